@@ -1,0 +1,191 @@
+#include "ChannelTable.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace quarn {
+
+ChannelTable::ChannelTable(ImageState &state) : state_(state)
+{
+    for (auto &slot : slots_)
+        slot.RxRecord = std::string(DefaultRecord);
+}
+
+std::string ChannelTable::ChannelId(int index)
+{
+    char text[16];
+    if (index < kRegularCount)
+        std::snprintf(text, sizeof text, "%3.3d", index);
+    else
+        std::snprintf(text, sizeof text, "%c%d", (index - kRegularCount) % 2 == 0 ? 'L' : 'U',
+                      (index - kRegularCount) / 2 % 10);
+    return text;
+}
+
+void ChannelTable::ResetToDefaults()
+{
+    for (int i = 0; i < kSlotCount; ++i) {
+        AssignIfChanged(i, std::string(DefaultRecord), "", "");
+        marks_[static_cast<std::size_t>(i)] = false;
+        UpdateGridRow(i);
+    }
+    CurrentIndex = -1;
+}
+
+void ChannelTable::UpdateGridRow(int index)
+{
+    const Slot &slot = At(index);
+    Hertz rx = RecordFrequency(slot.RxRecord);
+    std::string text;
+    if (rx != 0)
+        text = FormatFixedMHz(rx, 5, state_.Editor.Controls.Separator) + "-" + slot.Name;
+    gridText_[static_cast<std::size_t>(index)] = std::move(text);
+    if (state_.Observer)
+        state_.Observer->ChannelRowChanged(index);
+}
+
+void ChannelTable::SetMark(int index)
+{
+    marks_[static_cast<std::size_t>(index)] = true;
+    state_.UnsavedChanges = true;
+}
+
+void ChannelTable::AssignIfChanged(int index, const std::string &rxRecord,
+                                   const std::string &name, const std::string &txRecord)
+{
+    Slot &slot = slots_.at(static_cast<std::size_t>(index));
+    if (slot.RxRecord != rxRecord) {
+        slot.RxRecord = rxRecord;
+        SetMark(index);
+    }
+    if (slot.TxRecord != txRecord) {
+        slot.TxRecord = txRecord;
+        SetMark(index);
+    }
+    if (slot.Name != name) {
+        slot.Name = name;
+        SetMark(index);
+    }
+}
+
+void ChannelTable::ShowInEditor(int index)
+{
+    if (index < 0)
+        return;
+    const Slot &slot = At(index);
+    EditorControls &editor = state_.Editor.Controls;
+    try {
+        editor.ShowRecord(slot.RxRecord, slot.TxRecord);
+    } catch (...) {
+        if (state_.Observer)
+            state_.Observer->EditorChanged();
+        throw;
+    }
+    editor.MemoryNameEdit = slot.Name;
+    CurrentIndex = index;
+    if (state_.Observer)
+        state_.Observer->EditorChanged();
+}
+
+void ChannelTable::CollectFromEditor()
+{
+    if (!state_.Editor.ChannelsShown() || CurrentIndex < 0)
+        return;
+    const EditorControls &editor = state_.Editor.Controls;
+    std::string tx = editor.BuildTxRecord();
+    std::string name = TrimLine(editor.MemoryNameEdit);
+    std::string rx = editor.BuildRxRecord();
+    AssignIfChanged(CurrentIndex, rx, name, tx);
+    UpdateGridRow(CurrentIndex);
+}
+
+void ChannelTable::ReadFromRadio(RadioLink &link)
+{
+    for (int i = 0; i < kSlotCount; ++i) {
+        ReadSlot(link, i);
+        UpdateGridRow(i);
+    }
+    if (state_.Editor.ChannelsShown())
+        ShowInEditor(state_.Editor.ChannelGridRow - 1);
+}
+
+void ChannelTable::ReadSlot(RadioLink &link, int index)
+{
+    const std::string id = ChannelId(index);
+    const int start = index < kRegularCount ? 12 : 11;
+    Slot &slot = slots_.at(static_cast<std::size_t>(index));
+    slot.RxRecord = link.QueryCommand("MR 0,0," + id + "\r", start, 100, std::string(DefaultRecord));
+    if (slot.RxRecord == DefaultRecord) {
+        slot.TxRecord.clear();
+        slot.Name.clear();
+    } else {
+        slot.TxRecord = link.QueryCommand("MR 0,1," + id + "\r", start, 100, "");
+        slot.Name = link.QueryCommand("MNA 0," + id + "\r", start - 1, 20, "");
+    }
+    marks_[static_cast<std::size_t>(index)] = false;
+    link.StepProgress();
+}
+
+void ChannelTable::WriteToRadio(RadioLink &link, bool all)
+{
+    CollectFromEditor();
+    for (int i = 0; i < kSlotCount; ++i)
+        WriteSlot(link, i, all);
+}
+
+void ChannelTable::WriteSlot(RadioLink &link, int index, bool all)
+{
+    auto i = static_cast<std::size_t>(index);
+    if (all || marks_[i]) {
+        const Slot &slot = slots_[i];
+        const std::string id = ChannelId(index);
+        if (IsEmptyRecord(slot.RxRecord)) {
+            link.ExecuteCommand("MW 0,0," + id + "\r");
+        } else {
+            if (!IsSplitRecord(slot.RxRecord)) {
+                link.ExecuteCommand("MW 0,0," + id + "," + slot.RxRecord + "\r");
+            } else {
+                // The radio takes a split channel as a normal record with offset zero plus
+                // the transmit record.
+                std::string normal = std::string(RecordField(slot.RxRecord, 1, 30)) +
+                                     "000000000" + std::string(RecordField(slot.RxRecord, 31, 4));
+                link.ExecuteCommand("MW 0,0," + id + "," + normal + "\r");
+                link.ExecuteCommand("MW 0,1," + id + "," + slot.TxRecord + "\r");
+            }
+            link.ExecuteCommand("MNA 0," + id + "," + slot.Name + "\r");
+        }
+        marks_[i] = false;
+    }
+    link.StepProgress();
+}
+
+std::function<void()> ChannelTable::ParseFile(SaveFileReader &reader)
+{
+    auto loaded = std::make_shared<std::array<Slot, kSlotCount>>();
+    for (auto &slot : *loaded) {
+        slot.RxRecord = reader.ReadText();
+        slot.TxRecord = reader.ReadText();
+        slot.Name = reader.ReadText();
+    }
+    return [this, loaded] {
+        for (int i = 0; i < kSlotCount; ++i) {
+            const Slot &slot = (*loaded)[static_cast<std::size_t>(i)];
+            AssignIfChanged(i, slot.RxRecord, slot.Name, slot.TxRecord);
+            UpdateGridRow(i);
+        }
+    };
+}
+
+void ChannelTable::LoadFromFile(SaveFileReader &reader) { ParseFile(reader)(); }
+
+void ChannelTable::SaveToFile(SaveFileWriter &writer)
+{
+    CollectFromEditor();
+    for (const Slot &slot : slots_) {
+        writer.WriteText(slot.RxRecord);
+        writer.WriteText(slot.TxRecord);
+        writer.WriteText(slot.Name);
+    }
+}
+
+} // namespace quarn

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ImageState.h"
+#include "RadioLink.h"
+#include "SaveFileLines.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quarn {
+
+// The radio's 220 memory channels (000-199, then L0, U0, L1, ... U9) with their change marks.
+// Reads and writes them over the radio link, stores them in save files, gives the channel
+// grid its rows and moves one slot at a time into and out of the memory editor. The radio
+// image owns exactly one.
+class ChannelTable {
+public:
+    static constexpr int kSlotCount = 220;
+    static constexpr int kRegularCount = 200;
+
+    struct Slot {
+        std::string RxRecord;
+        std::string TxRecord;
+        std::string Name;
+        bool operator==(const Slot &) const = default;
+    };
+
+    explicit ChannelTable(ImageState &state);
+
+    static std::string ChannelId(int index);
+
+    void ResetToDefaults();
+    int CommandCount() const { return kSlotCount; }
+
+    const Slot &At(int index) const { return slots_.at(static_cast<std::size_t>(index)); }
+    bool ChangeMark(int index) const { return marks_.at(static_cast<std::size_t>(index)); }
+    // Column 1 and column 2 of the slot's grid row.
+    std::string GridLabel(int index) const { return ChannelId(index); }
+    const std::string &GridText(int index) const
+    {
+        return gridText_.at(static_cast<std::size_t>(index));
+    }
+
+    void UpdateGridRow(int index);
+    void AssignIfChanged(int index, const std::string &rxRecord, const std::string &name,
+                         const std::string &txRecord);
+    void ShowInEditor(int index);
+    void CollectFromEditor();
+
+    void ReadFromRadio(RadioLink &link);
+    void ReadSlot(RadioLink &link, int index);
+    void WriteToRadio(RadioLink &link, bool all);
+    void WriteSlot(RadioLink &link, int index, bool all);
+
+    void LoadFromFile(SaveFileReader &reader);
+    // Reads the section's lines and returns what stores them: a load checks every line of the
+    // file before any section takes a value.
+    std::function<void()> ParseFile(SaveFileReader &reader);
+    void SaveToFile(SaveFileWriter &writer);
+
+    int CurrentIndex = -1;
+    std::vector<Slot> CopyBuffer = std::vector<Slot>(kSlotCount);
+    int CopyCount = 0;
+
+private:
+    void SetMark(int index);
+
+    ImageState &state_;
+    std::array<Slot, kSlotCount> slots_;
+    std::array<bool, kSlotCount> marks_{};
+    std::array<std::string, kSlotCount> gridText_;
+};
+
+} // namespace quarn

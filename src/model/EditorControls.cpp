@@ -1,0 +1,184 @@
+#include "EditorControls.h"
+
+#include <algorithm>
+
+namespace quarn {
+
+namespace {
+
+// Places a value's text into a mask of `whole` required digits, the literal separator and
+// `fraction` optional digits: digits fill from the left, unfilled positions show as blanks.
+std::string FitMask(const std::string &text, int whole, int fraction, char separator)
+{
+    std::string integerPart = text;
+    std::string fractionPart;
+    if (auto sep = text.find(separator); sep != std::string::npos) {
+        integerPart = text.substr(0, sep);
+        fractionPart = text.substr(sep + 1);
+    }
+    if (static_cast<int>(integerPart.size()) < whole)
+        integerPart.append(static_cast<std::size_t>(whole) - integerPart.size(), ' ');
+    if (static_cast<int>(fractionPart.size()) < fraction)
+        fractionPart.append(static_cast<std::size_t>(fraction) - fractionPart.size(), ' ');
+    return integerPart + separator + fractionPart;
+}
+
+int ClampCombo(int index, int count) { return index >= 0 && index < count ? index : -1; }
+
+int ClampRadioGroup(int index, int count) { return std::clamp(index, -1, count - 1); }
+
+} // namespace
+
+EditorControls::EditorControls()
+{
+    RxFreqEdit = EmptyFrequencyText();
+    TxFreqEdit = EmptyFrequencyText();
+    OffsetFreqEdit = EmptyOffsetText();
+}
+
+std::string EditorControls::EmptyFrequencyText() const { return FitMask("", 3, 5, Separator); }
+
+std::string EditorControls::EmptyOffsetText() const { return FitMask("", 1, 2, Separator); }
+
+std::string EditorControls::FrequencyMaskText(const std::string &text) const
+{
+    return FitMask(text, 3, 5, Separator);
+}
+
+std::string EditorControls::OffsetMaskText(const std::string &text) const
+{
+    return FitMask(text, 1, 2, Separator);
+}
+
+void EditorControls::SetOffsetChoice(int item)
+{
+    item = ClampRadioGroup(item, 4);
+    if (item == offsetChoice_)
+        return;
+    offsetChoice_ = item;
+    OffsetControlsVisible = item == 2 || item == 3;
+    TxControlsVisible = item == 0;
+}
+
+void EditorControls::SetToneChecked(bool checked)
+{
+    ToneCheckBox = checked;
+    if (checked)
+        CTSSCheckBox = false;
+}
+
+void EditorControls::SetCtssChecked(bool checked)
+{
+    CTSSCheckBox = checked;
+    if (checked)
+        ToneCheckBox = false;
+}
+
+void EditorControls::SetRxFreqText(std::string text)
+{
+    RxFreqEdit = std::move(text);
+    UpdateAmFmVisibility();
+}
+
+void EditorControls::SetTxFreqText(std::string text) { TxFreqEdit = std::move(text); }
+
+void EditorControls::SetOffsetText(std::string text) { OffsetFreqEdit = std::move(text); }
+
+void EditorControls::UpdateAmFmVisibility()
+{
+    Hertz rx = ParseMHz(RxFreqEdit, Separator).value_or(0);
+    AMFMRadioGroupVisible = Model == kModelA && rx >= 118000000 && rx < 136000000;
+}
+
+std::string EditorControls::BuildRxRecord() const
+{
+    std::string r;
+    auto rx = ParseMHz(RxFreqEdit, Separator);
+    r += rx ? ZeroPadded(*rx, 11) : "00000000000";
+    r += ',';
+    r += std::to_string(RxStepComboBox) + ",";
+    r += std::to_string(std::max(offsetChoice_ - 1, 0)) + ",";
+    r += ReverseCheckBox ? "1," : "0,";
+    r += ToneCheckBox ? "1," : "0,";
+    r += CTSSCheckBox ? "1," : "0,";
+    r += ",";
+    r += ZeroPadded(ToneIndexToNumber(ToneComboBox), 2) + ",";
+    r += ",";
+    r += ZeroPadded(ToneIndexToNumber(CTSSComboBox), 2) + ",";
+    if (offsetChoice_ == 0) {
+        r += ",";
+    } else {
+        auto offset = ParseMHz(OffsetFreqEdit, Separator);
+        r += offset ? ZeroPadded(*offset, 9) : "000000000";
+        r += ",";
+    }
+    r += std::to_string(AMFMRadioGroup) + ",";
+    r += LockoutCheckBox ? "1" : "0";
+    return r;
+}
+
+std::string EditorControls::BuildTxRecord() const
+{
+    if (offsetChoice_ != 0)
+        return {};
+    auto tx = ParseMHz(TxFreqEdit, Separator);
+    return (tx ? ZeroPadded(*tx, 11) : "00000000000") + "," + std::to_string(TxStepComboBox) + ",";
+}
+
+void EditorControls::ClearEditor()
+{
+    SetRxFreqText(EmptyFrequencyText());
+    TxFreqEdit = EmptyFrequencyText();
+    OffsetFreqEdit = EmptyOffsetText();
+    MemoryNameEdit.clear();
+    int step = Model == kModelE ? 3 : 0;
+    RxStepComboBox = step;
+    TxStepComboBox = step;
+    ReverseCheckBox = false;
+    ToneComboBox = 7;
+    SetToneChecked(false);
+    CTSSComboBox = 7;
+    SetCtssChecked(false);
+    LockoutCheckBox = false;
+    SetOffsetChoice(1);
+    AMFMRadioGroup = 0;
+    AMFMRadioGroupVisible = false;
+    DTMFEdit.clear();
+    DTMFNameEdit.clear();
+}
+
+void EditorControls::ShowRecord(std::string_view record, std::string_view txRecord)
+{
+    Hertz rx = RecordFrequency(record);
+    if (rx == 0) {
+        ClearEditor();
+        return;
+    }
+    SetRxFreqText(FrequencyMaskText(FormatFrequencyMHz(rx, Separator)));
+    RxStepComboBox = ClampCombo(IntegerOrThrow(RecordField(record, 13)), 10);
+    ReverseCheckBox = RecordField(record, 17) == "1";
+    SetToneChecked(RecordField(record, 19) == "1");
+    SetCtssChecked(RecordField(record, 21) == "1");
+    ToneComboBox = ClampCombo(ToneNumberToIndex(IntegerOrThrow(RecordField(record, 24, 2))), 38);
+    CTSSComboBox = ClampCombo(ToneNumberToIndex(IntegerOrThrow(RecordField(record, 28, 2))), 38);
+    if (IsSplitRecord(record)) {
+        SetOffsetChoice(0);
+        AMFMRadioGroup = ClampRadioGroup(IntegerOrThrow(RecordField(record, 32)), 2);
+        LockoutCheckBox = RecordField(record, 34) == "1";
+        if (!txRecord.empty()) {
+            auto tx = ParseInteger(RecordField(txRecord, 1, 11));
+            std::string text = tx ? FormatFrequencyMHz(*tx, Separator)
+                                  : std::string("000") + Separator + "000";
+            TxFreqEdit = FrequencyMaskText(text);
+            TxStepComboBox = ClampCombo(IntegerOrThrow(RecordField(txRecord, 13)), 10);
+        }
+    } else {
+        Hertz offset = ParseInteger(RecordField(record, 31, 9)).value_or(0);
+        OffsetFreqEdit = OffsetMaskText(FormatFixedMHz(offset, 2, Separator));
+        SetOffsetChoice(IntegerOrThrow(RecordField(record, 15)) + 1);
+        AMFMRadioGroup = ClampRadioGroup(IntegerOrThrow(RecordField(record, 41)), 2);
+        LockoutCheckBox = RecordField(record, 43) == "1";
+    }
+}
+
+} // namespace quarn

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "MemoryRecord.h"
+#include "RadioModel.h"
+
+#include <string>
+
+namespace quarn {
+
+// The values of the memory editor's controls, one field per control, with the rules that tie
+// them together. Owned by the radio image; the window mirrors it and calls the setters for user
+// edits. Setting a value in code runs the same rules a user action would.
+struct EditorControls {
+    // Inputs that shape the rules and the texts.
+    RadioModelId Model = kModelA;
+    char Separator = '.';
+
+    // Masked edits hold their text exactly as shown: literal separator, blanks for missing digits.
+    std::string RxFreqEdit;
+    std::string TxFreqEdit;
+    std::string OffsetFreqEdit;
+    std::string MemoryNameEdit;
+    std::string DTMFEdit;
+    std::string DTMFNameEdit;
+
+    // Item indexes; -1 is no choice.
+    int RxStepComboBox = -1;
+    int TxStepComboBox = -1;
+    int ToneComboBox = -1;
+    int CTSSComboBox = -1;
+    int AMFMRadioGroup = -1;
+
+    bool ReverseCheckBox = false;
+    bool ToneCheckBox = false;
+    bool CTSSCheckBox = false;
+    bool LockoutCheckBox = false;
+
+    // Layout the rules decide.
+    bool AMFMRadioGroupVisible = false;
+    bool OffsetControlsVisible = false;
+    bool TxControlsVisible = false;
+
+    EditorControls();
+
+    // OffsetRadioGroup: 0 "Split Channel", 1 "Simplex", 2 "+Shift", 3 "-Shift".
+    int OffsetRadioGroup() const { return offsetChoice_; }
+    void SetOffsetChoice(int item);        // lays out offset and transmit controls on a change
+    void SetToneChecked(bool checked);     // ticking tone unticks CTCSS
+    void SetCtssChecked(bool checked);     // ticking CTCSS unticks tone
+    void SetRxFreqText(std::string text);  // re-evaluates the AM/FM visibility
+    void SetTxFreqText(std::string text);
+    void SetOffsetText(std::string text);
+    void UpdateAmFmVisibility();
+
+    // The texts of the empty masked edits.
+    std::string EmptyFrequencyText() const;
+    std::string EmptyOffsetText() const;
+    // A value's text as its masked edit shows it.
+    std::string FrequencyMaskText(const std::string &text) const;
+    std::string OffsetMaskText(const std::string &text) const;
+
+    // The record binding.
+    std::string BuildRxRecord() const;
+    std::string BuildTxRecord() const;
+    // Puts a record into the controls. A non-digit in a one- or two-digit field raises
+    // ConversionError there; the controls set before it keep their new values.
+    void ShowRecord(std::string_view record, std::string_view txRecord);
+    void ClearEditor();
+
+private:
+    int offsetChoice_ = -1;
+};
+
+} // namespace quarn

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "EditorControls.h"
+#include "RadioModel.h"
+
+#include <string>
+
+namespace quarn {
+
+// Told when the image changes something a window shows. The window implements it; headless
+// code and tests may leave it unset.
+class ImageObserver {
+public:
+    virtual ~ImageObserver() = default;
+    virtual void ChannelRowChanged(int /*index*/) {}
+    virtual void EditorChanged() {}
+};
+
+// The memory editor page's state the sections work with: the controls' values, the list tab
+// and the current grid row of the channel list.
+struct EditorPanelState {
+    enum ListTab { NoTab = -1, ChannelsTab = 0, VfoTab = 1, CallTab = 2, DtmfTab = 3 };
+
+    EditorControls Controls;
+    int TabSet1 = NoTab;
+    int ChannelGridRow = 1; // grid row r shows slot r - 1; row 0 is the heading
+
+    bool ChannelsShown() const { return TabSet1 == ChannelsTab; }
+};
+
+// Program-wide state shared by the sections of the radio image.
+struct ImageState {
+    RadioModelId RadioModel = kModelA;
+    bool UnsavedChanges = false;
+    std::string SavedDlSetting;
+    EditorPanelState Editor;
+    ImageObserver *Observer = nullptr;
+};
+
+} // namespace quarn

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ChannelTable.h"
+#include "ImageState.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quarn {
+
+// The program's whole image of the radio: every section, the radio model and the flags the
+// sections share. The fixed section orders of reset, transfer and save file live here as
+// tables, so a section joins all of them in one place. Owned by the main window.
+class RadioImage : public ImageState {
+public:
+    RadioImage() = default;
+    RadioImage(const RadioImage &) = delete;
+    RadioImage &operator=(const RadioImage &) = delete;
+
+    ChannelTable Channels{*this};
+
+    // One section's part of a download or upload.
+    struct TransferSection {
+        std::string Name;
+        std::function<int()> CommandCount;
+        std::function<void(RadioLink &)> ReadFromRadio;
+        std::function<void(RadioLink &, bool all)> WriteToRadio;
+    };
+    // The sections a transfer walks for the current model, in transfer order.
+    std::vector<TransferSection> TransferSections();
+    int TransferStepCount();
+
+    // One section's lines in a save file.
+    struct FileSection {
+        std::string Name;
+        std::function<std::function<void()>(SaveFileReader &)> Parse;
+        std::function<void(SaveFileWriter &)> Save;
+    };
+    std::vector<FileSection> FileSections();
+
+    // Resets every section in start-up order.
+    void ResetToDefaults();
+
+    // Reads every section's lines from the file. Nothing changes unless every line reads: the
+    // first failure raises its error (FileError carries the line number). On success each
+    // section takes its values, the channel of the grid's current row is shown and
+    // UnsavedChanges is cleared.
+    void LoadAllSections(ByteSource &source);
+    // Writes every section's lines, then clears UnsavedChanges. A failed line raises FileError.
+    void SaveAllSections(SaveFileWriter &writer);
+};
+
+} // namespace quarn
