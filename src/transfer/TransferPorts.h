@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+
+namespace quarn {
+
+// The small interfaces through which the command exchange and the transfer procedures reach
+// the world around them. The window supplies Qt implementations; tests and tools supply
+// headless ones.
+
+// The serial port, as the exchange uses it.
+class PortWriter {
+public:
+    virtual ~PortWriter() = default;
+    // Sends the bytes; an error object (std::runtime_error) on a write failure.
+    virtual void Write(const std::string &bytes) = 0;
+    virtual bool PortOk() const = 0;
+    virtual std::string PortError() const = 0;
+};
+
+// Runs the program's pending events while a command waits for its reply.
+class EventPump {
+public:
+    virtual ~EventPump() = default;
+    // Handles pending events; when there are none, sleeps until the next one arrives (a
+    // packet, a timer tick, a click). Never returns without having waited or handled something.
+    virtual void WaitForNextEvent() = 0;
+};
+
+// The one-shot 2000 ms reply timer; its tick calls CommandExchange::Timer1Timer.
+class ReplyTimer {
+public:
+    virtual ~ReplyTimer() = default;
+    virtual void Start() = 0; // (re)arms for a full interval from now
+    virtual void Stop() = 0;
+};
+
+// The packet terminal's receive view.
+class TerminalView {
+public:
+    virtual ~TerminalView() = default;
+    virtual int LineCount() const = 0;
+    virtual void DeleteFirstLine() = 0;
+    // Appends text (it may hold CR and LF) and puts the caret at the end.
+    virtual void Append(const std::string &text) = 0;
+};
+
+// The status bar's one-line message.
+class StatusLine {
+public:
+    virtual ~StatusLine() = default;
+    virtual void SetText(const std::string &text) = 0;
+    virtual std::string Text() const = 0;
+};
+
+// The progress window as the transfer sees it.
+class ProgressView {
+public:
+    virtual ~ProgressView() = default;
+    virtual void SetCaption(const std::string &caption) = 0;
+    virtual void SetMaximum(int maximum) = 0;
+    virtual void SetPosition(int position) = 0;
+    virtual void ShowWindow() = 0;
+    virtual void HideWindow() = 0;
+};
+
+} // namespace quarn
