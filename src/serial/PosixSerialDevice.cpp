@@ -1,0 +1,417 @@
+#include "PosixSerialDevice.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace quarn {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct SpeedEntry {
+    std::uint32_t baud;
+    speed_t speed;
+};
+
+constexpr SpeedEntry kSpeeds[] = {
+    {50, B50},         {75, B75},           {110, B110},         {134, B134},
+    {150, B150},       {200, B200},         {300, B300},         {600, B600},
+    {1200, B1200},     {1800, B1800},       {2400, B2400},       {4800, B4800},
+    {9600, B9600},     {19200, B19200},     {38400, B38400},     {57600, B57600},
+    {115200, B115200}, {230400, B230400},   {460800, B460800},   {500000, B500000},
+    {576000, B576000}, {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
+    {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
+    {3500000, B3500000}, {4000000, B4000000},
+};
+
+std::optional<speed_t> SpeedFor(std::uint32_t baud) {
+    for (const auto& entry : kSpeeds) {
+        if (entry.baud == baud) {
+            return entry.speed;
+        }
+    }
+    return std::nullopt;
+}
+
+std::uint32_t BaudFor(speed_t speed) {
+    for (const auto& entry : kSpeeds) {
+        if (entry.speed == speed) {
+            return entry.baud;
+        }
+    }
+    return 0;
+}
+
+// Milliseconds from now until a time point, rounded up so that poll() never wakes too early.
+int MillisecondsUntil(Clock::time_point until, Clock::time_point now) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+}
+
+} // namespace
+
+PosixSerialDevice::~PosixSerialDevice() { close(); }
+
+int PosixSerialDevice::open(const std::string& path) {
+    close();
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    // Refused by things that are not terminals; the settings calls report those.
+    ::ioctl(fd, TIOCEXCL);
+
+    termios tio{};
+    if (::tcgetattr(fd, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        tio.c_cflag |= CLOCAL | CREAD;
+        tio.c_cc[VMIN] = 0;
+        tio.c_cc[VTIME] = 0;
+        ::tcsetattr(fd, TCSANOW, &tio);
+        rtsControl_ = (tio.c_cflag & CRTSCTS) != 0 ? TRtsControl::rtsHandshake
+                                                    : TRtsControl::rtsEnable;
+    }
+    dtrControl_ = TDtrControl::dtrEnable;
+    interval_ = 0;
+    multiplier_ = 0;
+    constant_ = 0;
+    fd_ = fd;
+    return 0;
+}
+
+void PosixSerialDevice::close() {
+    if (fd_ < 0) {
+        return;
+    }
+    // The exclusive flag belongs to the terminal, not to this descriptor: clear it so that the
+    // next opening, ours or anybody's, is not refused.
+    ::ioctl(fd_, TIOCNXCL);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+int PosixSerialDevice::getSettings(LineSettings& settings) {
+    termios tio{};
+    if (::tcgetattr(fd_, &tio) != 0) {
+        return errno;
+    }
+    settings.baud = BaudFor(::cfgetospeed(&tio));
+    switch (tio.c_cflag & CSIZE) {
+    case CS5:
+        settings.dataBits = 5;
+        break;
+    case CS6:
+        settings.dataBits = 6;
+        break;
+    case CS7:
+        settings.dataBits = 7;
+        break;
+    default:
+        settings.dataBits = 8;
+        break;
+    }
+    const bool odd = (tio.c_cflag & PARODD) != 0;
+    if ((tio.c_cflag & PARENB) == 0) {
+        settings.parity = TParity::none;
+#ifdef CMSPAR
+    } else if ((tio.c_cflag & CMSPAR) != 0) {
+        settings.parity = odd ? TParity::mark : TParity::space;
+#endif
+    } else {
+        settings.parity = odd ? TParity::odd : TParity::even;
+    }
+    if ((tio.c_cflag & CSTOPB) == 0) {
+        settings.stopBits = TStopBits::s1;
+    } else {
+        settings.stopBits = settings.dataBits == 5 ? TStopBits::s1_5 : TStopBits::s2;
+    }
+    settings.dtrControl = dtrControl_;
+    settings.rtsControl = rtsControl_;
+    return 0;
+}
+
+int PosixSerialDevice::setSettings(const LineSettings& settings) {
+    termios tio{};
+    if (::tcgetattr(fd_, &tio) != 0) {
+        return errno;
+    }
+    const auto speed = SpeedFor(settings.baud);
+    if (!speed) {
+        return EINVAL;
+    }
+    tcflag_t size = 0;
+    switch (settings.dataBits) {
+    case 5:
+        size = CS5;
+        break;
+    case 6:
+        size = CS6;
+        break;
+    case 7:
+        size = CS7;
+        break;
+    case 8:
+        size = CS8;
+        break;
+    default:
+        return EINVAL;
+    }
+    tcflag_t parityMask = PARENB | PARODD;
+#ifdef CMSPAR
+    parityMask |= CMSPAR;
+#endif
+    tcflag_t parity = 0;
+    switch (settings.parity) {
+    case TParity::none:
+        break;
+    case TParity::odd:
+        parity = PARENB | PARODD;
+        break;
+    case TParity::even:
+        parity = PARENB;
+        break;
+    case TParity::mark:
+    case TParity::space:
+#ifdef CMSPAR
+        parity = PARENB | CMSPAR | (settings.parity == TParity::mark ? PARODD : 0);
+        break;
+#else
+        return EINVAL;
+#endif
+    default:
+        return EINVAL;
+    }
+    tio.c_cflag = (tio.c_cflag & ~(CSIZE | parityMask | CSTOPB | CRTSCTS)) | size | parity;
+    if (settings.stopBits != TStopBits::s1) {
+        tio.c_cflag |= CSTOPB;
+    }
+    if (settings.rtsControl == TRtsControl::rtsHandshake) {
+        tio.c_cflag |= CRTSCTS;
+    }
+    if (::cfsetispeed(&tio, *speed) != 0 || ::cfsetospeed(&tio, *speed) != 0) {
+        return errno;
+    }
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0) {
+        return errno;
+    }
+    dtrControl_ = settings.dtrControl;
+    rtsControl_ = settings.rtsControl;
+    changeLine(TIOCM_DTR, settings.dtrControl != TDtrControl::dtrDisable);
+    if (settings.rtsControl != TRtsControl::rtsHandshake) {
+        changeLine(TIOCM_RTS, settings.rtsControl == TRtsControl::rtsEnable);
+    }
+    return 0;
+}
+
+int PosixSerialDevice::getTimeouts(ReadTimeouts& timeouts) {
+    if (fd_ < 0) {
+        return EBADF;
+    }
+    timeouts.intervalMs = interval_;
+    timeouts.totalMultiplierMs = multiplier_;
+    timeouts.totalConstantMs = constant_;
+    return 0;
+}
+
+int PosixSerialDevice::setTimeouts(const ReadTimeouts& timeouts) {
+    if (fd_ < 0) {
+        return EBADF;
+    }
+    interval_ = timeouts.intervalMs;
+    multiplier_ = timeouts.totalMultiplierMs;
+    constant_ = timeouts.totalConstantMs;
+    return 0;
+}
+
+int PosixSerialDevice::setQueueSizes(std::uint32_t, std::uint32_t) {
+    return fd_ < 0 ? EBADF : 0;
+}
+
+ReadResult PosixSerialDevice::waitOnly(std::size_t size, int wakeFd) {
+    // Nothing to read: wait for the total time or the wake-up, so that a reader asking for
+    // zero bytes does not spin.
+    const std::uint64_t total = std::uint64_t{multiplier_} * size + constant_;
+    const bool timed = multiplier_ != 0 || constant_ != 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(total);
+    for (;;) {
+        int timeout = -1;
+        if (timed) {
+            const auto now = Clock::now();
+            if (now >= deadline) {
+                return {};
+            }
+            timeout = MillisecondsUntil(deadline, now);
+        }
+        pollfd wake{wakeFd, POLLIN, 0};
+        const int ready = ::poll(&wake, wakeFd >= 0 ? 1 : 0, timeout);
+        if (ready < 0 && errno != EINTR) {
+            return {0, errno};
+        }
+        if (ready > 0) {
+            return {};
+        }
+    }
+}
+
+ReadResult PosixSerialDevice::read(char* buffer, std::size_t size, int wakeFd) {
+    if (fd_ < 0) {
+        return {0, EBADF};
+    }
+    if (size == 0) {
+        return waitOnly(size, wakeFd);
+    }
+    const std::uint32_t interval = interval_;
+    const std::uint32_t multiplier = multiplier_;
+    const std::uint32_t constant = constant_;
+    const bool timed = multiplier != 0 || constant != 0;
+    const auto start = Clock::now();
+    const auto deadline =
+        start + std::chrono::milliseconds(std::uint64_t{multiplier} * size + constant);
+    auto lastByte = start;
+    std::size_t got = 0;
+
+    while (got < size) {
+        std::optional<Clock::time_point> until;
+        if (timed) {
+            until = deadline;
+        }
+        if (got > 0 && interval != 0) {
+            const auto gapEnd = lastByte + std::chrono::milliseconds(interval);
+            until = until ? std::min(*until, gapEnd) : gapEnd;
+        }
+        int timeout = -1;
+        if (until) {
+            const auto now = Clock::now();
+            if (now >= *until) {
+                break;
+            }
+            timeout = MillisecondsUntil(*until, now);
+        }
+
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        const int ready = ::poll(fds, wakeFd >= 0 ? 2 : 1, timeout);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return {got, errno};
+        }
+        if (wakeFd >= 0 && fds[1].revents != 0) {
+            break;
+        }
+        if (ready == 0) {
+            continue;
+        }
+        if ((fds[0].revents & POLLNVAL) != 0) {
+            return {got, EBADF};
+        }
+        const ssize_t count = ::read(fd_, buffer + got, size - got);
+        if (count > 0) {
+            got += static_cast<std::size_t>(count);
+            lastByte = Clock::now();
+            continue;
+        }
+        int error = 0;
+        if (count == 0) {
+            error = EIO; // end of file: the other side hung up
+        } else if (errno == EAGAIN || errno == EINTR) {
+            if ((fds[0].revents & (POLLHUP | POLLERR)) == 0) {
+                continue;
+            }
+            error = EIO;
+        } else {
+            error = errno;
+        }
+        // Hand over what came before the failure; the next read meets it again.
+        if (got > 0) {
+            break;
+        }
+        return {0, error};
+    }
+    return {got, 0};
+}
+
+int PosixSerialDevice::write(const char* data, std::size_t size) {
+    if (fd_ < 0) {
+        return EBADF;
+    }
+    const bool toggle =
+        rtsControl_ == TRtsControl::rtsToggle && changeLine(TIOCM_RTS, true) == 0;
+    int error = 0;
+    std::size_t sent = 0;
+    while (sent < size) {
+        const ssize_t count = ::write(fd_, data + sent, size - sent);
+        if (count >= 0) {
+            sent += static_cast<std::size_t>(count);
+            continue;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN) {
+            error = errno;
+            break;
+        }
+        pollfd out{fd_, POLLOUT, 0};
+        if (::poll(&out, 1, -1) < 0 && errno != EINTR) {
+            error = errno;
+            break;
+        }
+        if ((out.revents & (POLLERR | POLLNVAL)) != 0) {
+            error = EIO;
+            break;
+        }
+    }
+    if (toggle) {
+        ::tcdrain(fd_);
+        changeLine(TIOCM_RTS, false);
+    }
+    return error;
+}
+
+int PosixSerialDevice::purge() {
+    if (fd_ < 0) {
+        return EBADF;
+    }
+    return ::tcflush(fd_, TCIOFLUSH) == 0 ? 0 : errno;
+}
+
+int PosixSerialDevice::modemStatus(ModemStatus& status) {
+    int bits = 0;
+    if (::ioctl(fd_, TIOCMGET, &bits) != 0) {
+        return errno;
+    }
+    status.cts = (bits & TIOCM_CTS) != 0;
+    status.dsr = (bits & TIOCM_DSR) != 0;
+    status.ring = (bits & TIOCM_RNG) != 0;
+    status.rlsd = (bits & TIOCM_CAR) != 0;
+    return 0;
+}
+
+int PosixSerialDevice::setDtr(bool on) { return changeLine(TIOCM_DTR, on); }
+
+int PosixSerialDevice::setRts(bool on) { return changeLine(TIOCM_RTS, on); }
+
+int PosixSerialDevice::changeLine(int line, bool on) {
+    if (::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+} // namespace quarn
