@@ -1,0 +1,226 @@
+#include "ChannelTable.h"
+#include "RadioImage.h"
+#include "ScriptedRadio.h"
+
+#include <gtest/gtest.h>
+
+using namespace quarn;
+using quarn::test::ScriptedRadio;
+
+namespace {
+
+const std::string kHome = "00145125000,2,1,0,1,0,,12,,09,000600000,0,0";
+const std::string kSplit = "00144000000,1,0,0,0,0,,09,,09,,0,0";
+const std::string kSplitTx = "00118000000,3,";
+
+class ChannelTableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        image.Editor.TabSet1 = EditorPanelState::ChannelsTab;
+        image.Editor.Controls.ClearEditor();
+        table().ResetToDefaults();
+        image.UnsavedChanges = false;
+    }
+    ChannelTable &table() { return image.Channels; }
+    RadioImage image;
+    ScriptedRadio radio;
+};
+
+} // namespace
+
+TEST(ChannelIdTest, ThreeDigitsThenAlternatingLU)
+{
+    std::pair<int, const char *> cases[] = {{0, "000"},   {5, "005"},   {199, "199"}, {200, "L0"},
+                                            {201, "U0"},  {202, "L1"},  {218, "L9"},  {219, "U9"}};
+    for (auto [index, id] : cases)
+        EXPECT_EQ(ChannelTable::ChannelId(index), id);
+}
+
+TEST_F(ChannelTableTest, ResetLeavesDefaultsWithoutMarks)
+{
+    table().AssignIfChanged(3, kHome, "HOME", "");
+    table().ResetToDefaults();
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i) {
+        EXPECT_EQ(table().At(i).RxRecord, DefaultRecord);
+        EXPECT_FALSE(table().ChangeMark(i));
+        EXPECT_EQ(table().GridText(i), "");
+    }
+    EXPECT_EQ(table().CurrentIndex, -1);
+    EXPECT_EQ(table().CommandCount(), 220);
+}
+
+TEST_F(ChannelTableTest, AssignIfChangedMarksOnlyRealChanges)
+{
+    table().AssignIfChanged(7, std::string(DefaultRecord), "", "");
+    EXPECT_FALSE(table().ChangeMark(7));
+    EXPECT_FALSE(image.UnsavedChanges);
+    table().AssignIfChanged(7, std::string(DefaultRecord), "home", "");
+    EXPECT_TRUE(table().ChangeMark(7));
+    EXPECT_TRUE(image.UnsavedChanges);
+}
+
+TEST_F(ChannelTableTest, GridRowText)
+{
+    table().AssignIfChanged(0, kHome, "HOME", "");
+    table().AssignIfChanged(1, kHome, "", "");
+    table().UpdateGridRow(0);
+    table().UpdateGridRow(1);
+    EXPECT_EQ(table().GridText(0), "145.12500-HOME");
+    EXPECT_EQ(table().GridText(1), "145.12500-");
+    EXPECT_EQ(table().GridText(2), "");
+    image.Editor.Controls.Separator = ',';
+    table().UpdateGridRow(0);
+    EXPECT_EQ(table().GridText(0), "145,12500-HOME");
+}
+
+TEST_F(ChannelTableTest, ReadSlotCommandsAndReplyPositions)
+{
+    radio.Replies["MR 0,0,005"] = "MR 0,0,005," + kHome;
+    radio.Replies["MR 0,1,005"] = "N";
+    radio.Replies["MNA 0,005"] = "MNA 0,005,HOME";
+    radio.Replies["MR 0,0,L0"] = "MR 0,0,L0," + kSplit;
+    radio.Replies["MR 0,1,L0"] = "MR 0,1,L0," + kSplitTx;
+    radio.Replies["MNA 0,L0"] = "MNA 0,L0,AIRPORT";
+    table().ReadSlot(radio, 5);
+    table().ReadSlot(radio, 200);
+    table().ReadSlot(radio, 6); // empty: "N"
+    EXPECT_EQ(radio.Sent(), (std::vector<std::string>{"MR 0,0,005", "MR 0,1,005", "MNA 0,005",
+                                                      "MR 0,0,L0", "MR 0,1,L0", "MNA 0,L0",
+                                                      "MR 0,0,006"}));
+    EXPECT_EQ(table().At(5), (ChannelTable::Slot{kHome, "", "HOME"}));
+    EXPECT_EQ(table().At(200), (ChannelTable::Slot{kSplit, kSplitTx, "AIRPORT"}));
+    EXPECT_EQ(table().At(6).RxRecord, DefaultRecord);
+    EXPECT_EQ(radio.Steps, 3);
+    EXPECT_FALSE(image.UnsavedChanges);
+}
+
+TEST_F(ChannelTableTest, ReadClearsMarkAndOldNameOfAnEmptySlot)
+{
+    table().AssignIfChanged(9, kHome, "OLD", "x");
+    table().ReadSlot(radio, 9);
+    EXPECT_EQ(table().At(9), (ChannelTable::Slot{std::string(DefaultRecord), "", ""}));
+    EXPECT_FALSE(table().ChangeMark(9));
+}
+
+TEST_F(ChannelTableTest, ZeroFrequencyThatIsNotTheDefaultStillQueriesAndErasesOnWrite)
+{
+    const std::string zero = "00000000000,0,0,0,0,0,,09,,09,000000000,0,0";
+    radio.Replies["MR 0,0,010"] = "MR 0,0,010," + zero;
+    table().ReadSlot(radio, 10);
+    EXPECT_EQ(radio.Sent().size(), 3u);
+    radio.Commands.clear();
+    table().WriteSlot(radio, 10, true);
+    EXPECT_EQ(radio.Sent(), (std::vector<std::string>{"MW 0,0,010"}));
+}
+
+TEST_F(ChannelTableTest, WriteSlotForms)
+{
+    table().AssignIfChanged(0, kHome, "HOME", "");
+    table().AssignIfChanged(201, kSplit, "AIR", kSplitTx);
+    table().AssignIfChanged(2, std::string(DefaultRecord), "", "");
+    table().WriteSlot(radio, 0, false);
+    table().WriteSlot(radio, 201, false);
+    table().WriteSlot(radio, 2, true);
+    EXPECT_EQ(radio.Commands,
+              (std::vector<std::string>{
+                  "MW 0,0,000," + kHome + "\r", "MNA 0,000,HOME\r",
+                  "MW 0,0,U0,00144000000,1,0,0,0,0,,09,,09,000000000,0,0\r",
+                  "MW 0,1,U0," + kSplitTx + "\r", "MNA 0,U0,AIR\r", "MW 0,0,002\r"}));
+    EXPECT_FALSE(table().ChangeMark(0));
+    EXPECT_FALSE(table().ChangeMark(201));
+    EXPECT_EQ(radio.Steps, 3);
+}
+
+TEST_F(ChannelTableTest, ChangedOnlyWriteSendsExactlyTheMarkedSlots)
+{
+    table().AssignIfChanged(4, kHome, "A", "");
+    table().AssignIfChanged(150, kHome, "B", "");
+    table().WriteToRadio(radio, false);
+    EXPECT_EQ(radio.Sent(), (std::vector<std::string>{"MW 0,0,004," + kHome, "MNA 0,004,A",
+                                                      "MW 0,0,150," + kHome, "MNA 0,150,B"}));
+    EXPECT_EQ(radio.Steps, 220);
+    radio.Commands.clear();
+    table().WriteToRadio(radio, false);
+    EXPECT_TRUE(radio.Commands.empty());
+    EXPECT_EQ(radio.Steps, 440);
+}
+
+TEST_F(ChannelTableTest, FailedWriteKeepsMarksOfUnwrittenSlots)
+{
+    table().AssignIfChanged(1, kHome, "A", "");
+    table().AssignIfChanged(2, kHome, "B", "");
+    radio.FailAtCommand = 3; // MW and MNA of slot 1 go, MW of slot 2 fails
+    EXPECT_THROW(table().WriteToRadio(radio, false), FailureText);
+    EXPECT_FALSE(table().ChangeMark(1));
+    EXPECT_TRUE(table().ChangeMark(2));
+}
+
+TEST_F(ChannelTableTest, EditorRoundTripMarksAndShows)
+{
+    table().AssignIfChanged(3, kHome, "HOME", "");
+    table().ShowInEditor(3);
+    EXPECT_EQ(table().CurrentIndex, 3);
+    EXPECT_EQ(image.Editor.Controls.MemoryNameEdit, "HOME");
+    EXPECT_EQ(image.Editor.Controls.RxFreqEdit, "145.125  ");
+
+    // Collecting unchanged controls changes nothing.
+    image.UnsavedChanges = false;
+    image.Channels.WriteSlot(radio, 3, true); // clears the mark
+    table().CollectFromEditor();
+    EXPECT_FALSE(table().ChangeMark(3));
+    EXPECT_FALSE(image.UnsavedChanges);
+
+    image.Editor.Controls.MemoryNameEdit = "  WORK  ";
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(3).Name, "WORK");
+    EXPECT_TRUE(table().ChangeMark(3));
+    EXPECT_EQ(table().GridText(3), "145.12500-WORK");
+}
+
+TEST_F(ChannelTableTest, CollectNeedsChannelsTabAndACurrentSlot)
+{
+    image.Editor.Controls.MemoryNameEdit = "X";
+    table().CollectFromEditor(); // no current slot
+    table().ShowInEditor(-1);
+    EXPECT_EQ(table().CurrentIndex, -1);
+    table().ShowInEditor(0);
+    image.Editor.TabSet1 = EditorPanelState::VfoTab;
+    image.Editor.Controls.MemoryNameEdit = "Y";
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(0).Name, "");
+    EXPECT_FALSE(image.UnsavedChanges);
+}
+
+TEST_F(ChannelTableTest, ReadFromRadioShowsTheGridRow)
+{
+    radio.Replies["MR 0,0,001"] = "MR 0,0,001," + kHome;
+    radio.Replies["MNA 0,001"] = "MNA 0,001,HOME";
+    image.Editor.ChannelGridRow = 2;
+    table().ReadFromRadio(radio);
+    EXPECT_EQ(radio.Steps, 220);
+    EXPECT_EQ(table().CurrentIndex, 1);
+    EXPECT_EQ(image.Editor.Controls.MemoryNameEdit, "HOME");
+    EXPECT_EQ(table().GridText(1), "145.12500-HOME");
+}
+
+TEST_F(ChannelTableTest, SaveAndLoadRoundTrip)
+{
+    table().AssignIfChanged(0, kHome, "HOME", "");
+    table().AssignIfChanged(219, kSplit, "AIR", kSplitTx);
+    StringLineSink sink;
+    SaveFileWriter writer(sink);
+    table().SaveToFile(writer);
+    EXPECT_EQ(writer.LinesWritten(), 660);
+
+    RadioImage other;
+    StringByteSource source(sink.Text());
+    SaveFileReader reader(source);
+    other.Channels.LoadFromFile(reader);
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i)
+        EXPECT_EQ(other.Channels.At(i), table().At(i)) << i;
+    EXPECT_TRUE(other.Channels.ChangeMark(0));
+    EXPECT_TRUE(other.Channels.ChangeMark(219));
+    EXPECT_FALSE(other.Channels.ChangeMark(1)); // same text as before: no mark
+    EXPECT_EQ(other.Channels.GridText(0), "145.12500-HOME");
+}

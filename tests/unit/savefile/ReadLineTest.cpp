@@ -1,0 +1,125 @@
+#include "SaveFileLines.h"
+
+#include <gtest/gtest.h>
+
+using namespace quarn;
+
+namespace {
+
+// Reads the lines of a text until the first failure.
+std::vector<std::string> ReadAll(const std::string &text)
+{
+    StringByteSource source(text);
+    std::vector<std::string> lines;
+    char buffer[kLineBufferSize];
+    while (ReadLine(buffer, sizeof buffer, source))
+        lines.emplace_back(buffer);
+    return lines;
+}
+
+} // namespace
+
+TEST(ReadLineTest, LineLengthLimits)
+{
+    struct Case {
+        const char *what;
+        std::string text;
+        bool reads;
+        std::size_t length;
+    } cases[] = {
+        {"99 characters, CR LF", std::string(99, 'a') + "\r\n", true, 99},
+        {"99 characters, LF", std::string(99, 'a') + "\n", true, 99},
+        {"100 characters", std::string(100, 'a') + "\r\n", false, 0},
+        {"empty line", "\r\n", true, 0},
+        {"last line without line end", "abc", false, 0},
+        {"empty file", "", false, 0},
+    };
+    for (const auto &c : cases) {
+        StringByteSource source(c.text);
+        char buffer[kLineBufferSize];
+        bool ok = ReadLine(buffer, sizeof buffer, source);
+        EXPECT_EQ(ok, c.reads) << c.what;
+        if (ok && c.reads) {
+            EXPECT_EQ(std::string(buffer).size(), c.length) << c.what;
+        }
+    }
+}
+
+TEST(ReadLineTest, CrLfAndLfFilesReadAlike)
+{
+    auto crlf = ReadAll("one\r\ntwo\r\n\r\nfour\r\n");
+    auto lf = ReadAll("one\ntwo\n\nfour\n");
+    EXPECT_EQ(crlf, lf);
+    EXPECT_EQ(crlf, (std::vector<std::string>{"one", "two", "", "four"}));
+}
+
+TEST(ReadLineTest, CrNotBeforeLfStaysInTheLine)
+{
+    auto lines = ReadAll("a\rb\r\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "a\rb");
+    EXPECT_EQ(TrimLine(lines[0]), "a\rb");
+}
+
+TEST(ReadLineTest, ByteZeroEndsTheLineEarly)
+{
+    std::string text("ab\0cd\r\n", 7);
+    StringByteSource source(text);
+    char buffer[kLineBufferSize];
+    ASSERT_TRUE(ReadLine(buffer, sizeof buffer, source));
+    EXPECT_STREQ(buffer, "ab");
+    ASSERT_TRUE(ReadLine(buffer, sizeof buffer, source));
+    EXPECT_STREQ(buffer, "cd");
+}
+
+TEST(ReadLineTest, FailedLongLineLosesTheCharacterRead)
+{
+    // The 101st character is taken from the file when the buffer is found full.
+    std::string text = std::string(100, 'a') + "bc\n";
+    StringByteSource source(text);
+    char buffer[kLineBufferSize];
+    EXPECT_FALSE(ReadLine(buffer, sizeof buffer, source));
+    ASSERT_TRUE(ReadLine(buffer, sizeof buffer, source));
+    EXPECT_STREQ(buffer, "c");
+}
+
+TEST(TrimLineTest, RemovesBlanksAndControlCharactersAtBothEnds)
+{
+    EXPECT_EQ(TrimLine("  \t HOME \x01"), "HOME");
+    EXPECT_EQ(TrimLine("A B"), "A B");
+    EXPECT_EQ(TrimLine("   "), "");
+    EXPECT_EQ(TrimLine("\xe9t\xe9"), "\xe9t\xe9"); // Latin-1 bytes are not blanks
+}
+
+TEST(SaveFileReaderTest, LineKinds)
+{
+    struct Case {
+        std::string line;
+        long number;
+        bool flag;
+    } cases[] = {
+        {"12", 12, false},     {"12abc", 12, false}, {"abc", 0, false}, {"", 0, false},
+        {"1", 1, true},        {"2", 2, false},      {"  -7", -7, false}, {"+3", 3, false},
+        {" 1 extra", 1, true},
+    };
+    for (const auto &c : cases) {
+        StringByteSource numbers(c.line + "\r\n" + c.line + "\r\n");
+        SaveFileReader reader(numbers);
+        EXPECT_EQ(reader.ReadNumber(), c.number) << c.line;
+        EXPECT_EQ(reader.ReadFlag(), c.flag) << c.line;
+    }
+}
+
+TEST(SaveFileReaderTest, ReadErrorNamesTheLine)
+{
+    StringByteSource source("one\r\n" + std::string(100, 'x') + "\r\n");
+    SaveFileReader reader(source);
+    EXPECT_EQ(reader.ReadText(), "one");
+    try {
+        reader.ReadText();
+        FAIL() << "a line of 100 characters must fail";
+    } catch (const FileError &e) {
+        EXPECT_STREQ(e.what(), "read error");
+        EXPECT_EQ(e.LineNumber(), 2);
+    }
+}
