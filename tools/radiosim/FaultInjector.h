@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarn::radiosim {
+
+// Which faults to inject; -1 (garbling: 0, splitting: 1 piece) means that fault is off.
+struct FaultConfig {
+    long silentAfter = -1; // answer this many commands (0: none at all), then stay silent
+    long garbleEvery = 0;  // every K-th reply is garbage of the same length
+    long hangupAfter = -1; // answer this many commands; the next one makes the radio hang up
+    int splitPieces = 1;  // send every reply in this many pieces ...
+    int splitGapMs = 0;   // ... with this gap between them
+};
+
+// Decides, command by command, what the faulty radio does, and shapes faulty replies. Pure and
+// deterministic, so tests can check it without a pty. Owned by the pty server.
+class FaultInjector {
+public:
+    enum class Action { Answer, AnswerGarbled, StaySilent, HangUp };
+
+    explicit FaultInjector(FaultConfig config) : config_(config) {}
+
+    // Counts one received command and says what to do with it.
+    Action OnCommand();
+    long CommandCount() const { return commands_; }
+
+    // A text as long as reply, of printable characters that differ from reply's at every
+    // position (so it is never "N" nor the real answer); seed varies the garbage.
+    static std::string Garble(std::string_view reply, unsigned seed);
+    // bytes cut into the configured number of pieces (fewer when bytes is shorter), in order.
+    std::vector<std::string> Split(std::string_view bytes) const;
+    int GapMs() const { return config_.splitGapMs; }
+
+private:
+    FaultConfig config_;
+    long commands_ = 0;
+};
+
+} // namespace quarn::radiosim

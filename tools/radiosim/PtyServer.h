@@ -1,0 +1,72 @@
+#pragma once
+
+#include "CommandHandler.h"
+#include "FaultInjector.h"
+
+#include <ctime>
+#include <string>
+
+namespace quarn::radiosim {
+
+// Serves the command handler on a pseudo-terminal: cuts the received bytes into CR-ended lines,
+// answers each line after a short turnaround, paces the reply at the line's baud rate, injects
+// the configured faults and logs both directions. Owned by main.
+//
+// The server keeps a descriptor of the slave side open itself. While no client has the slave
+// open, the master would otherwise report a hang-up (and reads would fail with EIO) and a poll
+// on it would return at once; with the slave held, clients can come and go and the server
+// sleeps in poll until bytes arrive.
+class PtyServer {
+public:
+    struct Config {
+        long baud = 9600; // 0: unpaced
+        int turnaroundMs = 2;
+        FaultConfig faults;
+        std::string logPath;
+        std::string linkPath;
+    };
+
+    enum class End {
+        Stopped, // the stop descriptor became readable (a signal arrived)
+        HungUp,  // the hang-up fault took place
+        Failed,  // the pty failed
+    };
+
+    PtyServer(CommandHandler& handler, Config config);
+    ~PtyServer();
+    PtyServer(const PtyServer&) = delete;
+    PtyServer& operator=(const PtyServer&) = delete;
+
+    // Creates the pty (and the link and the log). On failure returns false with a message.
+    bool Open(std::string& error);
+    const std::string& SlavePath() const { return slavePath_; }
+
+    // Serves until stopFd is readable or a fault ends the service.
+    End Serve(int stopFd);
+    // Closes the master, which hangs up every client, and removes the link.
+    void Close();
+
+private:
+    enum class LineResult { Continue, HangUp, Interrupted };
+
+    LineResult HandleLine(const std::string& line, bool overlong);
+    bool SendReply(const std::string& reply);
+    bool WritePaced(const std::string& piece, timespec& next);
+    bool WriteAll(const char* data, std::size_t size);
+    bool SleepUntil(const timespec& deadline);
+    bool SleepFor(int milliseconds);
+    bool StopRequested() const;
+    void Log(const char* prefix, const std::string& text);
+
+    CommandHandler& handler_;
+    Config config_;
+    FaultInjector faults_;
+    int master_ = -1;
+    int heldSlave_ = -1;
+    int log_ = -1;
+    int stopFd_ = -1;
+    std::string slavePath_;
+    bool linked_ = false;
+};
+
+} // namespace quarn::radiosim
