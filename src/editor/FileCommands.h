@@ -1,0 +1,65 @@
+#pragma once
+
+#include "MemoryEditorPage.h"
+#include "RadioImage.h"
+#include "SaveFileLines.h"
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quarn {
+
+// What the file commands need from the window: the two file dialogs, the "Save File?" prompt
+// and the status bar. The window implements it with Qt dialogs; tests answer from a script.
+class FileCommandHost {
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~FileCommandHost() = default;
+    // OpenDialog1; nothing when the user cancels.
+    virtual std::optional<std::string> AskOpenFileName() = 0;
+    // SaveDialog1, preset with the given name when it is not empty.
+    virtual std::optional<std::string> AskSaveFileName(const std::string &preset) = 0;
+    // ChangedDialog naming the file; Cancel is offered only when closing the window.
+    virtual Answer AskSaveChanges(const std::string &fileName, bool offerCancel) = 0;
+    virtual void SetStatusText(const std::string &text) = 0;
+};
+
+// The "&Load" and "&Save" commands of the "&Files" menu around the radio image's sections,
+// and the question about unsaved changes when the window closes. A load takes effect only
+// when the whole file reads; a save replaces the old file only when every line is written.
+// The main window owns one.
+class FileCommands {
+public:
+    // Wraps the stream a save writes to; the default writes straight into it. Tests use this
+    // to make a save fail after some lines.
+    using SinkFactory = std::function<std::unique_ptr<LineSink>(std::FILE *)>;
+
+    FileCommands(RadioImage &image, MemoryEditorPage &page, FileCommandHost &host);
+
+    // ReadFile1Click: prompt when needed, Open dialog, load.
+    void ReadFile1Click();
+    // Writefile1Click: Save dialog, save. True when the file was written.
+    bool Writefile1Click();
+    // The two procedures without their dialogs.
+    bool LoadFile(const std::string &path);
+    bool SaveFile(const std::string &path);
+    // Asks about unsaved changes before the window closes; false keeps the window open.
+    bool MayClose();
+
+    // Full path of the last file that loaded successfully; empty before the first.
+    const std::string &LoadedFileName() const { return loadedFileName_; }
+    void SetSinkFactory(SinkFactory factory) { sinkFactory_ = std::move(factory); }
+
+private:
+    RadioImage &image_;
+    MemoryEditorPage &page_;
+    FileCommandHost &host_;
+    std::string loadedFileName_;
+    SinkFactory sinkFactory_;
+};
+
+} // namespace quarn

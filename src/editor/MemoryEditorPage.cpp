@@ -1,0 +1,125 @@
+#include "MemoryEditorPage.h"
+
+namespace quarn {
+
+EditorLayout LayoutForTab(int tab, RadioModelId model)
+{
+    using Tab = EditorPanelState::ListTab;
+    EditorLayout l;
+    const bool recordTab = tab == Tab::ChannelsTab || tab == Tab::VfoTab ||
+                           (tab == Tab::CallTab && model == kModelA);
+    l.TonePanel = l.RxPanel = l.OffsetRadioGroup = l.ReverseCheckBox = recordTab;
+    l.MemoryNameGroupBox = tab == Tab::ChannelsTab;
+    l.PowerControls = l.ProgramVFOGroupBox = l.HideSplitPanel = tab == Tab::VfoTab;
+    l.DTMFGroupBox = tab == Tab::DtmfTab;
+    l.ChannelStringGrid = tab == Tab::ChannelsTab;
+    l.VFOStringGrid = tab == Tab::VfoTab;
+    l.CallStringGrid = tab == Tab::CallTab && model == kModelA;
+    l.DTMFStringGrid = tab == Tab::DtmfTab;
+    l.RxFreqPopup = tab == Tab::ChannelsTab;
+    l.CNALabel = tab == Tab::CallTab && model != kModelA;
+    l.ClearButton = !l.CNALabel;
+    return l;
+}
+
+MemoryEditorPage::MemoryEditorPage(RadioImage &image) : image_(image) {}
+
+void MemoryEditorPage::Changed()
+{
+    if (image_.Observer)
+        image_.Observer->EditorChanged();
+}
+
+void MemoryEditorPage::TabSet1Change(int newTab)
+{
+    // Each list stores the editor only when its own tab is the one being left, so the tab
+    // switches after the lists have collected.
+    image_.Channels.CollectFromEditor();
+    image_.Editor.TabSet1 = newTab;
+    image_.Editor.Controls.ClearEditor();
+    if (newTab >= EditorPanelState::ChannelsTab && newTab <= EditorPanelState::DtmfTab)
+        layout_ = LayoutForTab(newTab, image_.RadioModel);
+    Changed();
+    if (newTab == EditorPanelState::ChannelsTab)
+        image_.Channels.ShowInEditor(image_.Editor.ChannelGridRow - 1);
+}
+
+void MemoryEditorPage::InitialState()
+{
+    EditorControls &controls = image_.Editor.Controls;
+    controls.TxStepComboBox = 1;
+    controls.RxStepComboBox = 1;
+    // The shift rule fires only on a change, so choose another item first.
+    controls.SetOffsetChoice(0);
+    controls.SetOffsetChoice(1);
+    TabSet1Change(EditorPanelState::NoTab);
+    TabSet1Change(EditorPanelState::ChannelsTab);
+    controls.ClearEditor();
+    image_.Channels.CopyCount = 0;
+    controls.AMFMRadioGroup = 0;
+    controls.AMFMRadioGroupVisible = false;
+    image_.UnsavedChanges = false;
+    Changed();
+}
+
+void MemoryEditorPage::SwitchToFirstTab()
+{
+    if (image_.Editor.TabSet1 != EditorPanelState::ChannelsTab)
+        TabSet1Change(EditorPanelState::ChannelsTab);
+}
+
+void MemoryEditorPage::ChannelStringGridSelectCell(int /*column*/, int row)
+{
+    if (!image_.Editor.ChannelsShown())
+        return;
+    const int index = row - 1;
+    regularRowShown_ = index < ChannelTable::kRegularCount;
+    image_.Channels.CollectFromEditor();
+    image_.Editor.ChannelGridRow = row;
+    Changed();
+    image_.Channels.ShowInEditor(index);
+}
+
+void MemoryEditorPage::ClearButtonClick()
+{
+    EditorControls &controls = image_.Editor.Controls;
+    switch (image_.Editor.TabSet1) {
+    case EditorPanelState::ChannelsTab:
+        controls.ClearEditor();
+        image_.Channels.CollectFromEditor();
+        break;
+    case EditorPanelState::DtmfTab:
+        controls.DTMFEdit.clear();
+        controls.DTMFNameEdit.clear();
+        break;
+    default:
+        // The VFO and call-channel entries are reset by their own tables.
+        break;
+    }
+    Changed();
+}
+
+void MemoryEditorPage::SelectModel(int model)
+{
+    SwitchToFirstTab();
+    const RadioModelId id = model == kModelE ? kModelE : kModelA;
+    image_.RadioModel = id;
+    image_.Editor.Controls.Model = id;
+    const int shown = image_.Editor.TabSet1;
+    if (shown >= EditorPanelState::ChannelsTab && shown <= EditorPanelState::DtmfTab)
+        layout_ = LayoutForTab(shown, id);
+    image_.Channels.CollectFromEditor();
+    const int current = image_.Channels.CurrentIndex;
+    // An empty channel in the editor takes the new model's defaults (its step above all).
+    if (current != -1 && IsEmptyRecord(image_.Channels.At(current).RxRecord))
+        image_.Editor.Controls.ClearEditor();
+    image_.Editor.Controls.UpdateAmFmVisibility();
+    Changed();
+}
+
+std::string MemoryEditorPage::SstvPageCaption() const
+{
+    return image_.RadioModel == kModelE ? "SSTV" : "SSTV/Sky Command";
+}
+
+} // namespace quarn
