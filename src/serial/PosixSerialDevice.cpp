@@ -1,5 +1,7 @@
 #include "PosixSerialDevice.h"
 
+#include "TermiosFrame.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -17,40 +19,6 @@ namespace quarn {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct SpeedEntry {
-    std::uint32_t baud;
-    speed_t speed;
-};
-
-constexpr SpeedEntry kSpeeds[] = {
-    {50, B50},         {75, B75},           {110, B110},         {134, B134},
-    {150, B150},       {200, B200},         {300, B300},         {600, B600},
-    {1200, B1200},     {1800, B1800},       {2400, B2400},       {4800, B4800},
-    {9600, B9600},     {19200, B19200},     {38400, B38400},     {57600, B57600},
-    {115200, B115200}, {230400, B230400},   {460800, B460800},   {500000, B500000},
-    {576000, B576000}, {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
-    {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
-    {3500000, B3500000}, {4000000, B4000000},
-};
-
-std::optional<speed_t> SpeedFor(std::uint32_t baud) {
-    for (const auto& entry : kSpeeds) {
-        if (entry.baud == baud) {
-            return entry.speed;
-        }
-    }
-    return std::nullopt;
-}
-
-std::uint32_t BaudFor(speed_t speed) {
-    for (const auto& entry : kSpeeds) {
-        if (entry.speed == speed) {
-            return entry.baud;
-        }
-    }
-    return 0;
-}
 
 // Milliseconds from now until a time point, rounded up so that poll() never wakes too early.
 int MillisecondsUntil(Clock::time_point until, Clock::time_point now) {
@@ -110,36 +78,7 @@ int PosixSerialDevice::getSettings(LineSettings& settings) {
     if (::tcgetattr(fd_, &tio) != 0) {
         return errno;
     }
-    settings.baud = BaudFor(::cfgetospeed(&tio));
-    switch (tio.c_cflag & CSIZE) {
-    case CS5:
-        settings.dataBits = 5;
-        break;
-    case CS6:
-        settings.dataBits = 6;
-        break;
-    case CS7:
-        settings.dataBits = 7;
-        break;
-    default:
-        settings.dataBits = 8;
-        break;
-    }
-    const bool odd = (tio.c_cflag & PARODD) != 0;
-    if ((tio.c_cflag & PARENB) == 0) {
-        settings.parity = TParity::none;
-#ifdef CMSPAR
-    } else if ((tio.c_cflag & CMSPAR) != 0) {
-        settings.parity = odd ? TParity::mark : TParity::space;
-#endif
-    } else {
-        settings.parity = odd ? TParity::odd : TParity::even;
-    }
-    if ((tio.c_cflag & CSTOPB) == 0) {
-        settings.stopBits = TStopBits::s1;
-    } else {
-        settings.stopBits = settings.dataBits == 5 ? TStopBits::s1_5 : TStopBits::s2;
-    }
+    settings = FrameFromTermios(tio);
     settings.dtrControl = dtrControl_;
     settings.rtsControl = rtsControl_;
     return 0;
@@ -150,61 +89,8 @@ int PosixSerialDevice::setSettings(const LineSettings& settings) {
     if (::tcgetattr(fd_, &tio) != 0) {
         return errno;
     }
-    const auto speed = SpeedFor(settings.baud);
-    if (!speed) {
-        return EINVAL;
-    }
-    tcflag_t size = 0;
-    switch (settings.dataBits) {
-    case 5:
-        size = CS5;
-        break;
-    case 6:
-        size = CS6;
-        break;
-    case 7:
-        size = CS7;
-        break;
-    case 8:
-        size = CS8;
-        break;
-    default:
-        return EINVAL;
-    }
-    tcflag_t parityMask = PARENB | PARODD;
-#ifdef CMSPAR
-    parityMask |= CMSPAR;
-#endif
-    tcflag_t parity = 0;
-    switch (settings.parity) {
-    case TParity::none:
-        break;
-    case TParity::odd:
-        parity = PARENB | PARODD;
-        break;
-    case TParity::even:
-        parity = PARENB;
-        break;
-    case TParity::mark:
-    case TParity::space:
-#ifdef CMSPAR
-        parity = PARENB | CMSPAR | (settings.parity == TParity::mark ? PARODD : 0);
-        break;
-#else
-        return EINVAL;
-#endif
-    default:
-        return EINVAL;
-    }
-    tio.c_cflag = (tio.c_cflag & ~(CSIZE | parityMask | CSTOPB | CRTSCTS)) | size | parity;
-    if (settings.stopBits != TStopBits::s1) {
-        tio.c_cflag |= CSTOPB;
-    }
-    if (settings.rtsControl == TRtsControl::rtsHandshake) {
-        tio.c_cflag |= CRTSCTS;
-    }
-    if (::cfsetispeed(&tio, *speed) != 0 || ::cfsetospeed(&tio, *speed) != 0) {
-        return errno;
+    if (const int error = FrameToTermios(settings, tio); error != 0) {
+        return error;
     }
     if (::tcsetattr(fd_, TCSANOW, &tio) != 0) {
         return errno;
