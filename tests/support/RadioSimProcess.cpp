@@ -1,0 +1,276 @@
+#include "RadioSimProcess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace quarn::test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int RemainingMs(Clock::time_point deadline)
+{
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// Complete lines only: a line still being written has no newline yet.
+std::vector<std::string> CompleteLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> WithPrefix(const std::vector<std::string>& lines, const char* prefix)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        if (line.rfind(prefix, 0) == 0) {
+            out.push_back(line.substr(2));
+        }
+    }
+    return out;
+}
+
+// The value of "--name value" or "--name=value" in args, if present.
+std::optional<std::string> FindOption(const std::vector<std::string>& args, const std::string& name)
+{
+    std::optional<std::string> found;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == name && i + 1 < args.size()) {
+            found = args[i + 1];
+        } else if (args[i].rfind(name + "=", 0) == 0) {
+            found = args[i].substr(name.size() + 1);
+        }
+    }
+    return found;
+}
+
+int ExitCode(int status)
+{
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+} // namespace
+
+std::string RadioSimProcess::ExecutablePath()
+{
+    const char* fromEnvironment = std::getenv("QUARN_RADIOSIM");
+    if (fromEnvironment != nullptr && *fromEnvironment != '\0') {
+        return fromEnvironment;
+    }
+    return QUARN_RADIOSIM_FALLBACK;
+}
+
+RadioSimProcess::RadioSimProcess(std::vector<std::string> args, Milliseconds startTimeout)
+{
+    logPath_ = FindOption(args, "--log").value_or(dir_.File("radiosim.log"));
+    dumpPath_ = FindOption(args, "--dump").value_or(dir_.File("radiosim.dump"));
+    if (!FindOption(args, "--log")) {
+        args.insert(args.end(), {"--log", logPath_});
+    }
+    if (!FindOption(args, "--dump")) {
+        args.insert(args.end(), {"--dump", dumpPath_});
+    }
+
+    std::string executable = ExecutablePath();
+    std::vector<char*> argv;
+    argv.push_back(executable.data());
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    int rc = posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    stdout_ = out[0];
+    if (rc != 0) {
+        ::close(stdout_);
+        throw std::runtime_error("cannot start " + executable + ": " + std::strerror(rc));
+    }
+    running_ = true;
+
+    // The first line is "PTY <path>".
+    std::string firstLine;
+    auto deadline = Clock::now() + startTimeout;
+    while (firstLine.find('\n') == std::string::npos) {
+        pollfd fd{stdout_, POLLIN, 0};
+        int ready = poll(&fd, 1, RemainingMs(deadline));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        char chunk[256];
+        ssize_t n = ready > 0 ? ::read(stdout_, chunk, sizeof chunk) : 0;
+        if (n <= 0) {
+            Stop(Milliseconds(2000));
+            throw std::runtime_error(ready == 0 ? "radiosim printed no pty path in time"
+                                                : "radiosim ended before printing its pty "
+                                                  "path, exit code " +
+                                                      std::to_string(exitCode_));
+        }
+        firstLine.append(chunk, static_cast<std::size_t>(n));
+    }
+    firstLine.resize(firstLine.find('\n'));
+    if (firstLine.rfind("PTY ", 0) != 0) {
+        Stop(Milliseconds(2000));
+        throw std::runtime_error("unexpected first line from radiosim: " + firstLine);
+    }
+    ptyPath_ = firstLine.substr(4);
+}
+
+RadioSimProcess::~RadioSimProcess()
+{
+    Stop();
+    if (stdout_ >= 0) {
+        ::close(stdout_);
+    }
+}
+
+void RadioSimProcess::Reap(bool block)
+{
+    int status = 0;
+    pid_t done;
+    do {
+        done = waitpid(pid_, &status, block ? 0 : WNOHANG);
+    } while (done < 0 && errno == EINTR);
+    if (done == pid_) {
+        running_ = false;
+        exitCode_ = ExitCode(status);
+    }
+}
+
+std::optional<int> RadioSimProcess::WaitForExit(Milliseconds timeout)
+{
+    auto deadline = Clock::now() + timeout;
+    while (running_) {
+        pollfd fd{stdout_, POLLIN, 0};
+        int ready = poll(&fd, 1, RemainingMs(deadline));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            return std::nullopt;
+        }
+        char chunk[256];
+        ssize_t n = ::read(stdout_, chunk, sizeof chunk);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+            // Its stdout closed: the process is ending; collect it.
+            Reap(true);
+        }
+    }
+    return exitCode_;
+}
+
+int RadioSimProcess::Stop(Milliseconds timeout)
+{
+    if (!running_) {
+        return exitCode_;
+    }
+    kill(pid_, SIGTERM);
+    if (!WaitForExit(timeout)) {
+        kill(pid_, SIGKILL);
+        Reap(true);
+    }
+    return exitCode_;
+}
+
+std::vector<std::string> RadioSimProcess::RawLog() const
+{
+    return CompleteLines(ReadWholeFile(logPath_));
+}
+
+std::vector<std::string> RadioSimProcess::LogLines() const { return WithPrefix(RawLog(), "> "); }
+
+std::vector<std::string> RadioSimProcess::ReplyLines() const { return WithPrefix(RawLog(), "< "); }
+
+bool RadioSimProcess::WaitForLog(const LogPredicate& done, Milliseconds timeout) const
+{
+    int notify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (notify < 0) {
+        throw std::runtime_error(std::string("inotify: ") + std::strerror(errno));
+    }
+    // Watching starts before the first look, so no change between the two goes unseen.
+    inotify_add_watch(notify, logPath_.c_str(), IN_MODIFY | IN_CLOSE_WRITE);
+    auto deadline = Clock::now() + timeout;
+    bool met = done(LogLines());
+    while (!met) {
+        pollfd fd{notify, POLLIN, 0};
+        int ready = poll(&fd, 1, RemainingMs(deadline));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready > 0) {
+            char events[4096];
+            while (::read(notify, events, sizeof events) > 0) {
+            }
+        }
+        met = done(LogLines());
+        if (ready <= 0) {
+            break; // timed out (or poll failed): the last look decides
+        }
+    }
+    ::close(notify);
+    return met;
+}
+
+bool RadioSimProcess::WaitForCommands(std::size_t count, Milliseconds timeout) const
+{
+    return WaitForLog([count](const std::vector<std::string>& lines) { return lines.size() >= count; },
+                      timeout);
+}
+
+std::string RadioSimProcess::DumpedState() const { return ReadWholeFile(dumpPath_); }
+
+std::map<std::string, std::string> RadioSimProcess::DumpedValues() const
+{
+    std::map<std::string, std::string> values;
+    for (const std::string& line : CompleteLines(DumpedState())) {
+        std::size_t equals = line.find('=');
+        if (!line.empty() && line.front() != '#' && equals != std::string::npos) {
+            values[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+    }
+    return values;
+}
+
+} // namespace quarn::test
