@@ -1,0 +1,50 @@
+#pragma once
+
+#include "CommandExchange.h"
+#include "RadioImage.h"
+#include "TransferPorts.h"
+#include "TransferProgress.h"
+
+#include <functional>
+#include <string>
+
+namespace quarn {
+
+// The download and upload procedures: the frame of progress window, transfer mark, identity
+// check, prologue and epilogue around the sections' own transfers, and the one place where
+// failure texts become status-bar messages. Owned by the main window.
+class RadioTransfer {
+public:
+    RadioTransfer(RadioImage &image, CommandExchange &exchange, TransferProgress &progress,
+                  StatusLine &status);
+
+    // Turns the editor's list tab to its first tab (memory channels) before the sections are
+    // read. Without an editor attached, the image's tab state is set directly.
+    std::function<void()> SwitchToFirstTab;
+
+    // Raises the failure text "Mode" unless the radio names itself TH-D7, with "TC 1" tried once.
+    void CheckRadioIdentity();
+    // Both end with the status bar empty on success or holding the failure's message. An
+    // error object (a write failure, a refused command, a conversion error) restores the
+    // transfer state and goes on to the caller.
+    void DownloadFromRadio();
+    void UploadToRadio(bool all);
+
+    // True while a procedure runs (including one started from inside another's wait); the
+    // window disables the commands that must not start then.
+    bool Busy() const { return depth_ > 0; }
+
+private:
+    template <typename Body>
+    void RunTransfer(const std::string &caption, const char *otherFailure, Body body);
+    void RunPrologue(const std::string &dlDefault);
+    void RunEpilogue();
+
+    RadioImage &image_;
+    CommandExchange &exchange_;
+    TransferProgress &progress_;
+    StatusLine &status_;
+    int depth_ = 0;
+};
+
+} // namespace quarn

@@ -1,0 +1,16 @@
+#include "SerialPortWriter.h"
+
+#include "CommandExchange.h"
+#include "HeadlessEventLoop.h"
+
+namespace quarn {
+
+void ConnectHeadless(TComThread &port, CommandExchange &exchange, HeadlessEventLoop &loop) {
+    port.OnPacketReceived = [&exchange](TComThread *, const std::string &buffer) {
+        exchange.ComThread1PacketReceived(buffer);
+    };
+    port.HandOff = [&loop](const std::function<void()> &call) { loop.Synchronize(call); };
+    port.ProcessEvents = [&loop] { loop.WaitForNextEvent(); };
+}
+
+} // namespace quarn

@@ -1,0 +1,318 @@
+#include "RadioTransfer.h"
+#include "ScriptedLine.h"
+
+#include "Errors.h"
+#include "MemoryRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quarn::test {
+namespace {
+
+const std::string kHome = "00145125000,2,1,0,1,0,,12,,09,000600000,0,0";
+const std::string kSplit = "00144000000,1,0,0,0,0,,09,,09,,0,0";
+const std::string kSplitTx = "00118000000,3,";
+const std::string kLost = "Lost/failed to achieve connection with radio.";
+
+// The radio's memory as the scripted radio answers it.
+struct RadioChannel {
+    std::string rx, tx, name;
+};
+
+class RadioTransferTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        radio.Answer = [this](const std::string &command) { return Answer(command); };
+        channels["005"] = {kHome, "", "HOME"};
+        channels["L0"] = {kSplit, kSplitTx, "SPLIT"};
+    }
+
+    std::string Answer(const std::string &command) {
+        if (command == "ID")
+            return needsTc && !tcSent ? "?" : "ID " + radioName;
+        if (command == "TC 1") {
+            tcSent = true;
+            return "TC 1";
+        }
+        if (command == "DL")
+            return dlReply;
+        for (const char *query : {"MR 0,0,", "MR 0,1,", "MNA 0,"}) {
+            const std::string prefix = query;
+            if (command.rfind(prefix, 0) != 0)
+                continue;
+            const std::string id = command.substr(prefix.size());
+            auto found = channels.find(id);
+            if (id.find(',') != std::string::npos || found == channels.end())
+                break;
+            const RadioChannel &channel = found->second;
+            const std::string &value = prefix == "MNA 0,"    ? channel.name
+                                       : prefix == "MR 0,0," ? channel.rx
+                                                             : channel.tx;
+            return command + "," + value;
+        }
+        return "N";
+    }
+
+    // Sent commands with the prologue's five taken off the front.
+    std::vector<std::string> AfterPrologue() const {
+        std::vector<std::string> sent = radio.Sent;
+        EXPECT_GE(sent.size(), 5u);
+        EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 5),
+                  (std::vector<std::string>{"ID", "BCN 0", "AI 0", "DL", "DL 1"}));
+        sent.erase(sent.begin(), sent.begin() + 5);
+        return sent;
+    }
+
+    void ExpectIdle() {
+        EXPECT_FALSE(line.Exchange.TransferInProgress);
+        EXPECT_FALSE(line.Progress.Visible());
+        EXPECT_FALSE(transfer.Busy());
+    }
+
+    ScriptedLine line;
+    ScriptedRadio &radio = line.Radio;
+    RadioImage image;
+    RadioTransfer transfer{image, line.Exchange, line.Progress, line.Status};
+    std::map<std::string, RadioChannel> channels;
+    std::string radioName = "TH-D7";
+    std::string dlReply = "DL 0";
+    bool needsTc = false;
+    bool tcSent = false;
+};
+
+TEST_F(RadioTransferTest, DownloadRunsPrologueChannelsAndEpilogue) {
+    image.Channels.AssignIfChanged(9, kHome, "OLD", "");
+    line.Status.SetText("old message");
+    transfer.DownloadFromRadio();
+
+    std::vector<std::string> sent = AfterPrologue();
+    ASSERT_EQ(sent.size(), 220u + 2 + 2 + 1);
+    EXPECT_EQ(sent[0], "MR 0,0,000");
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + 5, sent.begin() + 8),
+              (std::vector<std::string>{"MR 0,0,005", "MR 0,1,005", "MNA 0,005"}));
+    EXPECT_EQ(sent.back(), "DL 0");
+
+    EXPECT_EQ(image.Channels.At(5), (ChannelTable::Slot{kHome, "", "HOME"}));
+    EXPECT_EQ(image.Channels.At(200), (ChannelTable::Slot{kSplit, kSplitTx, "SPLIT"}));
+    EXPECT_EQ(image.Channels.At(9), (ChannelTable::Slot{std::string(DefaultRecord), "", ""}));
+    EXPECT_FALSE(image.Channels.ChangeMark(9));
+    EXPECT_EQ(image.SavedDlSetting, "0");
+    EXPECT_EQ(image.Editor.TabSet1, EditorPanelState::ChannelsTab);
+    EXPECT_EQ(line.Status.Text(), "");
+    EXPECT_EQ(line.Progress.Caption(), "Downloading data");
+    EXPECT_EQ(line.Progress.Maximum(), 220);
+    EXPECT_EQ(line.Progress.Position(), 220);
+    ExpectIdle();
+}
+
+TEST_F(RadioTransferTest, FirstTabIsChosenAfterThePrologue) {
+    std::size_t sentWhenSwitched = 0;
+    transfer.SwitchToFirstTab = [&] { sentWhenSwitched = radio.Sent.size(); };
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(sentWhenSwitched, 5u);
+    EXPECT_EQ(image.Editor.TabSet1, EditorPanelState::NoTab) << "the hook owns the tab";
+}
+
+TEST_F(RadioTransferTest, UploadAllWritesEverySlot) {
+    image.Channels.AssignIfChanged(5, kHome, "HOME", "");
+    image.Channels.AssignIfChanged(200, kSplit, "SPLIT", kSplitTx);
+    transfer.UploadToRadio(true);
+
+    std::vector<std::string> sent = AfterPrologue();
+    ASSERT_EQ(sent.size(), 218u + 2 + 3 + 1);
+    EXPECT_EQ(sent[0], "MW 0,0,000");
+    EXPECT_EQ(sent[5], "MW 0,0,005," + kHome);
+    EXPECT_EQ(sent[6], "MNA 0,005,HOME");
+    EXPECT_EQ(sent.back(), "DL 0");
+    EXPECT_EQ(line.Progress.Caption(), "Uploading data");
+    EXPECT_EQ(line.Progress.Position(), 220);
+    EXPECT_FALSE(image.Channels.ChangeMark(5));
+    ExpectIdle();
+}
+
+TEST_F(RadioTransferTest, ChangedOnlyUploadSendsExactlyTheEditedSlots) {
+    image.Channels.AssignIfChanged(7, kHome, "SEVEN", "");
+    image.Channels.AssignIfChanged(219, kHome, "", "");
+    transfer.UploadToRadio(false);
+    EXPECT_EQ(AfterPrologue(),
+              (std::vector<std::string>{"MW 0,0,007," + kHome, "MNA 0,007,SEVEN",
+                                        "MW 0,0,U9," + kHome, "MNA 0,U9,", "DL 0"}));
+    EXPECT_FALSE(image.Channels.ChangeMark(7));
+    EXPECT_FALSE(image.Channels.ChangeMark(219));
+    EXPECT_EQ(line.Progress.Position(), 220);
+}
+
+TEST_F(RadioTransferTest, ChangedOnlyUploadWithNothingChangedStillSteps) {
+    transfer.UploadToRadio(false);
+    EXPECT_EQ(AfterPrologue(), (std::vector<std::string>{"DL 0"}));
+    EXPECT_EQ(line.Progress.Position(), 220);
+    EXPECT_EQ(line.Status.Text(), "");
+}
+
+// How the radio answers its identity query, and how both procedures end.
+struct IdentityCase {
+    const char *what;
+    bool needsTc;
+    std::string name;
+    bool silent;
+    std::vector<std::string> firstCommands;
+    std::string status;
+};
+
+TEST_F(RadioTransferTest, IdentityCheck) {
+    const IdentityCase cases[] = {
+        {"radio names itself", false, "TH-D7", false, {"ID", "BCN 0"}, ""},
+        {"radio needs TC 1", true, "TH-D7", false, {"ID", "TC 1", "ID", "BCN 0"}, ""},
+        {"another radio", false, "TM-V7", false, {"ID", "TC 1", "ID"}, "Mode error."},
+        {"no radio", false, "TH-D7", true, {"ID"}, kLost},
+    };
+    for (const auto &c : cases) {
+        for (bool download : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (download ? " download" : " upload"));
+            radio.Sent.clear();
+            needsTc = c.needsTc;
+            tcSent = false;
+            radioName = c.name;
+            radio.Silent = [&](const std::string &) { return c.silent; };
+            if (download)
+                transfer.DownloadFromRadio();
+            else
+                transfer.UploadToRadio(true);
+            ASSERT_GE(radio.Sent.size(), c.firstCommands.size());
+            EXPECT_EQ(std::vector<std::string>(radio.Sent.begin(),
+                                               radio.Sent.begin() + c.firstCommands.size()),
+                      c.firstCommands);
+            if (!c.status.empty()) {
+                EXPECT_EQ(radio.Sent.size(), c.firstCommands.size()) << "nothing after a failure";
+            }
+            EXPECT_EQ(line.Status.Text(), c.status);
+            ExpectIdle();
+        }
+    }
+}
+
+// The radio's DL answer and the command that ends the transfer.
+struct DlCase {
+    const char *what;
+    bool download;
+    std::string dlReply;
+    std::string saved;
+    std::string last;
+};
+
+TEST_F(RadioTransferTest, DlSettingIsTakenAndGivenBack) {
+    const DlCase cases[] = {
+        {"download, DL 1", true, "DL 1", "1", "DL 1"},
+        {"download, N", true, "N", "0", "DL 0"},
+        {"changed-only upload, DL 0", false, "DL 0", "0", "DL 0"},
+        {"changed-only upload, N", false, "N", "", "DL "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        radio.Sent.clear();
+        dlReply = c.dlReply;
+        if (c.download)
+            transfer.DownloadFromRadio();
+        else
+            transfer.UploadToRadio(false);
+        EXPECT_EQ(image.SavedDlSetting, c.saved);
+        EXPECT_EQ(radio.Sent.back(), c.last);
+        EXPECT_EQ(line.Status.Text(), "");
+    }
+}
+
+TEST_F(RadioTransferTest, CancelTakesEffectAfterTheStepsCommands) {
+    image.Channels.AssignIfChanged(30, kHome, "KEEP", "");
+    radio.OnCommand = [&](const std::string &command) {
+        if (command == "MR 0,0,005") // clicked while the step's first command waits
+            line.Pump.Events.push_back([&] { line.Progress.BitBtn1Click(); });
+    };
+    transfer.DownloadFromRadio();
+
+    std::vector<std::string> sent = AfterPrologue();
+    ASSERT_EQ(sent.size(), 5u + 3);
+    EXPECT_EQ(sent.back(), "MNA 0,005");
+    EXPECT_EQ(image.Channels.At(5), (ChannelTable::Slot{kHome, "", "HOME"}));
+    EXPECT_EQ(image.Channels.At(30), (ChannelTable::Slot{kHome, "", "KEEP"}));
+    EXPECT_TRUE(image.Channels.ChangeMark(30));
+    EXPECT_EQ(line.Status.Text(), "Cancelled by user.");
+    EXPECT_EQ(line.Progress.Position(), 6);
+    ExpectIdle();
+}
+
+TEST_F(RadioTransferTest, CancelDuringTheLastStepSkipsTheEpilogue) {
+    radio.OnCommand = [&](const std::string &command) {
+        if (command == "MW 0,0,U9")
+            line.Pump.Events.push_back([&] { line.Progress.BitBtn1Click(); });
+    };
+    transfer.UploadToRadio(true);
+    EXPECT_EQ(radio.Sent.back(), "MW 0,0,U9");
+    EXPECT_EQ(line.Status.Text(), "Cancelled by user.");
+    ExpectIdle();
+}
+
+TEST_F(RadioTransferTest, TimeoutKeepsWhatWasReadBefore) {
+    channels["007"] = {kHome, "", "SEVEN"};
+    radio.Silent = [](const std::string &command) { return command == "MNA 0,007"; };
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(image.Channels.At(5).Name, "HOME");
+    EXPECT_EQ(image.Channels.At(7).RxRecord, kHome);
+    EXPECT_EQ(image.Channels.At(7).Name, "");
+    EXPECT_EQ(radio.Sent.back(), "MNA 0,007");
+    EXPECT_EQ(line.Status.Text(), kLost);
+    ExpectIdle();
+}
+
+TEST_F(RadioTransferTest, OtherFailureTextsBecomeReadOrWriteError) {
+    radio.FailOn = "AI 0";
+    radio.Failure = [] { throw FailureText("Parity"); };
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(line.Status.Text(), "Read error.");
+    ExpectIdle();
+    transfer.UploadToRadio(true);
+    EXPECT_EQ(line.Status.Text(), "Write error.");
+    ExpectIdle();
+}
+
+TEST_F(RadioTransferTest, ErrorObjectsRestoreTheStateAndGoOn) {
+    radio.FailOn = "MR 0,0,010";
+    radio.Failure = [] { throw std::runtime_error("Send Error: 5"); };
+    line.Status.SetText("old");
+    EXPECT_THROW(transfer.DownloadFromRadio(), std::runtime_error);
+    EXPECT_EQ(line.Status.Text(), "");
+    EXPECT_EQ(radio.Sent.back(), "MR 0,0,009");
+    ExpectIdle();
+}
+
+TEST_F(RadioTransferTest, RefusedCommandEndsTheUploadUnsent) {
+    image.Channels.AssignIfChanged(3, kHome, "A\rMW 0,0,004", "");
+    EXPECT_THROW(transfer.UploadToRadio(false), CommandRefused);
+    EXPECT_EQ(AfterPrologue(), (std::vector<std::string>{"MW 0,0,003," + kHome}));
+    EXPECT_TRUE(image.Channels.ChangeMark(3));
+    ExpectIdle();
+}
+
+TEST_F(RadioTransferTest, TransferMarkIsSavedAndRestored) {
+    bool busyDuring = false;
+    radio.OnCommand = [&](const std::string &) { busyDuring = transfer.Busy(); };
+    line.Exchange.TransferInProgress = true;
+    transfer.DownloadFromRadio();
+    EXPECT_TRUE(busyDuring);
+    EXPECT_TRUE(line.Exchange.TransferInProgress);
+    EXPECT_FALSE(transfer.Busy());
+}
+
+TEST_F(RadioTransferTest, StepCountFollowsTheSections) {
+    EXPECT_EQ(image.TransferStepCount(), 220);
+    image.RadioModel = kModelE;
+    transfer.UploadToRadio(false);
+    EXPECT_EQ(line.Progress.Maximum(), image.TransferStepCount());
+}
+
+} // namespace
+} // namespace quarn::test
