@@ -28,7 +28,7 @@ void TAdvComport::Execute() {
         while (!Terminated()) {
             ReadLoop();
         }
-    } catch (const std::exception& error) {
+    } catch (const std::exception &error) {
         ReportFailure(error.what());
     }
     ClearRunning();
@@ -56,12 +56,13 @@ void TAdvComport::ReadLoop() {
     }
 }
 
-bool TAdvComport::TakeStatus(const ModemStatus& status) {
+bool TAdvComport::TakeStatus(const ModemStatus &status) {
     // One line per pass: lines that change together are reported in successive events.
-    const std::pair<bool*, bool> lines[] = {
-        {&ctsOn_, status.cts}, {&dsrOn_, status.dsr}, {&ringOn_, status.ring},
-        {&rlsdOn_, status.rlsd}};
-    for (const auto& [stored, now] : lines) {
+    const std::pair<bool *, bool> lines[] = {{&ctsOn_, status.cts},
+                                             {&dsrOn_, status.dsr},
+                                             {&ringOn_, status.ring},
+                                             {&rlsdOn_, status.rlsd}};
+    for (const auto &[stored, now] : lines) {
         const bool before = *stored;
         *stored = now;
         if (before != now) {
@@ -73,8 +74,7 @@ bool TAdvComport::TakeStatus(const ModemStatus& status) {
 
 void TAdvComport::DeliverStatus() {
     if (statusHandler_ && !Terminated()) {
-        statusHandler_(static_cast<TAdvancedCom*>(link_.owner), ctsOn_, dsrOn_, ringOn_,
-                       rlsdOn_);
+        statusHandler_(static_cast<TAdvancedCom *>(link_.owner), ctsOn_, dsrOn_, ringOn_, rlsdOn_);
     }
 }
 

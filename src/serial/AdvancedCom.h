@@ -8,7 +8,7 @@ class TAdvancedCom;
 
 // Told on the owner's thread about the modem-status lines after one of them changed.
 using StatusHandler =
-    std::function<void(TAdvancedCom* sender, bool ctsOn, bool dsrOn, bool ringOn, bool rlsdOn)>;
+    std::function<void(TAdvancedCom *sender, bool ctsOn, bool dsrOn, bool ringOn, bool rlsdOn)>;
 
 // The reader thread of a TAdvancedCom: reads and delivers packets like TComport and also watches
 // the modem-status lines. Created, started and deleted by its TAdvancedCom.
@@ -27,7 +27,7 @@ protected:
 
     // Takes the lines in the order CTS, DSR, RING, RLSD up to the first that changed; true when
     // one did.
-    bool TakeStatus(const ModemStatus& status);
+    bool TakeStatus(const ModemStatus &status);
 
     // Written only by the reader thread; read by DeliverStatus while the reader waits for it.
     bool ctsOn_ = false;

@@ -5,18 +5,18 @@
 
 namespace quarn {
 
-bool DevicePathExists(const std::string& path) {
+bool DevicePathExists(const std::string &path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
 }
 
-std::string ResolveComDevice(unsigned port, const DevicePathResolver& ownerSetting,
-                             const PathExists& exists) {
+std::string ResolveComDevice(unsigned port, const DevicePathResolver &ownerSetting,
+                             const PathExists &exists) {
     if (port == 0) {
         return {};
     }
     const std::string variable = "QUARN_COM" + std::to_string(port);
-    if (const char* value = std::getenv(variable.c_str()); value != nullptr && *value != '\0') {
+    if (const char *value = std::getenv(variable.c_str()); value != nullptr && *value != '\0') {
         return value;
     }
     if (ownerSetting) {

@@ -10,14 +10,14 @@ namespace quarn {
 using DevicePathResolver = std::function<std::string(unsigned port)>;
 
 // Tells whether a device path exists; replaceable so that the choice can be tested.
-using PathExists = std::function<bool(const std::string& path)>;
+using PathExists = std::function<bool(const std::string &path)>;
 
-bool DevicePathExists(const std::string& path);
+bool DevicePathExists(const std::string &path);
 
 // The device path for COM port n: the environment variable QUARN_COM<n> when set and not empty,
 // else what the owner's resolver names, else /dev/ttyUSB<n-1> when it exists, else
 // /dev/ttyS<n-1>. Port 0 names no device (empty result).
-std::string ResolveComDevice(unsigned port, const DevicePathResolver& ownerSetting,
-                             const PathExists& exists = DevicePathExists);
+std::string ResolveComDevice(unsigned port, const DevicePathResolver &ownerSetting,
+                             const PathExists &exists = DevicePathExists);
 
 } // namespace quarn

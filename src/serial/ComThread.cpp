@@ -9,9 +9,11 @@ namespace quarn {
 
 namespace {
 
-const char* const kUnavailable = "Comport Unavailable.";
+const char *const kUnavailable = "Comport Unavailable.";
 
-std::string SystemText(int error) { return std::system_category().message(error); }
+std::string SystemText(int error) {
+    return std::system_category().message(error);
+}
 
 } // namespace
 
@@ -22,7 +24,9 @@ TComport::TComport(Link link, std::uint32_t packetSize, PacketHandler handler)
     : link_(std::move(link)), buffer_(std::size_t{packetSize} + 1), packetSize_(packetSize),
       handler_(std::move(handler)) {}
 
-TComport::~TComport() { WaitFor(); }
+TComport::~TComport() {
+    WaitFor();
+}
 
 void TComport::Resume() {
     if (!thread_.joinable()) {
@@ -36,7 +40,9 @@ void TComport::WaitFor() {
     }
 }
 
-void TComport::SetRunning() { running_ = true; }
+void TComport::SetRunning() {
+    running_ = true;
+}
 
 void TComport::ClearRunning() {
     {
@@ -52,7 +58,7 @@ void TComport::Execute() {
         while (!Terminated()) {
             ReadLoop();
         }
-    } catch (const std::exception& error) {
+    } catch (const std::exception &error) {
         ReportFailure(error.what());
     }
     ClearRunning();
@@ -80,7 +86,9 @@ std::size_t TComport::ReadBlock() {
     return result.count;
 }
 
-void TComport::MakePacket(std::size_t count) { packet_.assign(buffer_.data(), count); }
+void TComport::MakePacket(std::size_t count) {
+    packet_.assign(buffer_.data(), count);
+}
 
 void TComport::DeliverPacket() {
     if (handler_ && !Terminated()) {
@@ -88,12 +96,12 @@ void TComport::DeliverPacket() {
     }
 }
 
-void TComport::Synchronize(const std::function<void()>& fn) {
+void TComport::Synchronize(const std::function<void()> &fn) {
     if (!link_.handOff) {
         fn();
         return;
     }
-    HandOffGate& gate = *link_.gate;
+    HandOffGate &gate = *link_.gate;
     const auto setPending = [&gate](bool pending) {
         {
             std::lock_guard lock(gate.mutex);
@@ -103,7 +111,7 @@ void TComport::Synchronize(const std::function<void()>& fn) {
     };
     setPending(true);
     struct ClearOnExit {
-        decltype(setPending)& set;
+        decltype(setPending) &set;
         ~ClearOnExit() { set(false); }
     } clearOnExit{setPending};
     // The flag drops as soon as the owner's thread picks the call up, so that ComClose, which
@@ -114,7 +122,7 @@ void TComport::Synchronize(const std::function<void()>& fn) {
     });
 }
 
-void TComport::ReportFailure(const std::string& message) {
+void TComport::ReportFailure(const std::string &message) {
     if (Terminated()) {
         return;
     }
@@ -138,7 +146,9 @@ void TComport::ReportFailure(const std::string& message) {
 
 TComThread::TComThread() = default;
 
-TComThread::~TComThread() { ComClose(); }
+TComThread::~TComThread() {
+    ComClose();
+}
 
 void TComThread::SetBufSize(std::uint32_t value) {
     bufSize_ = value;
@@ -219,7 +229,7 @@ void TComThread::InitPort() {
         SetupTimeouts();
         SetupBuffers();
         portOk_ = true;
-    } catch (const std::exception& error) {
+    } catch (const std::exception &error) {
         if (device_) {
             device_->close();
             device_.reset();
@@ -268,13 +278,15 @@ void TComThread::ComClose() {
     readEvent_.reset();
 }
 
-void TComThread::Write(const std::string& text) { WriteBytes(text.data(), text.size()); }
+void TComThread::Write(const std::string &text) {
+    WriteBytes(text.data(), text.size());
+}
 
-void TComThread::Write(const char* bytes, int count) {
+void TComThread::Write(const char *bytes, int count) {
     WriteBytes(bytes, count > 0 ? static_cast<std::size_t>(count) : 0);
 }
 
-void TComThread::WriteBytes(const char* bytes, std::size_t count) {
+void TComThread::WriteBytes(const char *bytes, std::size_t count) {
     if (!reader_) {
         portOk_ = false;
         portError_ = "Com not initialized.";
@@ -294,7 +306,7 @@ void TComThread::Purge() {
     }
 }
 
-void TComThread::ApplyFrame(LineSettings& settings) const {
+void TComThread::ApplyFrame(LineSettings &settings) const {
     settings.baud = baud_;
     settings.dataBits = dataBits_;
     settings.parity = parity_;
@@ -343,7 +355,7 @@ void TComThread::SetupBuffers() {
     }
 }
 
-void TComThread::RecordReadFailure(const std::string& message) {
+void TComThread::RecordReadFailure(const std::string &message) {
     portOk_ = false;
     portError_ = message;
 }

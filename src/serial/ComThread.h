@@ -22,13 +22,13 @@ namespace quarn {
 class TComThread;
 
 // Runs the given function on the owner's (user-interface) thread and returns once it has run.
-using Synchronizer = std::function<void(const std::function<void()>&)>;
+using Synchronizer = std::function<void(const std::function<void()> &)>;
 // Receives one packet on the owner's thread; sender is the component that read it.
-using PacketHandler = std::function<void(TComThread* sender, const std::string& buffer)>;
+using PacketHandler = std::function<void(TComThread *sender, const std::string &buffer)>;
 // Told on the owner's thread why the reader stopped ("Read Error: " and the error number).
-using ReadErrorHandler = std::function<void(const std::string& message)>;
-// Shows an information message box with a caption; the user interface supplies it.
-using SystemMessageHook = std::function<void(const std::string& caption, const std::string& text)>;
+using ReadErrorHandler = std::function<void(const std::string &message)>;
+// Shows an information message box (caption, text); the user interface supplies it.
+using SystemMessageHook = std::function<void(const std::string &caption, const std::string &text)>;
 // Makes the device object for an opening; tests put a fake device in.
 using DeviceFactory = std::function<std::unique_ptr<SerialDevice>()>;
 
@@ -46,10 +46,10 @@ class TComport {
 public:
     // What the component hands its reader besides the packet size and the packet handler.
     struct Link {
-        TComThread* owner = nullptr;
-        SerialDevice* device = nullptr;
-        WakeEvent* readEvent = nullptr;
-        HandOffGate* gate = nullptr;
+        TComThread *owner = nullptr;
+        SerialDevice *device = nullptr;
+        WakeEvent *readEvent = nullptr;
+        HandOffGate *gate = nullptr;
         Synchronizer handOff;
         ReadErrorHandler onReadError;
     };
@@ -57,8 +57,8 @@ public:
     TComport(Link link, std::uint32_t packetSize, PacketHandler handler);
     // Waits for the thread to end.
     virtual ~TComport();
-    TComport(const TComport&) = delete;
-    TComport& operator=(const TComport&) = delete;
+    TComport(const TComport &) = delete;
+    TComport &operator=(const TComport &) = delete;
 
     // Starts the thread; the object is created suspended.
     void Resume();
@@ -76,9 +76,9 @@ protected:
     // One read of up to the packet size; raises "Read Error: " and the number on failure.
     std::size_t ReadBlock();
     // Runs fn on the owner's thread through the owner's hand-off, or here when it has none.
-    void Synchronize(const std::function<void()>& fn);
+    void Synchronize(const std::function<void()> &fn);
     // Makes a failure that ended the reader known to the owner.
-    void ReportFailure(const std::string& message);
+    void ReportFailure(const std::string &message);
     void SetRunning();
     void ClearRunning();
 
@@ -108,15 +108,17 @@ private:
 //   thread that called ComClose.
 // - OnReadError is told, through HandOff, when a read failure ended the reader; PortOk is then
 //   false and PortError holds the same text.
-// - ShowSystemMessage shows the system's error text when the line settings cannot be read.
+// - ShowSystemMessage shows the system's error text in an information message box when the line
+//   settings cannot be read while opening or while a property is set; headless owners leave it
+//   unset and nothing is shown.
 // - DevicePath names the device the owner configured for a port number (see ResolveComDevice).
 // - CreateDevice replaces the POSIX device, for tests.
 class TComThread {
 public:
     TComThread();
     virtual ~TComThread();
-    TComThread(const TComThread&) = delete;
-    TComThread& operator=(const TComThread&) = delete;
+    TComThread(const TComThread &) = delete;
+    TComThread &operator=(const TComThread &) = delete;
 
     std::uint32_t BufSize() const { return bufSize_; }
     std::uint32_t Baud() const { return baud_; }
@@ -137,16 +139,16 @@ public:
     virtual void SetTimeout(std::uint32_t value);
 
     bool PortOk() const { return portOk_; }
-    const std::string& PortError() const { return portError_; }
+    const std::string &PortError() const { return portError_; }
     // The running reader, or null while the component is not initialized.
-    const TComport* Reader() const { return reader_.get(); }
+    const TComport *Reader() const { return reader_.get(); }
 
     // Closes, opens the port and starts the reader. Never raises: check PortOk afterwards.
     void ComInit();
     // Stops the reader and closes the port; does nothing when not initialized.
     void ComClose();
-    void Write(const std::string& text);
-    void Write(const char* bytes, int count);
+    void Write(const std::string &text);
+    void Write(const char *bytes, int count);
     void Purge();
 
     PacketHandler OnPacketReceived;
@@ -168,7 +170,7 @@ protected:
     // What SetupThread hands a new reader.
     TComport::Link ReaderLink();
     // Applies the stored frame format to settings read from the device.
-    void ApplyFrame(LineSettings& settings) const;
+    void ApplyFrame(LineSettings &settings) const;
 
     std::unique_ptr<SerialDevice> device_;
     std::unique_ptr<WakeEvent> readEvent_;
@@ -176,8 +178,8 @@ protected:
 
 private:
     friend class TComport;
-    void RecordReadFailure(const std::string& message);
-    void WriteBytes(const char* bytes, std::size_t count);
+    void RecordReadFailure(const std::string &message);
+    void WriteBytes(const char *bytes, std::size_t count);
 
     std::uint32_t bufSize_ = 128;
     std::uint32_t baud_ = 19200;

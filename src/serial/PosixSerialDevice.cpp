@@ -28,9 +28,11 @@ int MillisecondsUntil(Clock::time_point until, Clock::time_point now) {
 
 } // namespace
 
-PosixSerialDevice::~PosixSerialDevice() { close(); }
+PosixSerialDevice::~PosixSerialDevice() {
+    close();
+}
 
-int PosixSerialDevice::open(const std::string& path) {
+int PosixSerialDevice::open(const std::string &path) {
     close();
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -51,8 +53,8 @@ int PosixSerialDevice::open(const std::string& path) {
         tio.c_cc[VMIN] = 0;
         tio.c_cc[VTIME] = 0;
         ::tcsetattr(fd, TCSANOW, &tio);
-        rtsControl_ = (tio.c_cflag & CRTSCTS) != 0 ? TRtsControl::rtsHandshake
-                                                    : TRtsControl::rtsEnable;
+        rtsControl_ =
+            (tio.c_cflag & CRTSCTS) != 0 ? TRtsControl::rtsHandshake : TRtsControl::rtsEnable;
     }
     dtrControl_ = TDtrControl::dtrEnable;
     interval_ = 0;
@@ -73,7 +75,7 @@ void PosixSerialDevice::close() {
     fd_ = -1;
 }
 
-int PosixSerialDevice::getSettings(LineSettings& settings) {
+int PosixSerialDevice::getSettings(LineSettings &settings) {
     termios tio{};
     if (::tcgetattr(fd_, &tio) != 0) {
         return errno;
@@ -84,7 +86,7 @@ int PosixSerialDevice::getSettings(LineSettings& settings) {
     return 0;
 }
 
-int PosixSerialDevice::setSettings(const LineSettings& settings) {
+int PosixSerialDevice::setSettings(const LineSettings &settings) {
     termios tio{};
     if (::tcgetattr(fd_, &tio) != 0) {
         return errno;
@@ -104,7 +106,7 @@ int PosixSerialDevice::setSettings(const LineSettings& settings) {
     return 0;
 }
 
-int PosixSerialDevice::getTimeouts(ReadTimeouts& timeouts) {
+int PosixSerialDevice::getTimeouts(ReadTimeouts &timeouts) {
     if (fd_ < 0) {
         return EBADF;
     }
@@ -114,7 +116,7 @@ int PosixSerialDevice::getTimeouts(ReadTimeouts& timeouts) {
     return 0;
 }
 
-int PosixSerialDevice::setTimeouts(const ReadTimeouts& timeouts) {
+int PosixSerialDevice::setTimeouts(const ReadTimeouts &timeouts) {
     if (fd_ < 0) {
         return EBADF;
     }
@@ -154,7 +156,7 @@ ReadResult PosixSerialDevice::waitOnly(std::size_t size, int wakeFd) {
     }
 }
 
-ReadResult PosixSerialDevice::read(char* buffer, std::size_t size, int wakeFd) {
+ReadResult PosixSerialDevice::read(char *buffer, std::size_t size, int wakeFd) {
     if (fd_ < 0) {
         return {0, EBADF};
     }
@@ -232,12 +234,11 @@ ReadResult PosixSerialDevice::read(char* buffer, std::size_t size, int wakeFd) {
     return {got, 0};
 }
 
-int PosixSerialDevice::write(const char* data, std::size_t size) {
+int PosixSerialDevice::write(const char *data, std::size_t size) {
     if (fd_ < 0) {
         return EBADF;
     }
-    const bool toggle =
-        rtsControl_ == TRtsControl::rtsToggle && changeLine(TIOCM_RTS, true) == 0;
+    const bool toggle = rtsControl_ == TRtsControl::rtsToggle && changeLine(TIOCM_RTS, true) == 0;
     int error = 0;
     std::size_t sent = 0;
     while (sent < size) {
@@ -277,7 +278,7 @@ int PosixSerialDevice::purge() {
     return ::tcflush(fd_, TCIOFLUSH) == 0 ? 0 : errno;
 }
 
-int PosixSerialDevice::modemStatus(ModemStatus& status) {
+int PosixSerialDevice::modemStatus(ModemStatus &status) {
     int bits = 0;
     if (::ioctl(fd_, TIOCMGET, &bits) != 0) {
         return errno;
@@ -289,9 +290,13 @@ int PosixSerialDevice::modemStatus(ModemStatus& status) {
     return 0;
 }
 
-int PosixSerialDevice::setDtr(bool on) { return changeLine(TIOCM_DTR, on); }
+int PosixSerialDevice::setDtr(bool on) {
+    return changeLine(TIOCM_DTR, on);
+}
 
-int PosixSerialDevice::setRts(bool on) { return changeLine(TIOCM_RTS, on); }
+int PosixSerialDevice::setRts(bool on) {
+    return changeLine(TIOCM_RTS, on);
+}
 
 int PosixSerialDevice::changeLine(int line, bool on) {
     if (::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line) != 0) {

@@ -31,24 +31,24 @@ class PosixSerialDevice : public SerialDevice {
 public:
     PosixSerialDevice() = default;
     ~PosixSerialDevice() override;
-    PosixSerialDevice(const PosixSerialDevice&) = delete;
-    PosixSerialDevice& operator=(const PosixSerialDevice&) = delete;
+    PosixSerialDevice(const PosixSerialDevice &) = delete;
+    PosixSerialDevice &operator=(const PosixSerialDevice &) = delete;
 
-    int open(const std::string& path) override;
+    int open(const std::string &path) override;
     void close() override;
     bool isOpen() const override { return fd_ >= 0; }
 
-    int getSettings(LineSettings& settings) override;
-    int setSettings(const LineSettings& settings) override;
-    int getTimeouts(ReadTimeouts& timeouts) override;
-    int setTimeouts(const ReadTimeouts& timeouts) override;
+    int getSettings(LineSettings &settings) override;
+    int setSettings(const LineSettings &settings) override;
+    int getTimeouts(ReadTimeouts &timeouts) override;
+    int setTimeouts(const ReadTimeouts &timeouts) override;
     int setQueueSizes(std::uint32_t receive, std::uint32_t transmit) override;
 
-    ReadResult read(char* buffer, std::size_t size, int wakeFd) override;
-    int write(const char* data, std::size_t size) override;
+    ReadResult read(char *buffer, std::size_t size, int wakeFd) override;
+    int write(const char *data, std::size_t size) override;
     int purge() override;
 
-    int modemStatus(ModemStatus& status) override;
+    int modemStatus(ModemStatus &status) override;
     int setDtr(bool on) override;
     int setRts(bool on) override;
 

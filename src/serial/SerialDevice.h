@@ -19,28 +19,28 @@ public:
     virtual ~SerialDevice() = default;
 
     // Opens the device for reading and writing, for this component alone.
-    virtual int open(const std::string& path) = 0;
+    virtual int open(const std::string &path) = 0;
     // Closes the device; harmless when it is not open.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
-    virtual int getSettings(LineSettings& settings) = 0;
-    virtual int setSettings(const LineSettings& settings) = 0;
-    virtual int getTimeouts(ReadTimeouts& timeouts) = 0;
-    virtual int setTimeouts(const ReadTimeouts& timeouts) = 0;
+    virtual int getSettings(LineSettings &settings) = 0;
+    virtual int setSettings(const LineSettings &settings) = 0;
+    virtual int getTimeouts(ReadTimeouts &timeouts) = 0;
+    virtual int setTimeouts(const ReadTimeouts &timeouts) = 0;
     virtual int setQueueSizes(std::uint32_t receive, std::uint32_t transmit) = 0;
 
     // Reads up to size bytes into buffer under the current ReadTimeouts. Returns early, with
     // the bytes read so far (possibly none), once wakeFd becomes readable; wakeFd stays readable
     // afterwards, so every later read returns at once too. A hang-up of the other side is an
     // error (EIO).
-    virtual ReadResult read(char* buffer, std::size_t size, int wakeFd) = 0;
+    virtual ReadResult read(char *buffer, std::size_t size, int wakeFd) = 0;
     // Writes all bytes, waiting as long as the driver needs to take them.
-    virtual int write(const char* data, std::size_t size) = 0;
+    virtual int write(const char *data, std::size_t size) = 0;
     // Discards what is queued in both directions.
     virtual int purge() = 0;
 
-    virtual int modemStatus(ModemStatus& status) = 0;
+    virtual int modemStatus(ModemStatus &status) = 0;
     virtual int setDtr(bool on) = 0;
     virtual int setRts(bool on) = 0;
 };

@@ -9,7 +9,7 @@ namespace quarn {
 // message the owner shows.
 class SerialError : public std::runtime_error {
 public:
-    explicit SerialError(const std::string& message) : std::runtime_error(message) {}
+    explicit SerialError(const std::string &message) : std::runtime_error(message) {}
 };
 
 } // namespace quarn

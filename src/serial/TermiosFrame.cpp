@@ -14,18 +14,18 @@ struct SpeedEntry {
 };
 
 constexpr SpeedEntry kSpeeds[] = {
-    {50, B50},         {75, B75},           {110, B110},         {134, B134},
-    {150, B150},       {200, B200},         {300, B300},         {600, B600},
-    {1200, B1200},     {1800, B1800},       {2400, B2400},       {4800, B4800},
-    {9600, B9600},     {19200, B19200},     {38400, B38400},     {57600, B57600},
-    {115200, B115200}, {230400, B230400},   {460800, B460800},   {500000, B500000},
-    {576000, B576000}, {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
+    {50, B50},           {75, B75},           {110, B110},         {134, B134},
+    {150, B150},         {200, B200},         {300, B300},         {600, B600},
+    {1200, B1200},       {1800, B1800},       {2400, B2400},       {4800, B4800},
+    {9600, B9600},       {19200, B19200},     {38400, B38400},     {57600, B57600},
+    {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+    {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
     {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
     {3500000, B3500000}, {4000000, B4000000},
 };
 
 std::optional<speed_t> SpeedFor(std::uint32_t baud) {
-    for (const auto& entry : kSpeeds) {
+    for (const auto &entry : kSpeeds) {
         if (entry.baud == baud) {
             return entry.speed;
         }
@@ -34,7 +34,7 @@ std::optional<speed_t> SpeedFor(std::uint32_t baud) {
 }
 
 std::uint32_t BaudFor(speed_t speed) {
-    for (const auto& entry : kSpeeds) {
+    for (const auto &entry : kSpeeds) {
         if (entry.speed == speed) {
             return entry.baud;
         }
@@ -44,7 +44,7 @@ std::uint32_t BaudFor(speed_t speed) {
 
 } // namespace
 
-int FrameToTermios(const LineSettings& settings, termios& tio) {
+int FrameToTermios(const LineSettings &settings, termios &tio) {
     const auto speed = SpeedFor(settings.baud);
     if (!speed) {
         return EINVAL;
@@ -106,7 +106,7 @@ int FrameToTermios(const LineSettings& settings, termios& tio) {
     return 0;
 }
 
-LineSettings FrameFromTermios(const termios& tio) {
+LineSettings FrameFromTermios(const termios &tio) {
     LineSettings settings;
     settings.baud = BaudFor(::cfgetospeed(&tio));
     switch (tio.c_cflag & CSIZE) {

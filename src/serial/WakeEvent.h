@@ -8,8 +8,8 @@ class WakeEvent {
 public:
     WakeEvent();
     ~WakeEvent();
-    WakeEvent(const WakeEvent&) = delete;
-    WakeEvent& operator=(const WakeEvent&) = delete;
+    WakeEvent(const WakeEvent &) = delete;
+    WakeEvent &operator=(const WakeEvent &) = delete;
 
     // False when the system had no descriptor to give.
     bool valid() const { return fd_ >= 0; }

@@ -33,16 +33,16 @@ class ComThreadPtyTest : public testing::Test {
 protected:
     ComThreadPtyTest() { Wire(com); }
 
-    void Wire(TComThread& component) {
+    void Wire(TComThread &component) {
         component.DevicePath = [this](unsigned port) {
             return port == 1 ? pty.SlavePath() : std::string();
         };
         component.HandOff = ui.HandOff();
         component.ProcessEvents = ui.EventPump();
-        component.OnPacketReceived = [this](TComThread*, const std::string& buffer) {
+        component.OnPacketReceived = [this](TComThread *, const std::string &buffer) {
             packets.push_back(buffer);
         };
-        component.OnReadError = [this](const std::string& message) {
+        component.OnReadError = [this](const std::string &message) {
             readErrors.push_back(message);
         };
     }
@@ -202,7 +202,7 @@ TEST_F(ComThreadPtyTest, MissingDeviceIsUnavailable) {
 }
 
 struct FrameCase {
-    const char* name;
+    const char *name;
     std::uint32_t baud;
     unsigned dataBits;
     TParity parity;
@@ -215,7 +215,7 @@ class ComThreadPtyFrameTest : public ComThreadPtyTest,
                               public testing::WithParamInterface<FrameCase> {};
 
 TEST_P(ComThreadPtyFrameTest, LineSettingsReachTheTerminal) {
-    const FrameCase& c = GetParam();
+    const FrameCase &c = GetParam();
     com.SetBaud(c.baud);
     com.SetDataBits(c.dataBits);
     com.SetParity(c.parity);
@@ -243,11 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"Odd6", 4800, 6, TParity::odd, TStopBits::s1, B4800, CS6 | PARENB | PARODD},
         FrameCase{"Mark8", 115200, 8, TParity::mark, TStopBits::s1, B115200,
                   CS8 | PARENB | PARODD | CMSPAR},
-        FrameCase{"Space8", 1200, 8, TParity::space, TStopBits::s1, B1200,
-                  CS8 | PARENB | CMSPAR},
+        FrameCase{"Space8", 1200, 8, TParity::space, TStopBits::s1, B1200, CS8 | PARENB | CMSPAR},
         FrameCase{"FiveWithOneAndAHalf", 300, 5, TParity::none, TStopBits::s1_5, B300,
                   CS5 | CSTOPB}),
-    [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FrameCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ComThreadPtyTest, UnsupportedSpeedIsRefused) {
     com.SetBaud(12345);
@@ -265,7 +264,7 @@ TEST_F(ComThreadPtyTest, ModemComponentWorksWithoutModemLines) {
     TAdvancedCom advanced;
     Wire(advanced);
     int statusEvents = 0;
-    advanced.OnStatusChanged = [&](TAdvancedCom*, bool, bool, bool, bool) { ++statusEvents; };
+    advanced.OnStatusChanged = [&](TAdvancedCom *, bool, bool, bool, bool) { ++statusEvents; };
     advanced.ComInit();
     ASSERT_TRUE(advanced.PortOk()) << advanced.PortError();
 

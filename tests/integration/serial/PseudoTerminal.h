@@ -34,13 +34,13 @@ public:
         ::tcsetattr(master_, TCSANOW, &tio);
     }
     ~PseudoTerminal() { CloseMaster(); }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+    PseudoTerminal(const PseudoTerminal &) = delete;
+    PseudoTerminal &operator=(const PseudoTerminal &) = delete;
 
-    const std::string& SlavePath() const { return slavePath_; }
+    const std::string &SlavePath() const { return slavePath_; }
     int MasterFd() const { return master_; }
 
-    void Write(const std::string& bytes) {
+    void Write(const std::string &bytes) {
         std::size_t sent = 0;
         while (sent < bytes.size()) {
             const ssize_t count = ::write(master_, bytes.data() + sent, bytes.size() - sent);
@@ -63,12 +63,12 @@ public:
                 break;
             }
             pollfd in{master_, POLLIN, 0};
-            if (::poll(&in, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX))) <=
-                0) {
+            if (::poll(&in, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX))) <= 0) {
                 continue;
             }
             char buffer[256];
-            const ssize_t count = ::read(master_, buffer, std::min(sizeof buffer, size - got.size()));
+            const ssize_t count =
+                ::read(master_, buffer, std::min(sizeof buffer, size - got.size()));
             if (count <= 0) {
                 break;
             }

@@ -16,22 +16,22 @@ using test::FakeDeviceState;
 using test::FakeUiLoop;
 using test::UseFakeDevice;
 
-std::string ErrorText(const std::function<void()>& action) {
+std::string ErrorText(const std::function<void()> &action) {
     try {
         action();
-    } catch (const SerialError& error) {
+    } catch (const SerialError &error) {
         return error.what();
     }
     return {};
 }
 
 struct StatusEvent {
-    TAdvancedCom* sender;
+    TAdvancedCom *sender;
     bool cts, dsr, ring, rlsd;
-    bool operator==(const StatusEvent&) const = default;
+    bool operator==(const StatusEvent &) const = default;
 };
 
-void PrintTo(const StatusEvent& e, std::ostream* os) {
+void PrintTo(const StatusEvent &e, std::ostream *os) {
     *os << "{cts " << e.cts << ", dsr " << e.dsr << ", ring " << e.ring << ", rlsd " << e.rlsd
         << "}";
 }
@@ -44,16 +44,16 @@ protected:
     AdvancedComTest() {
         com.HandOff = ui.HandOff();
         com.ProcessEvents = ui.EventPump();
-        com.OnPacketReceived = [this](TComThread*, const std::string& buffer) {
+        com.OnPacketReceived = [this](TComThread *, const std::string &buffer) {
             log.push_back("packet " + buffer);
         };
-        com.ShowSystemMessage = [this](const std::string&, const std::string&) {
+        com.ShowSystemMessage = [this](const std::string &, const std::string &) {
             ++messageBoxes;
         };
     }
 
     void WatchStatus() {
-        com.OnStatusChanged = [this](TAdvancedCom* sender, bool cts, bool dsr, bool ring,
+        com.OnStatusChanged = [this](TAdvancedCom *sender, bool cts, bool dsr, bool ring,
                                      bool rlsd) {
             events.push_back({sender, cts, dsr, ring, rlsd});
             log.push_back("status");
@@ -62,7 +62,7 @@ protected:
 
     // Completes one read with a marker packet and waits until it has been delivered; whatever
     // the reader delivered before it has been delivered by then too.
-    void Flush(const std::string& marker) {
+    void Flush(const std::string &marker) {
         device->CompleteRead(marker);
         ASSERT_TRUE(ui.RunUntil([&] { return !log.empty() && log.back() == "packet " + marker; }));
     }
@@ -108,12 +108,12 @@ TEST_F(AdvancedComTest, RtsHandshakeOnOpenPortAppliesAndRefusesSetRts) {
 }
 
 struct LineRuleCase {
-    const char* name;
+    const char *name;
     bool open;
     TDtrControl dtr;
     TRtsControl rts;
-    std::function<void(TAdvancedCom&)> action;
-    const char* text;              // "" when the call is allowed
+    std::function<void(TAdvancedCom &)> action;
+    const char *text;               // "" when the call is allowed
     std::vector<std::string> calls; // what reached the device
 };
 
@@ -121,7 +121,7 @@ class AdvancedComLineTest : public AdvancedComTest,
                             public testing::WithParamInterface<LineRuleCase> {};
 
 TEST_P(AdvancedComLineTest, SetsLineOrRefuses) {
-    const LineRuleCase& c = GetParam();
+    const LineRuleCase &c = GetParam();
     com.SetDtrControl(c.dtr);
     com.SetRtsControl(c.rts);
     if (c.open) {
@@ -133,29 +133,52 @@ TEST_P(AdvancedComLineTest, SetsLineOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdvancedComLineTest,
-    testing::Values(
-        LineRuleCase{"DtrBeforeComInit", false, TDtrControl::dtrEnable, TRtsControl::rtsToggle,
-                     [](TAdvancedCom& c) { c.SetDtr(true); },
-                     "Initialize port before setting DTR", {}},
-        LineRuleCase{"RtsBeforeComInit", false, TDtrControl::dtrEnable, TRtsControl::rtsToggle,
-                     [](TAdvancedCom& c) { c.SetRts(false); },
-                     "Initialize port before setting RTS", {}},
-        LineRuleCase{"DtrWithHandshake", true, TDtrControl::dtrHandshake,
-                     TRtsControl::rtsToggle, [](TAdvancedCom& c) { c.SetDtr(true); },
-                     "Can't set DTR when DtrControl is dtrHandshake", {}},
-        LineRuleCase{"RtsWithHandshake", true, TDtrControl::dtrEnable,
-                     TRtsControl::rtsHandshake, [](TAdvancedCom& c) { c.SetRts(true); },
-                     "Can't set RTS when RtsControl is rtsHandshake", {}},
-        LineRuleCase{"DtrOnAndOff", true, TDtrControl::dtrEnable, TRtsControl::rtsHandshake,
-                     [](TAdvancedCom& c) {
-                         c.SetDtr(true);
-                         c.SetDtr(false);
-                     },
-                     "", {"DTR on", "DTR off"}},
-        LineRuleCase{"RtsWithToggleIsAllowed", true, TDtrControl::dtrHandshake,
-                     TRtsControl::rtsToggle, [](TAdvancedCom& c) { c.SetRts(true); }, "",
-                     {"RTS on"}}),
-    [](const testing::TestParamInfo<LineRuleCase>& info) { return std::string(info.param.name); });
+    testing::Values(LineRuleCase{"DtrBeforeComInit",
+                                 false,
+                                 TDtrControl::dtrEnable,
+                                 TRtsControl::rtsToggle,
+                                 [](TAdvancedCom &c) { c.SetDtr(true); },
+                                 "Initialize port before setting DTR",
+                                 {}},
+                    LineRuleCase{"RtsBeforeComInit",
+                                 false,
+                                 TDtrControl::dtrEnable,
+                                 TRtsControl::rtsToggle,
+                                 [](TAdvancedCom &c) { c.SetRts(false); },
+                                 "Initialize port before setting RTS",
+                                 {}},
+                    LineRuleCase{"DtrWithHandshake",
+                                 true,
+                                 TDtrControl::dtrHandshake,
+                                 TRtsControl::rtsToggle,
+                                 [](TAdvancedCom &c) { c.SetDtr(true); },
+                                 "Can't set DTR when DtrControl is dtrHandshake",
+                                 {}},
+                    LineRuleCase{"RtsWithHandshake",
+                                 true,
+                                 TDtrControl::dtrEnable,
+                                 TRtsControl::rtsHandshake,
+                                 [](TAdvancedCom &c) { c.SetRts(true); },
+                                 "Can't set RTS when RtsControl is rtsHandshake",
+                                 {}},
+                    LineRuleCase{"DtrOnAndOff",
+                                 true,
+                                 TDtrControl::dtrEnable,
+                                 TRtsControl::rtsHandshake,
+                                 [](TAdvancedCom &c) {
+                                     c.SetDtr(true);
+                                     c.SetDtr(false);
+                                 },
+                                 "",
+                                 {"DTR on", "DTR off"}},
+                    LineRuleCase{"RtsWithToggleIsAllowed",
+                                 true,
+                                 TDtrControl::dtrHandshake,
+                                 TRtsControl::rtsToggle,
+                                 [](TAdvancedCom &c) { c.SetRts(true); },
+                                 "",
+                                 {"RTS on"}}),
+    [](const testing::TestParamInfo<LineRuleCase> &info) { return std::string(info.param.name); });
 
 TEST_F(AdvancedComTest, SettingsReadFailureShowsNoMessageBox) {
     device->getSettingsError = EIO;
@@ -199,8 +222,8 @@ TEST_F(AdvancedComTest, LinesChangingTogetherAreReportedOnePerRead) {
     Flush("m");
 
     EXPECT_EQ(events, (std::vector<StatusEvent>{{&com, true, false, false, false},
-                                                 {&com, true, true, false, false},
-                                                 {&com, true, true, false, true}}));
+                                                {&com, true, true, false, false},
+                                                {&com, true, true, false, true}}));
 }
 
 TEST_F(AdvancedComTest, StatusIsCheckedAfterPacketDelivery) {
@@ -252,7 +275,7 @@ TEST_F(AdvancedComTest, HandlerIsCopiedAtComInit) {
 
 TEST_F(AdvancedComTest, ReadFailureEndsModemReaderToo) {
     std::vector<std::string> errors;
-    com.OnReadError = [&](const std::string& message) { errors.push_back(message); };
+    com.OnReadError = [&](const std::string &message) { errors.push_back(message); };
     WatchStatus();
     com.ComInit();
     device->FailRead(EIO);

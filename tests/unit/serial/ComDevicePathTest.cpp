@@ -9,12 +9,12 @@ namespace quarn {
 namespace {
 
 struct PathCase {
-    const char* name;
+    const char *name;
     unsigned port;
-    const char* environment; // QUARN_COM<port>, or null for unset
-    const char* configured;  // what the owner's setting names, "" for nothing
+    const char *environment; // QUARN_COM<port>, or null for unset
+    const char *configured;  // what the owner's setting names, "" for nothing
     std::set<std::string> existing;
-    const char* expected;
+    const char *expected;
 };
 
 class ComDevicePathTest : public testing::TestWithParam<PathCase> {
@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_P(ComDevicePathTest, ChoosesDevice) {
-    const PathCase& c = GetParam();
+    const PathCase &c = GetParam();
     if (c.environment != nullptr) {
         ::setenv(Variable().c_str(), c.environment, 1);
     } else {
@@ -34,7 +34,7 @@ TEST_P(ComDevicePathTest, ChoosesDevice) {
         EXPECT_EQ(port, c.port);
         return std::string(c.configured);
     };
-    const PathExists exists = [&](const std::string& path) { return c.existing.count(path) > 0; };
+    const PathExists exists = [&](const std::string &path) { return c.existing.count(path) > 0; };
 
     EXPECT_EQ(ResolveComDevice(c.port, setting, exists), c.expected);
 }
@@ -43,18 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ComDevicePathTest,
     testing::Values(
         PathCase{"PortZeroNamesNothing", 0, nullptr, "/dev/x", {"/dev/ttyUSB0"}, ""},
-        PathCase{"EnvironmentWinsOverAll", 3, "/dev/pts/7", "/dev/x", {"/dev/ttyUSB2"},
-                 "/dev/pts/7"},
+        PathCase{
+            "EnvironmentWinsOverAll", 3, "/dev/pts/7", "/dev/x", {"/dev/ttyUSB2"}, "/dev/pts/7"},
         PathCase{"EmptyEnvironmentIsIgnored", 2, "", "/dev/cfg", {}, "/dev/cfg"},
-        PathCase{"OwnerSettingWinsOverUsb", 1, nullptr, "/dev/cfg", {"/dev/ttyUSB0"},
-                 "/dev/cfg"},
+        PathCase{"OwnerSettingWinsOverUsb", 1, nullptr, "/dev/cfg", {"/dev/ttyUSB0"}, "/dev/cfg"},
         PathCase{"UsbWhenItExists", 2, nullptr, "", {"/dev/ttyUSB1"}, "/dev/ttyUSB1"},
         PathCase{"SerialOtherwise", 4, nullptr, "", {"/dev/ttyUSB0"}, "/dev/ttyS3"}),
-    [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PathCase> &info) { return std::string(info.param.name); });
 
 TEST(ComDevicePathOwnerTest, WorksWithoutOwnerSetting) {
     ::unsetenv("QUARN_COM1");
-    EXPECT_EQ(ResolveComDevice(1, nullptr, [](const std::string&) { return false; }),
+    EXPECT_EQ(ResolveComDevice(1, nullptr, [](const std::string &) { return false; }),
               "/dev/ttyS0");
 }
 

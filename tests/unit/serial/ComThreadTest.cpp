@@ -17,10 +17,10 @@ using test::FakeUiLoop;
 using test::UseFakeDevice;
 
 // Runs action and returns the SerialError text it raised, or "" when it raised nothing.
-std::string ErrorText(const std::function<void()>& action) {
+std::string ErrorText(const std::function<void()> &action) {
     try {
         action();
-    } catch (const SerialError& error) {
+    } catch (const SerialError &error) {
         return error.what();
     }
     return {};
@@ -33,12 +33,12 @@ protected:
     ComThreadTest() {
         com.HandOff = ui.HandOff();
         com.ProcessEvents = ui.EventPump();
-        com.OnPacketReceived = [this](TComThread* sender, const std::string& buffer) {
+        com.OnPacketReceived = [this](TComThread *sender, const std::string &buffer) {
             senders.push_back(sender);
             packets.push_back(buffer);
         };
-        com.OnReadError = [this](const std::string& message) { readErrors.push_back(message); };
-        com.ShowSystemMessage = [this](const std::string& caption, const std::string& text) {
+        com.OnReadError = [this](const std::string &message) { readErrors.push_back(message); };
+        com.ShowSystemMessage = [this](const std::string &caption, const std::string &text) {
             messageBoxes.push_back(caption + ": " + text);
         };
     }
@@ -50,7 +50,7 @@ protected:
     FakeUiLoop ui;
     TComThread com;
     std::shared_ptr<FakeDeviceState> device = UseFakeDevice(com);
-    std::vector<TComThread*> senders;
+    std::vector<TComThread *> senders;
     std::vector<std::string> packets;
     std::vector<std::string> readErrors;
     std::vector<std::string> messageBoxes;
@@ -127,71 +127,70 @@ TEST_P(ComThreadTimeoutTest, ReadTimeoutsFollowTimeout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ComThreadTimeoutTest,
-                         testing::Values(TimeoutCase{100, 11}, TimeoutCase{0, 1},
-                                         TimeoutCase{9, 1}, TimeoutCase{10, 2},
-                                         TimeoutCase{2000, 201}));
+                         testing::Values(TimeoutCase{100, 11}, TimeoutCase{0, 1}, TimeoutCase{9, 1},
+                                         TimeoutCase{10, 2}, TimeoutCase{2000, 201}));
 
 struct RuleCase {
-    const char* name;
-    std::function<void(TComThread&)> before;
-    std::function<void(TComThread&)> action;
-    const char* text;
-    std::function<bool(const TComThread&)> unchanged;
+    const char *name;
+    std::function<void(TComThread &)> before;
+    std::function<void(TComThread &)> action;
+    const char *text;
+    std::function<bool(const TComThread &)> unchanged;
 };
 
 class ComThreadRuleTest : public ComThreadTest, public testing::WithParamInterface<RuleCase> {};
 
 TEST_P(ComThreadRuleTest, RefusesAndKeepsValue) {
-    const RuleCase& c = GetParam();
+    const RuleCase &c = GetParam();
     c.before(com);
     EXPECT_EQ(ErrorText([&] { c.action(com); }), c.text);
     EXPECT_TRUE(c.unchanged(com));
 }
 
-const char* const kStopBitsText =
+const char *const kStopBitsText =
     "1.5 Stop Bits with 6,7, or 8 Data Bits is an invalid combination";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ComThreadRuleTest,
-    testing::Values(
-        RuleCase{"StopBitsOneAndAHalfWithEightDataBits", [](TComThread&) {},
-                 [](TComThread& c) { c.SetStopBits(TStopBits::s1_5); }, kStopBitsText,
-                 [](const TComThread& c) { return c.StopBits() == TStopBits::s1; }},
-        RuleCase{"StopBitsOneAndAHalfWithSixDataBits",
-                 [](TComThread& c) { c.SetDataBits(6); },
-                 [](TComThread& c) { c.SetStopBits(TStopBits::s1_5); }, kStopBitsText,
-                 [](const TComThread& c) { return c.StopBits() == TStopBits::s1; }},
-        RuleCase{"SixDataBitsWithOneAndAHalfStopBits",
-                 [](TComThread& c) {
-                     c.SetDataBits(5);
-                     c.SetStopBits(TStopBits::s1_5);
-                 },
-                 [](TComThread& c) { c.SetDataBits(6); }, kStopBitsText,
-                 [](const TComThread& c) { return c.DataBits() == 5u; }},
-        RuleCase{"FiveDataBitsWithOneAndAHalfStopBitsIsAllowed",
-                 [](TComThread& c) { c.SetDataBits(5); },
-                 [](TComThread& c) { c.SetStopBits(TStopBits::s1_5); }, "",
-                 [](const TComThread& c) { return c.StopBits() == TStopBits::s1_5; }},
-        RuleCase{"PortWhileOpen", [](TComThread& c) { c.ComInit(); },
-                 [](TComThread& c) { c.SetPort(2); }, "Port can only be set before ComInit()!",
-                 [](const TComThread& c) { return c.Port() == 1u; }},
-        RuleCase{"PacketSizeWhileOpen", [](TComThread& c) { c.ComInit(); },
-                 [](TComThread& c) { c.SetPacketSize(10); },
-                 "Packet Size can only be set before ComInit()!",
-                 [](const TComThread& c) { return c.PacketSize() == 80u; }},
-        RuleCase{"PortAfterClose",
-                 [](TComThread& c) {
-                     c.ComInit();
-                     c.ComClose();
-                 },
-                 [](TComThread& c) { c.SetPort(2); }, "",
-                 [](const TComThread& c) { return c.Port() == 2u; }}),
-    [](const testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+    testing::Values(RuleCase{"StopBitsOneAndAHalfWithEightDataBits", [](TComThread &) {},
+                             [](TComThread &c) { c.SetStopBits(TStopBits::s1_5); }, kStopBitsText,
+                             [](const TComThread &c) { return c.StopBits() == TStopBits::s1; }},
+                    RuleCase{"StopBitsOneAndAHalfWithSixDataBits",
+                             [](TComThread &c) { c.SetDataBits(6); },
+                             [](TComThread &c) { c.SetStopBits(TStopBits::s1_5); }, kStopBitsText,
+                             [](const TComThread &c) { return c.StopBits() == TStopBits::s1; }},
+                    RuleCase{"SixDataBitsWithOneAndAHalfStopBits",
+                             [](TComThread &c) {
+                                 c.SetDataBits(5);
+                                 c.SetStopBits(TStopBits::s1_5);
+                             },
+                             [](TComThread &c) { c.SetDataBits(6); }, kStopBitsText,
+                             [](const TComThread &c) { return c.DataBits() == 5u; }},
+                    RuleCase{"FiveDataBitsWithOneAndAHalfStopBitsIsAllowed",
+                             [](TComThread &c) { c.SetDataBits(5); },
+                             [](TComThread &c) { c.SetStopBits(TStopBits::s1_5); }, "",
+                             [](const TComThread &c) { return c.StopBits() == TStopBits::s1_5; }},
+                    RuleCase{"PortWhileOpen", [](TComThread &c) { c.ComInit(); },
+                             [](TComThread &c) { c.SetPort(2); },
+                             "Port can only be set before ComInit()!",
+                             [](const TComThread &c) { return c.Port() == 1u; }},
+                    RuleCase{"PacketSizeWhileOpen", [](TComThread &c) { c.ComInit(); },
+                             [](TComThread &c) { c.SetPacketSize(10); },
+                             "Packet Size can only be set before ComInit()!",
+                             [](const TComThread &c) { return c.PacketSize() == 80u; }},
+                    RuleCase{"PortAfterClose",
+                             [](TComThread &c) {
+                                 c.ComInit();
+                                 c.ComClose();
+                             },
+                             [](TComThread &c) { c.SetPort(2); }, "",
+                             [](const TComThread &c) { return c.Port() == 2u; }}),
+    [](const testing::TestParamInfo<RuleCase> &info) { return std::string(info.param.name); });
 
 struct OpenFailureCase {
-    const char* name;
-    std::function<void(FakeDeviceState&)> inject;
-    const char* text;
+    const char *name;
+    std::function<void(FakeDeviceState &)> inject;
+    const char *text;
     bool messageBox;
 };
 
@@ -199,7 +198,7 @@ class ComThreadOpenFailureTest : public ComThreadTest,
                                  public testing::WithParamInterface<OpenFailureCase> {};
 
 TEST_P(ComThreadOpenFailureTest, IsRecordedNotRaised) {
-    const OpenFailureCase& c = GetParam();
+    const OpenFailureCase &c = GetParam();
     c.inject(*device);
 
     EXPECT_NO_THROW(com.ComInit());
@@ -217,24 +216,25 @@ TEST_P(ComThreadOpenFailureTest, IsRecordedNotRaised) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ComThreadOpenFailureTest,
-    testing::Values(
-        OpenFailureCase{"DeviceCannotBeOpened", [](FakeDeviceState& d) { d.openError = EBUSY; },
-                        "Comport Unavailable.", false},
-        OpenFailureCase{"SettingsCannotBeRead",
-                        [](FakeDeviceState& d) { d.getSettingsError = EIO; },
-                        "GetCommState Failed.", true},
-        OpenFailureCase{"SettingsCannotBeWritten",
-                        [](FakeDeviceState& d) { d.setSettingsError = EINVAL; },
-                        "SetCommState Failed.", false},
-        OpenFailureCase{"TimeoutsCannotBeRead",
-                        [](FakeDeviceState& d) { d.getTimeoutsError = EIO; },
-                        "GetCommTimeouts Failed.", false},
-        OpenFailureCase{"TimeoutsCannotBeWritten",
-                        [](FakeDeviceState& d) { d.setTimeoutsError = EIO; },
-                        "SetCommTimeouts Failed.", false},
-        OpenFailureCase{"QueuesRefused", [](FakeDeviceState& d) { d.queueError = ENOMEM; },
-                        "SetupComm Failed - try reducing buffer size.", false}),
-    [](const testing::TestParamInfo<OpenFailureCase>& info) {
+    testing::Values(OpenFailureCase{"DeviceCannotBeOpened",
+                                    [](FakeDeviceState &d) { d.openError = EBUSY; },
+                                    "Comport Unavailable.", false},
+                    OpenFailureCase{"SettingsCannotBeRead",
+                                    [](FakeDeviceState &d) { d.getSettingsError = EIO; },
+                                    "GetCommState Failed.", true},
+                    OpenFailureCase{"SettingsCannotBeWritten",
+                                    [](FakeDeviceState &d) { d.setSettingsError = EINVAL; },
+                                    "SetCommState Failed.", false},
+                    OpenFailureCase{"TimeoutsCannotBeRead",
+                                    [](FakeDeviceState &d) { d.getTimeoutsError = EIO; },
+                                    "GetCommTimeouts Failed.", false},
+                    OpenFailureCase{"TimeoutsCannotBeWritten",
+                                    [](FakeDeviceState &d) { d.setTimeoutsError = EIO; },
+                                    "SetCommTimeouts Failed.", false},
+                    OpenFailureCase{"QueuesRefused",
+                                    [](FakeDeviceState &d) { d.queueError = ENOMEM; },
+                                    "SetupComm Failed - try reducing buffer size.", false}),
+    [](const testing::TestParamInfo<OpenFailureCase> &info) {
         return std::string(info.param.name);
     });
 
@@ -300,7 +300,7 @@ TEST_F(ComThreadTest, PacketsArriveInOrderOnTheUiThread) {
 
     ASSERT_TRUE(WaitForPackets(2));
     EXPECT_EQ(packets, (std::vector<std::string>{"AB", std::string("C\0\r", 3)}));
-    EXPECT_EQ(senders, (std::vector<TComThread*>{&com, &com}));
+    EXPECT_EQ(senders, (std::vector<TComThread *>{&com, &com}));
 }
 
 TEST_F(ComThreadTest, DeliversOnReaderThreadWithoutHandOff) {
@@ -309,7 +309,7 @@ TEST_F(ComThreadTest, DeliversOnReaderThreadWithoutHandOff) {
     std::mutex mutex;
     std::condition_variable arrived;
     std::vector<std::string> got;
-    direct.OnPacketReceived = [&](TComThread*, const std::string& buffer) {
+    direct.OnPacketReceived = [&](TComThread *, const std::string &buffer) {
         std::lock_guard lock(mutex);
         got.push_back(buffer);
         arrived.notify_all();
@@ -365,7 +365,7 @@ TEST_F(ComThreadTest, CloseWhileHandOffIsPendingCompletes) {
 
 TEST_F(ComThreadTest, SecondComInitReopens) {
     com.ComInit();
-    const TComport* first = com.Reader();
+    const TComport *first = com.Reader();
     ASSERT_NE(first, nullptr);
     com.ComInit();
     ASSERT_TRUE(com.PortOk());

@@ -26,7 +26,7 @@ struct FakeDeviceState {
 
     // Lets the pending (or next) read complete with these bytes; empty means a read that ran
     // out of time with no bytes.
-    void CompleteRead(const std::string& bytes) { Push(Step{bytes, 0}); }
+    void CompleteRead(const std::string &bytes) { Push(Step{bytes, 0}); }
     void FailRead(int error) { Push(Step{{}, error}); }
 
     void SetLines(ModemStatus status) {
@@ -99,7 +99,7 @@ class FakeSerialDevice : public SerialDevice {
 public:
     explicit FakeSerialDevice(std::shared_ptr<FakeDeviceState> state) : s_(std::move(state)) {}
 
-    int open(const std::string& path) override {
+    int open(const std::string &path) override {
         std::lock_guard lock(s_->mutex);
         if (s_->openError != 0) {
             return s_->openError;
@@ -120,12 +120,12 @@ public:
         std::lock_guard lock(s_->mutex);
         return s_->open;
     }
-    int getSettings(LineSettings& settings) override {
+    int getSettings(LineSettings &settings) override {
         std::lock_guard lock(s_->mutex);
         settings = s_->settings;
         return s_->getSettingsError;
     }
-    int setSettings(const LineSettings& settings) override {
+    int setSettings(const LineSettings &settings) override {
         std::lock_guard lock(s_->mutex);
         if (s_->setSettingsError != 0) {
             return s_->setSettingsError;
@@ -134,12 +134,12 @@ public:
         ++s_->settingsWrites;
         return 0;
     }
-    int getTimeouts(ReadTimeouts& timeouts) override {
+    int getTimeouts(ReadTimeouts &timeouts) override {
         std::lock_guard lock(s_->mutex);
         timeouts = s_->timeouts;
         return s_->getTimeoutsError;
     }
-    int setTimeouts(const ReadTimeouts& timeouts) override {
+    int setTimeouts(const ReadTimeouts &timeouts) override {
         std::lock_guard lock(s_->mutex);
         if (s_->setTimeoutsError != 0) {
             return s_->setTimeoutsError;
@@ -156,7 +156,7 @@ public:
         s_->transmitQueue = transmit;
         return 0;
     }
-    ReadResult read(char* buffer, std::size_t size, int wakeFd) override {
+    ReadResult read(char *buffer, std::size_t size, int wakeFd) override {
         for (;;) {
             {
                 std::lock_guard lock(s_->mutex);
@@ -187,7 +187,7 @@ public:
             [[maybe_unused]] auto got = ::read(s_->readyFd, &drained, sizeof drained);
         }
     }
-    int write(const char* data, std::size_t size) override {
+    int write(const char *data, std::size_t size) override {
         std::lock_guard lock(s_->mutex);
         if (s_->writeError != 0) {
             return s_->writeError;
@@ -196,7 +196,7 @@ public:
         return 0;
     }
     int purge() override { return 0; }
-    int modemStatus(ModemStatus& status) override {
+    int modemStatus(ModemStatus &status) override {
         std::lock_guard lock(s_->mutex);
         ++s_->modemReads;
         if (s_->modemError != 0) {
@@ -209,7 +209,7 @@ public:
     int setRts(bool on) override { return Record(on ? "RTS on" : "RTS off"); }
 
 private:
-    int Record(const char* call) {
+    int Record(const char *call) {
         std::lock_guard lock(s_->mutex);
         s_->lineCalls.emplace_back(call);
         return 0;
@@ -219,8 +219,7 @@ private:
 };
 
 // Points a component at a fake device; returns the state the test drives it through.
-template <typename Component>
-std::shared_ptr<FakeDeviceState> UseFakeDevice(Component& component) {
+template <typename Component> std::shared_ptr<FakeDeviceState> UseFakeDevice(Component &component) {
     auto state = std::make_shared<FakeDeviceState>();
     component.DevicePath = [](unsigned port) { return "fake" + std::to_string(port); };
     component.CreateDevice = [state] { return std::make_unique<FakeSerialDevice>(state); };

@@ -15,7 +15,7 @@ namespace quarn::test {
 class FakeUiLoop {
 public:
     // The component's hand-off: queues fn and waits until the test thread has run it.
-    void RunOnUi(const std::function<void()>& fn) {
+    void RunOnUi(const std::function<void()> &fn) {
         Item item{&fn, false};
         std::unique_lock lock(mutex_);
         queue_.push_back(&item);
@@ -24,7 +24,7 @@ public:
     }
 
     Synchronizer HandOff() {
-        return [this](const std::function<void()>& fn) { RunOnUi(fn); };
+        return [this](const std::function<void()> &fn) { RunOnUi(fn); };
     }
 
     // Runs one queued call, waiting up to maxWait for one to come. True when one ran.
@@ -33,7 +33,7 @@ public:
         if (!changed_.wait_for(lock, maxWait, [this] { return !queue_.empty(); })) {
             return false;
         }
-        Item* item = queue_.front();
+        Item *item = queue_.front();
         queue_.pop_front();
         lock.unlock();
         (*item->fn)();
@@ -44,7 +44,7 @@ public:
     }
 
     // Runs queued calls until done() holds; false when the time runs out first.
-    bool RunUntil(const std::function<bool()>& done,
+    bool RunUntil(const std::function<bool()> &done,
                   std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (!done()) {
@@ -75,13 +75,13 @@ public:
 
 private:
     struct Item {
-        const std::function<void()>* fn;
+        const std::function<void()> *fn;
         bool done;
     };
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Item*> queue_;
+    std::deque<Item *> queue_;
 };
 
 } // namespace quarn::test

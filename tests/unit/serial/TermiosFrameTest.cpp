@@ -10,7 +10,7 @@ namespace {
 const tcflag_t kFrameBits = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
 
 struct FrameCase {
-    const char* name;
+    const char *name;
     LineSettings settings;
     speed_t speed;
     tcflag_t cflags; // expected among kFrameBits
@@ -19,7 +19,7 @@ struct FrameCase {
 class TermiosFrameTest : public testing::TestWithParam<FrameCase> {};
 
 TEST_P(TermiosFrameTest, WritesFrameAndReadsItBack) {
-    const FrameCase& c = GetParam();
+    const FrameCase &c = GetParam();
     termios tio{};
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD | CS8 | PARENB | CRTSCTS; // left over from before
@@ -68,12 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"FiveWithOneAndAHalf", Frame(300, 5, TParity::none, TStopBits::s1_5), B300,
                   CS5 | CSTOPB},
         FrameCase{"RtsHandshake",
-                  Frame(57600, 8, TParity::none, TStopBits::s1, TRtsControl::rtsHandshake),
-                  B57600, CS8 | CRTSCTS}),
-    [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+                  Frame(57600, 8, TParity::none, TStopBits::s1, TRtsControl::rtsHandshake), B57600,
+                  CS8 | CRTSCTS}),
+    [](const testing::TestParamInfo<FrameCase> &info) { return std::string(info.param.name); });
 
 struct RefusedCase {
-    const char* name;
+    const char *name;
     LineSettings settings;
 };
 
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"NineDataBits", Frame(9600, 9, TParity::none, TStopBits::s1)},
                     RefusedCase{"UnknownParity",
                                 Frame(9600, 8, static_cast<TParity>(7), TStopBits::s1)}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quarn
