@@ -1,0 +1,81 @@
+#include "FaultInjector.h"
+
+#include <gtest/gtest.h>
+
+using namespace quarn::radiosim;
+using Action = FaultInjector::Action;
+
+namespace {
+
+std::vector<Action> FirstActions(FaultConfig config, int count)
+{
+    FaultInjector faults(config);
+    std::vector<Action> actions;
+    for (int i = 0; i < count; ++i) {
+        actions.push_back(faults.OnCommand());
+    }
+    return actions;
+}
+
+TEST(FaultInjectorTest, DecidesPerCommand)
+{
+    const Action A = Action::Answer;
+    const Action G = Action::AnswerGarbled;
+    const Action S = Action::StaySilent;
+    const Action H = Action::HangUp;
+    struct Case {
+        FaultConfig config;
+        std::vector<Action> expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, {A, A, A, A}},
+        {{.silentAfter = 2}, {A, A, S, S}},
+        {{.silentAfter = 0}, {S, S, S, S}},
+        {{.garbleEvery = 2}, {A, G, A, G}},
+        {{.hangupAfter = 3}, {A, A, A, H}},
+        {{.hangupAfter = 0}, {H, H, H, H}},
+        {{.silentAfter = 1, .garbleEvery = 1, .hangupAfter = 2}, {G, S, H, H}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FirstActions(c.config, 4), c.expected);
+    }
+}
+
+TEST(FaultInjectorTest, GarbageHasTheLengthButNoCharacterOfTheReply)
+{
+    for (std::string reply : {"ID TH-D7", "N", "?", "MR 0,0,005,00145125000,2,1,0,1,0,,12,,09"}) {
+        for (unsigned seed : {1u, 2u, 77u}) {
+            std::string garbage = FaultInjector::Garble(reply, seed);
+            ASSERT_EQ(garbage.size(), reply.size());
+            for (std::size_t i = 0; i < reply.size(); ++i) {
+                EXPECT_NE(garbage[i], reply[i]);
+                EXPECT_GE(garbage[i], '!');
+                EXPECT_LE(garbage[i], '~');
+            }
+        }
+    }
+    EXPECT_NE(FaultInjector::Garble("ID TH-D7", 1), FaultInjector::Garble("ID TH-D7", 2));
+}
+
+TEST(FaultInjectorTest, SplitsIntoNearlyEqualPiecesInOrder)
+{
+    struct Case {
+        int pieces;
+        std::string bytes;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {1, "ID TH-D7\r", {"ID TH-D7\r"}},
+        {3, "ID TH-D7\r", {"ID ", "TH-", "D7\r"}},
+        {2, "N\r", {"N", "\r"}},
+        {4, "N\r", {"N", "\r"}},
+        {4, "ABCDEFGHIJ", {"AB", "CDE", "FG", "HIJ"}},
+    };
+    for (const Case& c : cases) {
+        FaultInjector faults({.splitPieces = c.pieces, .splitGapMs = 5});
+        EXPECT_EQ(faults.Split(c.bytes), c.expected) << c.bytes;
+        EXPECT_EQ(faults.GapMs(), 5);
+    }
+}
+
+} // namespace
