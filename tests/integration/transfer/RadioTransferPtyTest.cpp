@@ -1,0 +1,197 @@
+#include "LiveRadio.h"
+
+#include "Errors.h"
+#include "MemoryRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quarn::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Slot = ChannelTable::Slot;
+using Clock = std::chrono::steady_clock;
+
+const std::string kLost = "Lost/failed to achieve connection with radio.";
+// Whole-image transfers: a packet ends after 2 ms of silence instead of 11 ms.
+constexpr std::uint32_t kQuickPackets = 10;
+
+std::vector<Slot> SlotsOf(const RadioImage &image) {
+    std::vector<Slot> slots;
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i)
+        slots.push_back(image.Channels.At(i));
+    return slots;
+}
+
+std::vector<std::string> After(const std::vector<std::string> &lines, std::size_t skip) {
+    return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(skip, lines.size())), lines.end()};
+}
+
+TEST(RadioTransferPtyTest, FullDownloadGivesTheRadiosSlots) {
+    LiveRadio radio({"--unpaced", "--turnaround-ms", "0", "--fill", "220"}, 2000ms, kQuickPackets);
+    radio.Transfer.DownloadFromRadio();
+    EXPECT_EQ(radio.Status.Text(), "");
+    EXPECT_FALSE(radio.Exchange.TransferInProgress);
+    EXPECT_EQ(radio.Progress.Position(), 220);
+
+    const std::vector<Slot> dumped = radio.DumpedSlots();
+    const std::vector<Slot> read = SlotsOf(radio.Image);
+    int split = 0, named = 0;
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i) {
+        SCOPED_TRACE(ChannelTable::ChannelId(i));
+        EXPECT_EQ(read[i], dumped[i]);
+        split += !dumped[i].TxRecord.empty();
+        named += !dumped[i].Name.empty();
+    }
+    EXPECT_GT(split, 0);
+    EXPECT_GT(named, 0);
+}
+
+// The radio keeps a split channel as the normal record with offset zero that the upload
+// sends, plus the transmit record; either form of the receive record counts as the same.
+void ExpectSameChannel(const Slot &read, const Slot &written) {
+    EXPECT_EQ(read.Name, written.Name);
+    EXPECT_EQ(read.TxRecord, written.TxRecord);
+    if (IsSplitRecord(written.RxRecord) && read.RxRecord != written.RxRecord) {
+        const std::string normal = std::string(RecordField(written.RxRecord, 1, 30)) + "000000000" +
+                                   std::string(RecordField(written.RxRecord, 31, 4));
+        EXPECT_EQ(read.RxRecord, normal);
+    } else {
+        EXPECT_EQ(read.RxRecord, written.RxRecord);
+    }
+}
+
+TEST(RadioTransferPtyTest, UploadAllThenDownloadRoundTrips) {
+    LiveRadio radio({"--unpaced", "--turnaround-ms", "0"}, 2000ms, kQuickPackets);
+    RadioImage &image = radio.Image;
+    for (int i = 0; i < ChannelTable::kSlotCount; i += 3) {
+        const std::string mhz = std::to_string(144000 + i * 25);
+        const std::string rx = "00" + mhz + "000,0,1,0,0,0,,08,,08,000600000,0,0";
+        image.Channels.AssignIfChanged(i, rx, "CH" + std::to_string(i), "");
+    }
+    image.Channels.AssignIfChanged(10, "00144000000,1,0,0,0,0,,09,,09,,0,0", "SPLIT",
+                                   "00118000000,3,");
+    image.Channels.AssignIfChanged(211, "00430000000,4,0,0,0,0,,09,,09,,1,1", "", "00440000000,4,");
+    const std::vector<Slot> written = SlotsOf(image);
+
+    radio.Transfer.UploadToRadio(true);
+    ASSERT_EQ(radio.Status.Text(), "");
+    image.ResetToDefaults();
+    radio.Transfer.DownloadFromRadio();
+    ASSERT_EQ(radio.Status.Text(), "");
+
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i) {
+        SCOPED_TRACE(ChannelTable::ChannelId(i));
+        ExpectSameChannel(image.Channels.At(i), written[static_cast<std::size_t>(i)]);
+    }
+}
+
+TEST(RadioTransferPtyTest, ChangedOnlyUploadSendsExactlyTheEditedSlots) {
+    LiveRadio radio({"--unpaced", "--turnaround-ms", "0", "--fill", "30"}, 2000ms, kQuickPackets);
+    radio.Transfer.DownloadFromRadio();
+    ASSERT_EQ(radio.Status.Text(), "");
+    const std::size_t downloaded = radio.Sim.LogLines().size();
+
+    const Slot three = radio.Image.Channels.At(3);
+    const std::string u2 = "00433500000,4,0,0,0,0,,09,,09,000000000,0,0";
+    radio.Image.Channels.AssignIfChanged(3, three.RxRecord, "NEWNAME", three.TxRecord);
+    radio.Image.Channels.AssignIfChanged(205, u2, "UHF", "");
+    radio.Transfer.UploadToRadio(false);
+    ASSERT_EQ(radio.Status.Text(), "");
+
+    const std::vector<std::string> expected = {"ID",
+                                               "BCN 0",
+                                               "AI 0",
+                                               "DL",
+                                               "DL 1",
+                                               "MW 0,0,003," + three.RxRecord,
+                                               "MNA 0,003,NEWNAME",
+                                               "MW 0,0,U2," + u2,
+                                               "MNA 0,U2,UHF",
+                                               "DL 0"};
+    ASSERT_TRUE(radio.Sim.WaitForCommands(downloaded + expected.size(), 5000ms));
+    EXPECT_EQ(After(radio.Sim.LogLines(), downloaded), expected);
+
+    const std::vector<Slot> dumped = radio.DumpedSlots();
+    EXPECT_EQ(dumped[3].Name, "NEWNAME");
+    EXPECT_EQ(dumped[205], (Slot{u2, "", "UHF"}));
+}
+
+TEST(RadioTransferPtyTest, RadioNeedingTc1IsAccepted) {
+    LiveRadio radio({"--unpaced", "--turnaround-ms", "0", "--need-tc", "--fill", "4"}, 2000ms,
+                    kQuickPackets);
+    radio.Transfer.DownloadFromRadio();
+    EXPECT_EQ(radio.Status.Text(), "");
+    const std::vector<std::string> log = radio.Sim.LogLines();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 4),
+              (std::vector<std::string>{"ID", "TC 1", "ID", "BCN 0"}));
+    EXPECT_EQ(SlotsOf(radio.Image), radio.DumpedSlots());
+}
+
+TEST(RadioTransferPtyTest, SilentRadioTimesOutAfterTwoSeconds) {
+    LiveRadio radio({"--unpaced", "--silent-after", "0"});
+    const auto start = Clock::now();
+    radio.Transfer.DownloadFromRadio();
+    EXPECT_GE(Clock::now() - start, 2000ms);
+    EXPECT_EQ(radio.Status.Text(), kLost);
+    EXPECT_EQ(radio.Sim.LogLines(), (std::vector<std::string>{"ID"}));
+    EXPECT_FALSE(radio.Exchange.TransferInProgress);
+    EXPECT_FALSE(radio.Progress.Visible());
+}
+
+TEST(RadioTransferPtyTest, RadioHangingUpMidDownloadEndsTheTransfer) {
+    LiveRadio radio({"--unpaced", "--fill", "8", "--hangup-after", "30"}, 300ms);
+    std::string error;
+    try {
+        radio.Transfer.DownloadFromRadio();
+    } catch (const std::runtime_error &failure) {
+        error = failure.what();
+    }
+    // Depending on when the hang-up is seen, the write fails or the reply never comes.
+    EXPECT_TRUE(radio.Status.Text() == kLost || !error.empty())
+        << "status: " << radio.Status.Text() << ", error: " << error;
+    EXPECT_FALSE(radio.Exchange.TransferInProgress);
+    EXPECT_FALSE(radio.Progress.Visible());
+    EXPECT_TRUE(radio.Sim.WaitForExit(5000ms).has_value());
+    EXPECT_EQ(radio.Image.Channels.At(0), radio.DumpedSlots()[0]) << "what was read stays";
+    radio.Port.ComClose();
+    EXPECT_EQ(radio.Port.Reader(), nullptr);
+}
+
+TEST(RadioTransferPtyTest, RepliesInPiecesAreJoined) {
+    LiveRadio radio({"--unpaced", "--fill", "2", "--split", "3:25"});
+    radio.Exchange.TransferInProgress = true;
+    EXPECT_EQ(radio.Exchange.QueryCommand("ID\r", 4, 5, ""), "TH-D7");
+    const std::string rx = radio.Exchange.QueryCommand("MR 0,0,001\r", 12, 100, "");
+    EXPECT_EQ(rx.size(), 43u);
+    EXPECT_EQ(radio.Exchange.QueryCommand("MR 0,0,150\r", 12, 100, "empty"), "empty");
+}
+
+TEST(RadioTransferPtyTest, OutsideATransferRepliesGoToTheTerminal) {
+    LiveRadio radio({"--unpaced"});
+    radio.Exchange.SendCommand("ID\r");
+    const auto deadline = Clock::now() + 5s;
+    const std::string shown = "ID\r\nID TH-D7\r\n";
+    while (radio.Terminal.Text() != shown && Clock::now() < deadline)
+        radio.Loop.WaitForNextEventUntil(deadline);
+    EXPECT_EQ(radio.Terminal.Text(), shown);
+    EXPECT_EQ(radio.Exchange.LastReply(), "");
+}
+
+TEST(RadioTransferPtyTest, ClosedPortShowsItsErrorAndTimesOut) {
+    LiveRadio radio({"--unpaced"}, 50ms);
+    radio.Port.ComClose();
+    radio.Transfer.UploadToRadio(true);
+    EXPECT_EQ(radio.Status.History.at(1), "Com not initialized.");
+    EXPECT_EQ(radio.Status.Text(), kLost);
+    EXPECT_TRUE(radio.Sim.LogLines().empty());
+}
+
+} // namespace
+} // namespace quarn::test
