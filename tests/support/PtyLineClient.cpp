@@ -12,8 +12,7 @@ namespace quarn::test {
 
 namespace {
 
-int RemainingMs(std::chrono::steady_clock::time_point deadline)
-{
+int RemainingMs(std::chrono::steady_clock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     return left.count() < 0 ? 0 : static_cast<int>(left.count());
@@ -21,8 +20,7 @@ int RemainingMs(std::chrono::steady_clock::time_point deadline)
 
 } // namespace
 
-PtyLineClient::PtyLineClient(const std::string& path)
-{
+PtyLineClient::PtyLineClient(const std::string &path) {
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
         throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
@@ -36,15 +34,13 @@ PtyLineClient::PtyLineClient(const std::string& path)
     }
 }
 
-PtyLineClient::~PtyLineClient()
-{
+PtyLineClient::~PtyLineClient() {
     if (fd_ >= 0) {
         ::close(fd_);
     }
 }
 
-void PtyLineClient::Send(std::string_view bytes)
-{
+void PtyLineClient::Send(std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n > 0) {
@@ -63,15 +59,13 @@ void PtyLineClient::Send(std::string_view bytes)
     }
 }
 
-void PtyLineClient::SendLine(std::string_view line)
-{
+void PtyLineClient::SendLine(std::string_view line) {
     std::string framed(line);
     framed += '\r';
     Send(framed);
 }
 
-bool PtyLineClient::ReadSome(std::chrono::steady_clock::time_point deadline)
-{
+bool PtyLineClient::ReadSome(std::chrono::steady_clock::time_point deadline) {
     if (hungUp_) {
         return false;
     }
@@ -97,8 +91,7 @@ bool PtyLineClient::ReadSome(std::chrono::steady_clock::time_point deadline)
     return false;
 }
 
-std::optional<std::string> PtyLineClient::ReadLine(Milliseconds timeout)
-{
+std::optional<std::string> PtyLineClient::ReadLine(Milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
         std::size_t cr = buffer_.find('\r');
@@ -115,14 +108,12 @@ std::optional<std::string> PtyLineClient::ReadLine(Milliseconds timeout)
     }
 }
 
-std::optional<std::string> PtyLineClient::Query(std::string_view line, Milliseconds timeout)
-{
+std::optional<std::string> PtyLineClient::Query(std::string_view line, Milliseconds timeout) {
     SendLine(line);
     return ReadLine(timeout);
 }
 
-bool PtyLineClient::WaitForHangUp(Milliseconds timeout)
-{
+bool PtyLineClient::WaitForHangUp(Milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!hungUp_) {
         if (!ReadSome(deadline) && !hungUp_) {

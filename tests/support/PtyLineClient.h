@@ -16,10 +16,10 @@ public:
     using Milliseconds = std::chrono::milliseconds;
 
     // Throws std::runtime_error when the device cannot be opened.
-    explicit PtyLineClient(const std::string& path);
+    explicit PtyLineClient(const std::string &path);
     ~PtyLineClient();
-    PtyLineClient(const PtyLineClient&) = delete;
-    PtyLineClient& operator=(const PtyLineClient&) = delete;
+    PtyLineClient(const PtyLineClient &) = delete;
+    PtyLineClient &operator=(const PtyLineClient &) = delete;
 
     int Fd() const { return fd_; }
 
@@ -31,7 +31,8 @@ public:
     // side hung up (see HungUp). Bytes after the CR stay for the next call.
     std::optional<std::string> ReadLine(Milliseconds timeout);
     // SendLine, then ReadLine.
-    std::optional<std::string> Query(std::string_view line, Milliseconds timeout = Milliseconds(2000));
+    std::optional<std::string> Query(std::string_view line,
+                                     Milliseconds timeout = Milliseconds(2000));
 
     // True once the other side closed the pty (hang-up seen by a read).
     bool HungUp() const { return hungUp_; }

@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+extern char **environ;
 
 namespace quarn::test {
 
@@ -22,14 +22,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int RemainingMs(Clock::time_point deadline)
-{
+int RemainingMs(Clock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
-std::string ReadWholeFile(const std::string& path)
-{
+std::string ReadWholeFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
@@ -37,8 +35,7 @@ std::string ReadWholeFile(const std::string& path)
 }
 
 // Complete lines only: a line still being written has no newline yet.
-std::vector<std::string> CompleteLines(const std::string& text)
-{
+std::vector<std::string> CompleteLines(const std::string &text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t end = text.find('\n'); end != std::string::npos;
@@ -49,10 +46,9 @@ std::vector<std::string> CompleteLines(const std::string& text)
     return lines;
 }
 
-std::vector<std::string> WithPrefix(const std::vector<std::string>& lines, const char* prefix)
-{
+std::vector<std::string> WithPrefix(const std::vector<std::string> &lines, const char *prefix) {
     std::vector<std::string> out;
-    for (const std::string& line : lines) {
+    for (const std::string &line : lines) {
         if (line.rfind(prefix, 0) == 0) {
             out.push_back(line.substr(2));
         }
@@ -61,8 +57,8 @@ std::vector<std::string> WithPrefix(const std::vector<std::string>& lines, const
 }
 
 // The value of "--name value" or "--name=value" in args, if present.
-std::optional<std::string> FindOption(const std::vector<std::string>& args, const std::string& name)
-{
+std::optional<std::string> FindOption(const std::vector<std::string> &args,
+                                      const std::string &name) {
     std::optional<std::string> found;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == name && i + 1 < args.size()) {
@@ -74,8 +70,7 @@ std::optional<std::string> FindOption(const std::vector<std::string>& args, cons
     return found;
 }
 
-int ExitCode(int status)
-{
+int ExitCode(int status) {
     if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
     }
@@ -84,17 +79,15 @@ int ExitCode(int status)
 
 } // namespace
 
-std::string RadioSimProcess::ExecutablePath()
-{
-    const char* fromEnvironment = std::getenv("QUARN_RADIOSIM");
+std::string RadioSimProcess::ExecutablePath() {
+    const char *fromEnvironment = std::getenv("QUARN_RADIOSIM");
     if (fromEnvironment != nullptr && *fromEnvironment != '\0') {
         return fromEnvironment;
     }
     return QUARN_RADIOSIM_FALLBACK;
 }
 
-RadioSimProcess::RadioSimProcess(std::vector<std::string> args, Milliseconds startTimeout)
-{
+RadioSimProcess::RadioSimProcess(std::vector<std::string> args, Milliseconds startTimeout) {
     logPath_ = FindOption(args, "--log").value_or(dir_.File("radiosim.log"));
     dumpPath_ = FindOption(args, "--dump").value_or(dir_.File("radiosim.dump"));
     if (!FindOption(args, "--log")) {
@@ -105,9 +98,9 @@ RadioSimProcess::RadioSimProcess(std::vector<std::string> args, Milliseconds sta
     }
 
     std::string executable = ExecutablePath();
-    std::vector<char*> argv;
+    std::vector<char *> argv;
     argv.push_back(executable.data());
-    for (std::string& arg : args) {
+    for (std::string &arg : args) {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
@@ -158,16 +151,14 @@ RadioSimProcess::RadioSimProcess(std::vector<std::string> args, Milliseconds sta
     ptyPath_ = firstLine.substr(4);
 }
 
-RadioSimProcess::~RadioSimProcess()
-{
+RadioSimProcess::~RadioSimProcess() {
     Stop();
     if (stdout_ >= 0) {
         ::close(stdout_);
     }
 }
 
-void RadioSimProcess::Reap(bool block)
-{
+void RadioSimProcess::Reap(bool block) {
     int status = 0;
     pid_t done;
     do {
@@ -179,8 +170,7 @@ void RadioSimProcess::Reap(bool block)
     }
 }
 
-std::optional<int> RadioSimProcess::WaitForExit(Milliseconds timeout)
-{
+std::optional<int> RadioSimProcess::WaitForExit(Milliseconds timeout) {
     auto deadline = Clock::now() + timeout;
     while (running_) {
         pollfd fd{stdout_, POLLIN, 0};
@@ -201,8 +191,7 @@ std::optional<int> RadioSimProcess::WaitForExit(Milliseconds timeout)
     return exitCode_;
 }
 
-int RadioSimProcess::Stop(Milliseconds timeout)
-{
+int RadioSimProcess::Stop(Milliseconds timeout) {
     if (!running_) {
         return exitCode_;
     }
@@ -214,17 +203,19 @@ int RadioSimProcess::Stop(Milliseconds timeout)
     return exitCode_;
 }
 
-std::vector<std::string> RadioSimProcess::RawLog() const
-{
+std::vector<std::string> RadioSimProcess::RawLog() const {
     return CompleteLines(ReadWholeFile(logPath_));
 }
 
-std::vector<std::string> RadioSimProcess::LogLines() const { return WithPrefix(RawLog(), "> "); }
+std::vector<std::string> RadioSimProcess::LogLines() const {
+    return WithPrefix(RawLog(), "> ");
+}
 
-std::vector<std::string> RadioSimProcess::ReplyLines() const { return WithPrefix(RawLog(), "< "); }
+std::vector<std::string> RadioSimProcess::ReplyLines() const {
+    return WithPrefix(RawLog(), "< ");
+}
 
-bool RadioSimProcess::WaitForLog(const LogPredicate& done, Milliseconds timeout) const
-{
+bool RadioSimProcess::WaitForLog(const LogPredicate &done, Milliseconds timeout) const {
     int notify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (notify < 0) {
         throw std::runtime_error(std::string("inotify: ") + std::strerror(errno));
@@ -253,18 +244,18 @@ bool RadioSimProcess::WaitForLog(const LogPredicate& done, Milliseconds timeout)
     return met;
 }
 
-bool RadioSimProcess::WaitForCommands(std::size_t count, Milliseconds timeout) const
-{
-    return WaitForLog([count](const std::vector<std::string>& lines) { return lines.size() >= count; },
-                      timeout);
+bool RadioSimProcess::WaitForCommands(std::size_t count, Milliseconds timeout) const {
+    return WaitForLog(
+        [count](const std::vector<std::string> &lines) { return lines.size() >= count; }, timeout);
 }
 
-std::string RadioSimProcess::DumpedState() const { return ReadWholeFile(dumpPath_); }
+std::string RadioSimProcess::DumpedState() const {
+    return ReadWholeFile(dumpPath_);
+}
 
-std::map<std::string, std::string> RadioSimProcess::DumpedValues() const
-{
+std::map<std::string, std::string> RadioSimProcess::DumpedValues() const {
     std::map<std::string, std::string> values;
-    for (const std::string& line : CompleteLines(DumpedState())) {
+    for (const std::string &line : CompleteLines(DumpedState())) {
         std::size_t equals = line.find('=');
         if (!line.empty() && line.front() != '#' && equals != std::string::npos) {
             values[line.substr(0, equals)] = line.substr(equals + 1);

@@ -20,7 +20,7 @@ class RadioSimProcess {
 public:
     using Milliseconds = std::chrono::milliseconds;
     // Sees the commands received so far, oldest first.
-    using LogPredicate = std::function<bool(const std::vector<std::string>& commands)>;
+    using LogPredicate = std::function<bool(const std::vector<std::string> &commands)>;
 
     // args: radiosim options, e.g. {"--model", "E", "--fill", "20", "--unpaced"}. A "--log" or
     // "--dump" given here replaces the private one. Throws std::runtime_error when the
@@ -28,11 +28,11 @@ public:
     explicit RadioSimProcess(std::vector<std::string> args = {},
                              Milliseconds startTimeout = Milliseconds(10000));
     ~RadioSimProcess();
-    RadioSimProcess(const RadioSimProcess&) = delete;
-    RadioSimProcess& operator=(const RadioSimProcess&) = delete;
+    RadioSimProcess(const RadioSimProcess &) = delete;
+    RadioSimProcess &operator=(const RadioSimProcess &) = delete;
 
     // The pty slave to open, e.g. /dev/pts/3.
-    const std::string& PtyPath() const { return ptyPath_; }
+    const std::string &PtyPath() const { return ptyPath_; }
     pid_t Pid() const { return pid_; }
     bool Running() const { return running_; }
 
@@ -44,7 +44,7 @@ public:
     std::vector<std::string> RawLog() const;
     // Waits until done(LogLines()) holds; false when the timeout passes first. Sleeps on file
     // change notifications, not on a timer.
-    bool WaitForLog(const LogPredicate& done, Milliseconds timeout) const;
+    bool WaitForLog(const LogPredicate &done, Milliseconds timeout) const;
     // Waits until at least count command lines have been received.
     bool WaitForCommands(std::size_t count, Milliseconds timeout) const;
 
@@ -55,8 +55,8 @@ public:
     // nullopt when it is still running at the timeout.
     std::optional<int> WaitForExit(Milliseconds timeout);
 
-    const std::string& LogPath() const { return logPath_; }
-    const std::string& DumpPath() const { return dumpPath_; }
+    const std::string &LogPath() const { return logPath_; }
+    const std::string &DumpPath() const { return dumpPath_; }
     // The dump written when the simulator ended ("" when there is none yet).
     std::string DumpedState() const;
     // The dump's key=value lines as a map (comments left out).

@@ -10,12 +10,12 @@ class TempDir {
 public:
     TempDir();
     ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
 
-    const std::string& Path() const { return path_; }
+    const std::string &Path() const { return path_; }
     // Path of a file in the directory (the file is not created).
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    std::string File(const std::string &name) const { return path_ + "/" + name; }
 
 private:
     std::string path_;

@@ -14,8 +14,8 @@ constexpr std::array<long, 10> kStepHz = {5000,  6250,  10000, 12500, 15000,
                                           20000, 25000, 30000, 50000, 100000};
 // Step indexes used in turn, so that neighbouring channels differ.
 constexpr std::array<int, 7> kStepCycle = {0, 2, 3, 6, 1, 8, 5};
-constexpr std::array<const char*, 10> kNames = {"HOME", "CLUB", "RPT",  "SIMPLEX", "WX",
-                                                "APRS", "SAT",  "NET",  "FIELD",   "LOCAL"};
+constexpr std::array<const char *, 10> kNames = {"HOME", "CLUB", "RPT", "SIMPLEX", "WX",
+                                                 "APRS", "SAT",  "NET", "FIELD",   "LOCAL"};
 
 struct Band {
     long baseHz;
@@ -23,17 +23,17 @@ struct Band {
     long shiftHz;
 };
 
-int ToneNumber(int listIndex) { return listIndex == 0 ? 1 : listIndex + 2; }
+int ToneNumber(int listIndex) {
+    return listIndex == 0 ? 1 : listIndex + 2;
+}
 
-long ChannelFrequency(const Band& band, int step, int seed)
-{
+long ChannelFrequency(const Band &band, int step, int seed) {
     long stepHz = kStepHz[static_cast<std::size_t>(step)];
     long channels = band.spanHz / stepHz;
     return band.baseHz + (static_cast<long>(seed) * 37 + 11) % channels * stepHz;
 }
 
-std::string Name(int n)
-{
+std::string Name(int n) {
     if (n % 4 == 3) {
         return "";
     }
@@ -44,8 +44,7 @@ std::string Name(int n)
     return name.substr(0, 8);
 }
 
-void Require(RadioState::Status status)
-{
+void Require(RadioState::Status status) {
     if (status != RadioState::Status::Ok) {
         throw std::logic_error("fill built a value the radio refuses");
     }
@@ -53,16 +52,15 @@ void Require(RadioState::Status status)
 
 } // namespace
 
-void FillChannels(RadioState& state, int count)
-{
+void FillChannels(RadioState &state, int count) {
     const bool e = state.GetModel() == Model::E;
     const Band twoMetre{144000000, 4000000, 600000};
     const Band seventyCm{e ? 430000000L : 440000000L, 9900000, e ? 7600000L : 5000000L};
 
     count = std::clamp(count, 0, RadioState::kSlotCount);
     for (int n = 0; n < count; ++n) {
-        const Band& band = n % 3 == 2 ? seventyCm : twoMetre;
-        const Band& otherBand = n % 3 == 2 ? twoMetre : seventyCm;
+        const Band &band = n % 3 == 2 ? seventyCm : twoMetre;
+        const Band &otherBand = n % 3 == 2 ? twoMetre : seventyCm;
         int step = kStepCycle[static_cast<std::size_t>(n) % kStepCycle.size()];
         bool split = n % 9 == 4;
         int shift = split ? 0 : n % 4 == 1 ? 1 : n % 4 == 2 ? 2 : 0;
@@ -73,9 +71,9 @@ void FillChannels(RadioState& state, int count)
 
         char record[64];
         std::snprintf(record, sizeof record, "%011ld,%d,%d,%d,%d,%d,,%02d,,%02d,%09ld,0,%d",
-                      ChannelFrequency(band, step, n), step, shift, reverse ? 1 : 0,
-                      tone ? 1 : 0, ctcss ? 1 : 0, ToneNumber(n * 7 % 38),
-                      ToneNumber((n * 11 + 5) % 38), offset, n % 11 == 7 ? 1 : 0);
+                      ChannelFrequency(band, step, n), step, shift, reverse ? 1 : 0, tone ? 1 : 0,
+                      ctcss ? 1 : 0, ToneNumber(n * 7 % 38), ToneNumber((n * 11 + 5) % 38), offset,
+                      n % 11 == 7 ? 1 : 0);
 
         std::string id = RadioState::ChannelId(n);
         Require(state.Set("MR 0,0," + id, record));

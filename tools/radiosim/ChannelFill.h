@@ -8,6 +8,6 @@ namespace quarn::radiosim {
 // frequencies on different steps, simplex and shifted repeaters, tones, some split channels
 // with a transmit record, some locked out, names of up to 8 characters. Channels 000-199 are
 // filled first, then L0, U0, L1, ... The same count always gives the same channels.
-void FillChannels(RadioState& state, int count);
+void FillChannels(RadioState &state, int count);
 
 } // namespace quarn::radiosim

@@ -16,14 +16,13 @@ struct CommandForm {
 };
 
 constexpr CommandForm kForms[] = {
-    {"MR", "MW", 3},   {"MNA", "MNA", 2}, {"VR", "VW", 1}, {"PV", "PV", 1},  {"PC", "PC", 1},
-    {"CR", "CW", 2},   {"DM", "DM", 1},   {"DMN", "DMN", 1}, {"BEL", "BEL", 1},
+    {"MR", "MW", 3}, {"MNA", "MNA", 2}, {"VR", "VW", 1},   {"PV", "PV", 1},   {"PC", "PC", 1},
+    {"CR", "CW", 2}, {"DM", "DM", 1},   {"DMN", "DMN", 1}, {"BEL", "BEL", 1},
 };
 
 // Every other mnemonic is a setting read and written under its own name without an address.
-CommandForm FormOf(std::string_view mnemonic)
-{
-    for (const CommandForm& form : kForms) {
+CommandForm FormOf(std::string_view mnemonic) {
+    for (const CommandForm &form : kForms) {
         if (form.read == mnemonic || form.write == mnemonic) {
             return form;
         }
@@ -31,32 +30,27 @@ CommandForm FormOf(std::string_view mnemonic)
     return {mnemonic, mnemonic, 0};
 }
 
-bool IsMnemonic(std::string_view text)
-{
+bool IsMnemonic(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
-bool HasControlCharacter(std::string_view text)
-{
+bool HasControlCharacter(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) {
         auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7f;
     });
 }
 
-constexpr const char* kRefused = "?";
-constexpr const char* kNothing = "N";
+constexpr const char *kRefused = "?";
+constexpr const char *kNothing = "N";
 
 } // namespace
 
-CommandHandler::CommandHandler(RadioState& state, Options options)
-    : state_(state), options_(options)
-{
-}
+CommandHandler::CommandHandler(RadioState &state, Options options)
+    : state_(state), options_(options) {}
 
-std::string CommandHandler::Handle(std::string_view line)
-{
+std::string CommandHandler::Handle(std::string_view line) {
     if (HasControlCharacter(line)) {
         return kRefused;
     }
@@ -110,9 +104,8 @@ std::string CommandHandler::Handle(std::string_view line)
     if (!value) {
         if (mnemonic == "MW" && address.substr(0, 4) == "0,0,") {
             // A write without a record erases the channel.
-            return state_.EraseSlot(address.substr(4)) == RadioState::Status::Ok
-                       ? std::string(line)
-                       : kRefused;
+            return state_.EraseSlot(address.substr(4)) == RadioState::Status::Ok ? std::string(line)
+                                                                                 : kRefused;
         }
         if (mnemonic != form.read) {
             return kRefused;

@@ -23,15 +23,15 @@ public:
         bool needTc = false;
     };
 
-    CommandHandler(RadioState& state, Options options);
+    CommandHandler(RadioState &state, Options options);
 
     // line: one command without its CR. Returns the reply without its CR.
     std::string Handle(std::string_view line);
 
-    static constexpr const char* kModelName = "TH-D7";
+    static constexpr const char *kModelName = "TH-D7";
 
 private:
-    RadioState& state_;
+    RadioState &state_;
     Options options_;
 };
 

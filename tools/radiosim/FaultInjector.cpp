@@ -4,8 +4,7 @@
 
 namespace quarn::radiosim {
 
-FaultInjector::Action FaultInjector::OnCommand()
-{
+FaultInjector::Action FaultInjector::OnCommand() {
     ++commands_;
     if (config_.hangupAfter >= 0 && commands_ > config_.hangupAfter) {
         return Action::HangUp;
@@ -19,8 +18,7 @@ FaultInjector::Action FaultInjector::OnCommand()
     return Action::Answer;
 }
 
-std::string FaultInjector::Garble(std::string_view reply, unsigned seed)
-{
+std::string FaultInjector::Garble(std::string_view reply, unsigned seed) {
     // A small linear congruential generator: repeatable garbage without global state.
     unsigned x = seed * 2654435761u + 12345u;
     std::string garbage;
@@ -35,8 +33,7 @@ std::string FaultInjector::Garble(std::string_view reply, unsigned seed)
     return garbage;
 }
 
-std::vector<std::string> FaultInjector::Split(std::string_view bytes) const
-{
+std::vector<std::string> FaultInjector::Split(std::string_view bytes) const {
     std::size_t pieces = std::clamp<std::size_t>(static_cast<std::size_t>(config_.splitPieces), 1,
                                                  std::max<std::size_t>(bytes.size(), 1));
     std::vector<std::string> out;

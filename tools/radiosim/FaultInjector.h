@@ -11,8 +11,8 @@ struct FaultConfig {
     long silentAfter = -1; // answer this many commands (0: none at all), then stay silent
     long garbleEvery = 0;  // every K-th reply is garbage of the same length
     long hangupAfter = -1; // answer this many commands; the next one makes the radio hang up
-    int splitPieces = 1;  // send every reply in this many pieces ...
-    int splitGapMs = 0;   // ... with this gap between them
+    int splitPieces = 1;   // send every reply in this many pieces ...
+    int splitGapMs = 0;    // ... with this gap between them
 };
 
 // Decides, command by command, what the faulty radio does, and shapes faulty replies. Pure and

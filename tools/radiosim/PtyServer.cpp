@@ -7,9 +7,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 
 namespace quarn::radiosim {
 
@@ -18,53 +18,45 @@ namespace {
 constexpr std::size_t kMaxLine = 1024;
 constexpr char kEtx = 3;
 
-timespec Now()
-{
+timespec Now() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return now;
 }
 
-void AddNanoseconds(timespec& t, long long ns)
-{
+void AddNanoseconds(timespec &t, long long ns) {
     long long total = static_cast<long long>(t.tv_nsec) + ns;
     t.tv_sec += static_cast<time_t>(total / 1000000000LL);
     t.tv_nsec = static_cast<long>(total % 1000000000LL);
 }
 
-bool Before(const timespec& a, const timespec& b)
-{
+bool Before(const timespec &a, const timespec &b) {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-std::string SystemError(const char* what)
-{
+std::string SystemError(const char *what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
 } // namespace
 
-PtyServer::PtyServer(CommandHandler& handler, Config config)
-    : handler_(handler), config_(std::move(config)), faults_(config_.faults)
-{
-}
+PtyServer::PtyServer(CommandHandler &handler, Config config)
+    : handler_(handler), config_(std::move(config)), faults_(config_.faults) {}
 
-PtyServer::~PtyServer()
-{
+PtyServer::~PtyServer() {
     Close();
     if (log_ >= 0) {
         ::close(log_);
     }
 }
 
-bool PtyServer::Open(std::string& error)
-{
+bool PtyServer::Open(std::string &error) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
         error = SystemError("cannot create a pseudo-terminal");
         return false;
     }
-    const char* name = ptsname(master_);
+    const char *name = ptsname(master_);
     if (name == nullptr) {
         error = SystemError("ptsname");
         return false;
@@ -87,7 +79,7 @@ bool PtyServer::Open(std::string& error)
     fcntl(master_, F_SETFL, flags | O_NONBLOCK);
 
     if (!config_.linkPath.empty()) {
-        struct stat st{};
+        struct stat st {};
         if (lstat(config_.linkPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
             ::unlink(config_.linkPath.c_str());
         }
@@ -108,8 +100,7 @@ bool PtyServer::Open(std::string& error)
     return true;
 }
 
-void PtyServer::Close()
-{
+void PtyServer::Close() {
     if (master_ >= 0) {
         ::close(master_);
         master_ = -1;
@@ -124,8 +115,7 @@ void PtyServer::Close()
     }
 }
 
-PtyServer::End PtyServer::Serve(int stopFd)
-{
+PtyServer::End PtyServer::Serve(int stopFd) {
     stopFd_ = stopFd;
     std::string line;
     bool overlong = false;
@@ -181,8 +171,7 @@ PtyServer::End PtyServer::Serve(int stopFd)
     }
 }
 
-PtyServer::LineResult PtyServer::HandleLine(const std::string& line, bool overlong)
-{
+PtyServer::LineResult PtyServer::HandleLine(const std::string &line, bool overlong) {
     Log("> ", line);
     if (line.empty()) {
         return LineResult::Continue; // a bare CR is not a command
@@ -206,8 +195,7 @@ PtyServer::LineResult PtyServer::HandleLine(const std::string& line, bool overlo
     return SendReply(reply) ? LineResult::Continue : LineResult::Interrupted;
 }
 
-bool PtyServer::SendReply(const std::string& reply)
-{
+bool PtyServer::SendReply(const std::string &reply) {
     std::vector<std::string> pieces = faults_.Split(reply + "\r");
     timespec next = Now();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -221,8 +209,7 @@ bool PtyServer::SendReply(const std::string& reply)
     return true;
 }
 
-bool PtyServer::WritePaced(const std::string& piece, timespec& next)
-{
+bool PtyServer::WritePaced(const std::string &piece, timespec &next) {
     if (config_.baud <= 0) {
         return WriteAll(piece.data(), piece.size());
     }
@@ -241,8 +228,7 @@ bool PtyServer::WritePaced(const std::string& piece, timespec& next)
     return true;
 }
 
-bool PtyServer::WriteAll(const char* data, std::size_t size)
-{
+bool PtyServer::WriteAll(const char *data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::write(master_, data, size);
         if (n > 0) {
@@ -269,8 +255,7 @@ bool PtyServer::WriteAll(const char* data, std::size_t size)
     return true;
 }
 
-bool PtyServer::SleepUntil(const timespec& deadline)
-{
+bool PtyServer::SleepUntil(const timespec &deadline) {
     while (true) {
         int rc = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
         if (rc == 0) {
@@ -285,8 +270,7 @@ bool PtyServer::SleepUntil(const timespec& deadline)
     }
 }
 
-bool PtyServer::SleepFor(int milliseconds)
-{
+bool PtyServer::SleepFor(int milliseconds) {
     if (milliseconds <= 0) {
         return !StopRequested();
     }
@@ -295,8 +279,7 @@ bool PtyServer::SleepFor(int milliseconds)
     return SleepUntil(deadline);
 }
 
-bool PtyServer::StopRequested() const
-{
+bool PtyServer::StopRequested() const {
     if (stopFd_ < 0) {
         return false;
     }
@@ -304,8 +287,7 @@ bool PtyServer::StopRequested() const
     return poll(&fd, 1, 0) > 0;
 }
 
-void PtyServer::Log(const char* prefix, const std::string& text)
-{
+void PtyServer::Log(const char *prefix, const std::string &text) {
     if (log_ < 0) {
         return;
     }

@@ -32,14 +32,14 @@ public:
         Failed,  // the pty failed
     };
 
-    PtyServer(CommandHandler& handler, Config config);
+    PtyServer(CommandHandler &handler, Config config);
     ~PtyServer();
-    PtyServer(const PtyServer&) = delete;
-    PtyServer& operator=(const PtyServer&) = delete;
+    PtyServer(const PtyServer &) = delete;
+    PtyServer &operator=(const PtyServer &) = delete;
 
     // Creates the pty (and the link and the log). On failure returns false with a message.
-    bool Open(std::string& error);
-    const std::string& SlavePath() const { return slavePath_; }
+    bool Open(std::string &error);
+    const std::string &SlavePath() const { return slavePath_; }
 
     // Serves until stopFd is readable or a fault ends the service.
     End Serve(int stopFd);
@@ -49,16 +49,16 @@ public:
 private:
     enum class LineResult { Continue, HangUp, Interrupted };
 
-    LineResult HandleLine(const std::string& line, bool overlong);
-    bool SendReply(const std::string& reply);
-    bool WritePaced(const std::string& piece, timespec& next);
-    bool WriteAll(const char* data, std::size_t size);
-    bool SleepUntil(const timespec& deadline);
+    LineResult HandleLine(const std::string &line, bool overlong);
+    bool SendReply(const std::string &reply);
+    bool WritePaced(const std::string &piece, timespec &next);
+    bool WriteAll(const char *data, std::size_t size);
+    bool SleepUntil(const timespec &deadline);
     bool SleepFor(int milliseconds);
     bool StopRequested() const;
-    void Log(const char* prefix, const std::string& text);
+    void Log(const char *prefix, const std::string &text);
 
-    CommandHandler& handler_;
+    CommandHandler &handler_;
     Config config_;
     FaultInjector faults_;
     int master_ = -1;

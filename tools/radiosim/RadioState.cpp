@@ -15,14 +15,16 @@ enum class Models { Both, OnlyA, OnlyE };
 enum class Group { Link, Other };
 
 struct SettingSpec {
-    const char* key;
+    const char *key;
     ValueFormat format;
-    const char* initial;
+    const char *initial;
     Models models;
     Group group;
 };
 
-constexpr ValueFormat Digit(int max) { return {ValueKind::Digit, 0, max}; }
+constexpr ValueFormat Digit(int max) {
+    return {ValueKind::Digit, 0, max};
+}
 constexpr ValueFormat kFlag{ValueKind::Digit, 0, 1};
 constexpr ValueFormat kText{ValueKind::Text, 0, 0};
 
@@ -86,8 +88,7 @@ const SettingSpec kSettings[] = {
 constexpr std::size_t kSettingCount = sizeof(kSettings) / sizeof(kSettings[0]);
 
 // Parses a one- or two-digit decimal number of exactly the given width; -1 when it is not one.
-int ParseIndex(std::string_view text, std::size_t width)
-{
+int ParseIndex(std::string_view text, std::size_t width) {
     if (text.size() != width) {
         return -1;
     }
@@ -101,8 +102,7 @@ int ParseIndex(std::string_view text, std::size_t width)
     return value;
 }
 
-std::string KeyOf(std::string_view mnemonic, std::string_view address)
-{
+std::string KeyOf(std::string_view mnemonic, std::string_view address) {
     std::string key(mnemonic);
     key += ' ';
     key += address;
@@ -111,8 +111,7 @@ std::string KeyOf(std::string_view mnemonic, std::string_view address)
 
 } // namespace
 
-RadioState::RadioState(Model model) : model_(model)
-{
+RadioState::RadioState(Model model) : model_(model) {
     bool e = model == Model::E;
     vfos_[0] = {"00118000000,3,0,0,0,0,,09,,09,000600000,0", "00118,00135"};
     vfos_[1] = {e ? "00144000000,3,0,0,0,0,,09,,09,000000000,0"
@@ -125,13 +124,12 @@ RadioState::RadioState(Model model) : model_(model)
     powers_ = {"0", "0"};
     calls_[0] = {"00144000000,0,0,0,0,0,,09,,09,000000000,0", ""};
     calls_[1] = {"00440000000,6,0,0,0,0,,09,,09,000000000,0", ""};
-    for (const SettingSpec& spec : kSettings) {
+    for (const SettingSpec &spec : kSettings) {
         settings_.emplace_back(spec.initial);
     }
 }
 
-std::string RadioState::ChannelId(int index)
-{
+std::string RadioState::ChannelId(int index) {
     if (index < 200) {
         std::string id = std::to_string(index);
         return std::string(3 - std::min<std::size_t>(id.size(), 3), '0') + id;
@@ -139,8 +137,7 @@ std::string RadioState::ChannelId(int index)
     return std::string(1, index % 2 == 0 ? 'L' : 'U') + std::to_string((index - 200) / 2);
 }
 
-int RadioState::SlotIndex(std::string_view channelId)
-{
+int RadioState::SlotIndex(std::string_view channelId) {
     if (channelId.size() == 3) {
         int n = ParseIndex(channelId, 3);
         return n >= 0 && n < 200 ? n : -1;
@@ -152,15 +149,13 @@ int RadioState::SlotIndex(std::string_view channelId)
     return -1;
 }
 
-bool RadioState::SettingExists(std::size_t index) const
-{
+bool RadioState::SettingExists(std::size_t index) const {
     Models models = kSettings[index].models;
     return models == Models::Both || (models == Models::OnlyA && model_ == Model::A) ||
            (models == Models::OnlyE && model_ == Model::E);
 }
 
-bool RadioState::Resolve(std::string_view key, CellRef& ref) const
-{
+bool RadioState::Resolve(std::string_view key, CellRef &ref) const {
     for (std::size_t i = 0; i < kSettingCount; ++i) {
         if (key == kSettings[i].key) {
             ref = {Cell::Setting, static_cast<int>(i)};
@@ -210,15 +205,14 @@ bool RadioState::Resolve(std::string_view key, CellRef& ref) const
     return false;
 }
 
-RadioState::Lookup RadioState::Get(std::string_view key) const
-{
+RadioState::Lookup RadioState::Get(std::string_view key) const {
     CellRef ref{};
     if (!Resolve(key, ref)) {
         return {Status::Unknown, {}};
     }
     auto at = static_cast<std::size_t>(ref.index);
-    auto value = [](const std::string& text) { return Lookup{Status::Ok, text}; };
-    auto optional = [](const std::string& text) {
+    auto value = [](const std::string &text) { return Lookup{Status::Ok, text}; };
+    auto optional = [](const std::string &text) {
         return text.empty() ? Lookup{Status::NoValue, {}} : Lookup{Status::Ok, text};
     };
     switch (ref.cell) {
@@ -248,14 +242,13 @@ RadioState::Lookup RadioState::Get(std::string_view key) const
     return {Status::Unknown, {}};
 }
 
-RadioState::Status RadioState::Set(std::string_view key, std::string_view value)
-{
+RadioState::Status RadioState::Set(std::string_view key, std::string_view value) {
     CellRef ref{};
     if (!Resolve(key, ref)) {
         return Status::Unknown;
     }
     auto at = static_cast<std::size_t>(ref.index);
-    auto store = [value](std::string& target, ValueFormat format) {
+    auto store = [value](std::string &target, ValueFormat format) {
         if (!format.Accepts(value)) {
             return Status::BadValue;
         }
@@ -267,7 +260,7 @@ RadioState::Status RadioState::Set(std::string_view key, std::string_view value)
         if (!ValueFormat{ValueKind::Record}.Accepts(value)) {
             return Status::BadValue;
         }
-        MemorySlot& slot = slots_[at];
+        MemorySlot &slot = slots_[at];
         if (HasZeroFrequency(value)) {
             slot = {};
         } else {
@@ -311,8 +304,7 @@ RadioState::Status RadioState::Set(std::string_view key, std::string_view value)
     return Status::Unknown;
 }
 
-RadioState::Status RadioState::EraseSlot(std::string_view channelId)
-{
+RadioState::Status RadioState::EraseSlot(std::string_view channelId) {
     int index = SlotIndex(channelId);
     if (index < 0) {
         return Status::Unknown;
@@ -321,17 +313,15 @@ RadioState::Status RadioState::EraseSlot(std::string_view channelId)
     return Status::Ok;
 }
 
-int RadioState::UsedSlotCount() const
-{
+int RadioState::UsedSlotCount() const {
     int used = 0;
-    for (const MemorySlot& slot : slots_) {
+    for (const MemorySlot &slot : slots_) {
         used += slot.Empty() ? 0 : 1;
     }
     return used;
 }
 
-void RadioState::DumpSettings(std::string& out, bool linkGroup) const
-{
+void RadioState::DumpSettings(std::string &out, bool linkGroup) const {
     for (std::size_t i = 0; i < kSettingCount; ++i) {
         if ((kSettings[i].group == Group::Link) == linkGroup && SettingExists(i)) {
             out += kSettings[i].key;
@@ -342,11 +332,10 @@ void RadioState::DumpSettings(std::string& out, bool linkGroup) const
     }
 }
 
-std::string RadioState::Dump() const
-{
-    std::string out = model_ == Model::A ? "# radiosim state, model A\n"
-                                         : "# radiosim state, model E\n";
-    auto line = [&out](const std::string& key, const std::string& value) {
+std::string RadioState::Dump() const {
+    std::string out =
+        model_ == Model::A ? "# radiosim state, model A\n" : "# radiosim state, model E\n";
+    auto line = [&out](const std::string &key, const std::string &value) {
         out += key;
         out += '=';
         out += value;
@@ -354,7 +343,7 @@ std::string RadioState::Dump() const
     };
     DumpSettings(out, true);
     for (int i = 0; i < kSlotCount; ++i) {
-        const MemorySlot& slot = slots_[static_cast<std::size_t>(i)];
+        const MemorySlot &slot = slots_[static_cast<std::size_t>(i)];
         if (slot.Empty()) {
             continue;
         }
@@ -390,8 +379,7 @@ std::string RadioState::Dump() const
     return out;
 }
 
-bool RadioState::Load(std::string_view text, std::string& error)
-{
+bool RadioState::Load(std::string_view text, std::string &error) {
     int lineNumber = 0;
     while (!text.empty()) {
         std::size_t end = text.find('\n');

@@ -50,13 +50,13 @@ public:
     // Empties a memory channel: receive record, transmit record and name.
     Status EraseSlot(std::string_view channelId);
 
-    const MemorySlot& Slot(int index) const { return slots_.at(static_cast<std::size_t>(index)); }
+    const MemorySlot &Slot(int index) const { return slots_.at(static_cast<std::size_t>(index)); }
     int UsedSlotCount() const;
 
     // The state as "key=value" lines; Load accepts the same lines (and '#' comments, blank
     // lines) on top of the start-up state and reports the first bad line.
     std::string Dump() const;
-    bool Load(std::string_view text, std::string& error);
+    bool Load(std::string_view text, std::string &error);
 
     // "000" to "199", then L0, U0, L1, U1, ... U9 for 200 to 219.
     static std::string ChannelId(int index);
@@ -96,9 +96,9 @@ private:
         std::string name;
     };
 
-    bool Resolve(std::string_view key, CellRef& ref) const;
+    bool Resolve(std::string_view key, CellRef &ref) const;
     bool SettingExists(std::size_t index) const;
-    void DumpSettings(std::string& out, bool linkGroup) const;
+    void DumpSettings(std::string &out, bool linkGroup) const;
 
     Model model_;
     std::array<MemorySlot, kSlotCount> slots_;

@@ -1,16 +1,17 @@
 #include "SimOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <limits>
 
 namespace quarn::radiosim {
 
 namespace {
 
-bool ParseNumber(const std::string& text, long min, long max, long& out)
-{
+bool ParseNumber(const std::string &text, long min, long max, long &out) {
     long value = 0;
-    const char* end = text.data() + text.size();
+    const char *end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc{} || ptr != end || text.empty() || value < min || value > max) {
         return false;
@@ -21,8 +22,7 @@ bool ParseNumber(const std::string& text, long min, long max, long& out)
 
 } // namespace
 
-std::string UsageText()
-{
+std::string UsageText() {
     return "Usage: radiosim [options]\n"
            "Serves the TH-D7 radio's command set on a pseudo-terminal. The first line on\n"
            "standard output is \"PTY <slave path>\". Stops on SIGTERM, SIGINT or SIGHUP.\n"
@@ -45,10 +45,9 @@ std::string UsageText()
            "  --help                 show this text\n";
 }
 
-ParsedOptions ParseOptions(const std::vector<std::string>& args)
-{
+ParsedOptions ParseOptions(const std::vector<std::string> &args) {
     ParsedOptions parsed;
-    SimOptions& o = parsed.options;
+    SimOptions &o = parsed.options;
     const long kMaxCount = std::numeric_limits<int>::max();
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -60,7 +59,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args)
             flag.resize(equals);
             inlineValue = true;
         }
-        auto fail = [&parsed](const std::string& message) {
+        auto fail = [&parsed](const std::string &message) {
             parsed.error = message;
             return parsed;
         };
@@ -75,10 +74,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args)
             }
             continue;
         }
+        static const char *const kValueFlags[] = {
+            "--model",        "--state",        "--dump",         "--log",
+            "--link",         "--fill",         "--baud",         "--turnaround-ms",
+            "--silent-after", "--garble-every", "--hangup-after", "--split"};
+        if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) ==
+            std::end(kValueFlags)) {
+            return fail("unknown argument " + flag);
+        }
         if (!inlineValue) {
             if (i + 1 >= args.size()) {
-                return fail(flag.rfind("--", 0) == 0 ? flag + " needs a value"
-                                                     : "unknown argument " + flag);
+                return fail(flag + " needs a value");
             }
             value = args[++i];
         }
@@ -133,8 +139,6 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args)
             }
             o.faults.splitPieces = static_cast<int>(pieces);
             o.faults.splitGapMs = static_cast<int>(gap);
-        } else {
-            return fail("unknown option " + flag);
         }
     }
     return parsed;

@@ -30,7 +30,7 @@ struct ParsedOptions {
 
 // args: the arguments without the program name. Flags take their value as the next argument or
 // after '=' ("--baud 1200", "--baud=1200").
-ParsedOptions ParseOptions(const std::vector<std::string>& args);
+ParsedOptions ParseOptions(const std::vector<std::string> &args);
 std::string UsageText();
 
 } // namespace quarn::radiosim

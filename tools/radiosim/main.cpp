@@ -24,20 +24,18 @@ namespace {
 int gStopPipe[2] = {-1, -1};
 
 // Wakes the server's poll (and any pacing sleep, which checks the pipe on EINTR).
-void OnStopSignal(int)
-{
+void OnStopSignal(int) {
     int saved = errno;
     char byte = 1;
     [[maybe_unused]] ssize_t n = write(gStopPipe[1], &byte, 1);
     errno = saved;
 }
 
-bool InstallSignals()
-{
+bool InstallSignals() {
     if (pipe2(gStopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         return false;
     }
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no SA_RESTART: sleeps return EINTR and look at the pipe
@@ -50,8 +48,7 @@ bool InstallSignals()
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& text)
-{
+bool ReadFile(const std::string &path, std::string &text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;
@@ -63,8 +60,7 @@ bool ReadFile(const std::string& path, std::string& text)
 }
 
 // Written beside the target and renamed over it, so a reader never sees half a dump.
-bool WriteDump(const std::string& path, const std::string& text)
-{
+bool WriteDump(const std::string &path, const std::string &text) {
     std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -79,14 +75,13 @@ bool WriteDump(const std::string& path, const std::string& text)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char **argv) {
     ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::cerr << "radiosim: " << parsed.error << "\n\n" << UsageText();
         return 2;
     }
-    const SimOptions& options = parsed.options;
+    const SimOptions &options = parsed.options;
     if (options.help) {
         std::cout << UsageText();
         return 0;
@@ -112,8 +107,8 @@ int main(int argc, char** argv)
         return 1;
     }
     CommandHandler handler(state, {options.needTc});
-    PtyServer server(handler, {options.baud, options.turnaroundMs, options.faults,
-                               options.logPath, options.linkPath});
+    PtyServer server(handler, {options.baud, options.turnaroundMs, options.faults, options.logPath,
+                               options.linkPath});
     std::string error;
     if (!server.Open(error)) {
         std::cerr << "radiosim: " << error << "\n";

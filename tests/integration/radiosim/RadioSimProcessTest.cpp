@@ -1,5 +1,5 @@
-#include "PtyLineClient.h"
 #include "RadioSimProcess.h"
+#include "PtyLineClient.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +17,7 @@ namespace {
 
 const std::string kRecord = "00145125000,2,1,0,1,0,,12,,09,000600000,0,0";
 
-TEST(RadioSimProcessTest, AnswersIdentityAndLogsBothDirections)
-{
+TEST(RadioSimProcessTest, AnswersIdentityAndLogsBothDirections) {
     RadioSimProcess sim({"--unpaced"});
     PtyLineClient radio(sim.PtyPath());
     EXPECT_EQ(radio.Query("ID"), "ID TH-D7");
@@ -31,8 +30,7 @@ TEST(RadioSimProcessTest, AnswersIdentityAndLogsBothDirections)
     EXPECT_EQ(sim.Stop(), 0);
 }
 
-TEST(RadioSimProcessTest, ModelEOverThePty)
-{
+TEST(RadioSimProcessTest, ModelEOverThePty) {
     RadioSimProcess sim({"--unpaced", "--model", "E"});
     PtyLineClient radio(sim.PtyPath());
     EXPECT_EQ(radio.Query("CR 0,0"), "?");
@@ -40,8 +38,7 @@ TEST(RadioSimProcessTest, ModelEOverThePty)
     EXPECT_EQ(radio.Query("PV 6"), "PV 6,00430,00479");
 }
 
-TEST(RadioSimProcessTest, NeedTcAnswersIdOnlyAfterTc1)
-{
+TEST(RadioSimProcessTest, NeedTcAnswersIdOnlyAfterTc1) {
     RadioSimProcess sim({"--unpaced", "--need-tc"});
     PtyLineClient radio(sim.PtyPath());
     EXPECT_EQ(radio.Query("ID"), "?");
@@ -49,8 +46,7 @@ TEST(RadioSimProcessTest, NeedTcAnswersIdOnlyAfterTc1)
     EXPECT_EQ(radio.Query("ID"), "ID TH-D7");
 }
 
-TEST(RadioSimProcessTest, SilentAfterAnswersThatManyThenNothing)
-{
+TEST(RadioSimProcessTest, SilentAfterAnswersThatManyThenNothing) {
     RadioSimProcess sim({"--unpaced", "--silent-after", "2"});
     PtyLineClient radio(sim.PtyPath());
     EXPECT_EQ(radio.Query("ID"), "ID TH-D7");
@@ -62,8 +58,7 @@ TEST(RadioSimProcessTest, SilentAfterAnswersThatManyThenNothing)
     EXPECT_TRUE(sim.Running());
 }
 
-TEST(RadioSimProcessTest, SilentAfterZeroNeverAnswers)
-{
+TEST(RadioSimProcessTest, SilentAfterZeroNeverAnswers) {
     RadioSimProcess sim({"--unpaced", "--silent-after", "0"});
     PtyLineClient radio(sim.PtyPath());
     radio.SendLine("ID");
@@ -72,8 +67,7 @@ TEST(RadioSimProcessTest, SilentAfterZeroNeverAnswers)
     EXPECT_TRUE(sim.ReplyLines().empty());
 }
 
-TEST(RadioSimProcessTest, GarbleEveryReplacesEveryKthReplyWithGarbageOfTheSameLength)
-{
+TEST(RadioSimProcessTest, GarbleEveryReplacesEveryKthReplyWithGarbageOfTheSameLength) {
     RadioSimProcess sim({"--unpaced", "--garble-every", "2"});
     PtyLineClient radio(sim.PtyPath());
     EXPECT_EQ(radio.Query("ID"), "ID TH-D7");
@@ -85,8 +79,7 @@ TEST(RadioSimProcessTest, GarbleEveryReplacesEveryKthReplyWithGarbageOfTheSameLe
     EXPECT_EQ(sim.ReplyLines().at(1), *garbled);
 }
 
-TEST(RadioSimProcessTest, SplitSendsEachReplyInPiecesThatJoinToTheWholeLine)
-{
+TEST(RadioSimProcessTest, SplitSendsEachReplyInPiecesThatJoinToTheWholeLine) {
     RadioSimProcess sim({"--unpaced", "--split", "3:150"});
     PtyLineClient radio(sim.PtyPath());
     EXPECT_EQ(radio.Query("ID", 5s), "ID TH-D7");
@@ -94,8 +87,7 @@ TEST(RadioSimProcessTest, SplitSendsEachReplyInPiecesThatJoinToTheWholeLine)
     EXPECT_EQ(radio.Query("MR 0,0,000", 5s), "N");
 }
 
-TEST(RadioSimProcessTest, HangupAfterClosesThePtyAndDumpsTheState)
-{
+TEST(RadioSimProcessTest, HangupAfterClosesThePtyAndDumpsTheState) {
     RadioSimProcess sim({"--unpaced", "--hangup-after", "2"});
     PtyLineClient radio(sim.PtyPath());
     EXPECT_EQ(radio.Query("MW 0,0,005," + kRecord), "MW 0,0,005," + kRecord);
@@ -108,8 +100,7 @@ TEST(RadioSimProcessTest, HangupAfterClosesThePtyAndDumpsTheState)
     EXPECT_EQ(sim.DumpedValues()["MR 0,0,005"], kRecord);
 }
 
-TEST(RadioSimProcessTest, PacedReplyArrivesWhole)
-{
+TEST(RadioSimProcessTest, PacedReplyArrivesWhole) {
     RadioSimProcess sim({"--baud", "1200", "--fill", "3"});
     PtyLineClient radio(sim.PtyPath());
     std::optional<std::string> reply = radio.Query("MR 0,0,001", 10s);
@@ -118,11 +109,10 @@ TEST(RadioSimProcessTest, PacedReplyArrivesWhole)
     EXPECT_EQ(reply->size(), 11u + 43u);
 }
 
-TEST(RadioSimProcessTest, StartsFromAStateFileAndDumpsWhatTheClientChanged)
-{
+TEST(RadioSimProcessTest, StartsFromAStateFileAndDumpsWhatTheClientChanged) {
     TempDir dir;
-    std::ofstream(dir.File("start.state")) << "# test\nBC=1\nMR 0,0,010=" << kRecord
-                                           << "\nMNA 0,010=FILE\n";
+    std::ofstream(dir.File("start.state"))
+        << "# test\nBC=1\nMR 0,0,010=" << kRecord << "\nMNA 0,010=FILE\n";
     RadioSimProcess sim({"--unpaced", "--state", dir.File("start.state")});
     PtyLineClient radio(sim.PtyPath());
     EXPECT_EQ(radio.Query("BC"), "BC 1");
@@ -139,16 +129,14 @@ TEST(RadioSimProcessTest, StartsFromAStateFileAndDumpsWhatTheClientChanged)
     EXPECT_EQ(sim.DumpedState().rfind("# radiosim state, model A\n", 0), 0u);
 }
 
-TEST(RadioSimProcessTest, BadStateFileOrArgumentsFailTheStart)
-{
+TEST(RadioSimProcessTest, BadStateFileOrArgumentsFailTheStart) {
     TempDir dir;
     std::ofstream(dir.File("bad.state")) << "BC=7\n";
     EXPECT_THROW(RadioSimProcess({"--state", dir.File("bad.state")}), std::runtime_error);
     EXPECT_THROW(RadioSimProcess({"--model", "Q"}), std::runtime_error);
 }
 
-TEST(RadioSimProcessTest, ClientsCanComeAndGoWithoutEndingTheRadio)
-{
+TEST(RadioSimProcessTest, ClientsCanComeAndGoWithoutEndingTheRadio) {
     RadioSimProcess sim({"--unpaced"});
     {
         PtyLineClient first(sim.PtyPath());
@@ -159,20 +147,18 @@ TEST(RadioSimProcessTest, ClientsCanComeAndGoWithoutEndingTheRadio)
     EXPECT_TRUE(sim.Running());
 }
 
-TEST(RadioSimProcessTest, LinkPointsAtThePtyAndGoesAtExit)
-{
+TEST(RadioSimProcessTest, LinkPointsAtThePtyAndGoesAtExit) {
     TempDir dir;
     std::string link = dir.File("radio");
     RadioSimProcess sim({"--unpaced", "--link", link});
     PtyLineClient radio(link);
     EXPECT_EQ(radio.Query("ID"), "ID TH-D7");
     sim.Stop();
-    struct stat st{};
+    struct stat st {};
     EXPECT_NE(lstat(link.c_str(), &st), 0);
 }
 
-TEST(RadioSimProcessTest, CtrlCDropsThePartLineAndLineFeedsAreIgnored)
-{
+TEST(RadioSimProcessTest, CtrlCDropsThePartLineAndLineFeedsAreIgnored) {
     RadioSimProcess sim({"--unpaced"});
     PtyLineClient radio(sim.PtyPath());
     radio.Send("XYZ\x03");

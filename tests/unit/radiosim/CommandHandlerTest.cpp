@@ -19,11 +19,10 @@ struct Exchange {
     std::string reply;
 };
 
-void ExpectReplies(Model model, const std::vector<Exchange>& table)
-{
+void ExpectReplies(Model model, const std::vector<Exchange> &table) {
     RadioState state(model);
     CommandHandler handler(state, {});
-    for (const Exchange& e : table) {
+    for (const Exchange &e : table) {
         EXPECT_EQ(handler.Handle(e.line), e.reply) << "command: " << e.line;
     }
 }
@@ -91,14 +90,12 @@ const std::vector<Exchange> kCommonReads = {
     {"RSC", "RSC 7"},
 };
 
-TEST(CommandHandlerTest, FreshRadioAnswersReadsOnBothModels)
-{
+TEST(CommandHandlerTest, FreshRadioAnswersReadsOnBothModels) {
     ExpectReplies(Model::A, kCommonReads);
     ExpectReplies(Model::E, kCommonReads);
 }
 
-TEST(CommandHandlerTest, ModelAHasCallChannelsAndSkyCommandButNoToneHold)
-{
+TEST(CommandHandlerTest, ModelAHasCallChannelsAndSkyCommandButNoToneHold) {
     ExpectReplies(Model::A, {
                                 {"VR 2", "VR 2,00144000000,0,0,0,0,0,,09,,09,000000000,0"},
                                 {"VR 6", "VR 6,00440000000,6,0,0,0,0,,09,,09,000000000,0"},
@@ -116,8 +113,7 @@ TEST(CommandHandlerTest, ModelAHasCallChannelsAndSkyCommandButNoToneHold)
                             });
 }
 
-TEST(CommandHandlerTest, ModelEHasToneHoldButNoCallChannelsOrSkyCommand)
-{
+TEST(CommandHandlerTest, ModelEHasToneHoldButNoCallChannelsOrSkyCommand) {
     ExpectReplies(Model::E, {
                                 {"VR 2", "VR 2,00144000000,3,0,0,0,0,,09,,09,000000000,0"},
                                 {"VR 6", "VR 6,00430000000,6,0,0,0,0,,09,,09,000000000,0"},
@@ -143,11 +139,10 @@ struct RoundTrip {
     std::string value;
 };
 
-void ExpectRoundTrips(Model model, const std::vector<RoundTrip>& table)
-{
+void ExpectRoundTrips(Model model, const std::vector<RoundTrip> &table) {
     RadioState state(model);
     CommandHandler handler(state, {});
-    for (const RoundTrip& t : table) {
+    for (const RoundTrip &t : table) {
         EXPECT_EQ(handler.Handle(t.write), t.write) << "write is echoed: " << t.write;
         std::string reply = handler.Handle(t.read);
         ASSERT_GE(reply.size() + 1, t.start) << t.read << " -> " << reply;
@@ -225,8 +220,7 @@ const std::vector<RoundTrip> kCommonRoundTrips = {
     {"AI 0", "AI", 4, "0"},
 };
 
-TEST(CommandHandlerTest, WrittenValuesReadBackAtTheProgramsPositionsOnModelA)
-{
+TEST(CommandHandlerTest, WrittenValuesReadBackAtTheProgramsPositionsOnModelA) {
     ExpectRoundTrips(Model::A, kCommonRoundTrips);
     ExpectRoundTrips(Model::A, {
                                    {"CW 0,0," + kSplitRecord, "CR 0,0", 8, kSplitRecord},
@@ -239,8 +233,7 @@ TEST(CommandHandlerTest, WrittenValuesReadBackAtTheProgramsPositionsOnModelA)
                                });
 }
 
-TEST(CommandHandlerTest, WrittenValuesReadBackAtTheProgramsPositionsOnModelE)
-{
+TEST(CommandHandlerTest, WrittenValuesReadBackAtTheProgramsPositionsOnModelE) {
     ExpectRoundTrips(Model::E, kCommonRoundTrips);
     ExpectRoundTrips(Model::E, {
                                    {"TH 1", "TH", 4, "1"},
@@ -248,8 +241,7 @@ TEST(CommandHandlerTest, WrittenValuesReadBackAtTheProgramsPositionsOnModelE)
                                });
 }
 
-TEST(CommandHandlerTest, RefusesUnknownAndMalformedCommandsWithoutChangingAnything)
-{
+TEST(CommandHandlerTest, RefusesUnknownAndMalformedCommandsWithoutChangingAnything) {
     const std::vector<std::string> refused = {
         "id",
         "XYZ",
@@ -312,20 +304,18 @@ TEST(CommandHandlerTest, RefusesUnknownAndMalformedCommandsWithoutChangingAnythi
         RadioState state(model);
         std::string before = state.Dump();
         CommandHandler handler(state, {});
-        for (const std::string& line : refused) {
+        for (const std::string &line : refused) {
             EXPECT_EQ(handler.Handle(line), "?") << "command: " << line;
         }
         EXPECT_EQ(state.Dump(), before);
     }
 }
 
-TEST(CommandHandlerTest, ModelARefusesTheUnknownSkyCommandToneNumbers)
-{
+TEST(CommandHandlerTest, ModelARefusesTheUnknownSkyCommandToneNumbers) {
     ExpectReplies(Model::A, {{"SKTN 02", "?"}, {"SKTN 00", "?"}, {"SKTN 40", "?"}});
 }
 
-TEST(CommandHandlerTest, AnswersNWhereTheRadioHasNoValue)
-{
+TEST(CommandHandlerTest, AnswersNWhereTheRadioHasNoValue) {
     ExpectReplies(Model::A, {
                                 {"MNA 0,005,NAME", "N"},
                                 {"MW 0,1,005,00118000000,3,", "N"},
@@ -335,8 +325,7 @@ TEST(CommandHandlerTest, AnswersNWhereTheRadioHasNoValue)
                             });
 }
 
-TEST(CommandHandlerTest, EraseEmptiesTheChannelWithItsSplitAndName)
-{
+TEST(CommandHandlerTest, EraseEmptiesTheChannelWithItsSplitAndName) {
     RadioState state(Model::A);
     CommandHandler handler(state, {});
     handler.Handle("MW 0,0,042," + kSplitRecord);
@@ -356,8 +345,7 @@ TEST(CommandHandlerTest, EraseEmptiesTheChannelWithItsSplitAndName)
     EXPECT_EQ(handler.Handle("MW 0,0,L13"), "?");
 }
 
-TEST(CommandHandlerTest, RewritingTheReceiveRecordEndsTheSplitAndKeepsTheName)
-{
+TEST(CommandHandlerTest, RewritingTheReceiveRecordEndsTheSplitAndKeepsTheName) {
     RadioState state(Model::A);
     CommandHandler handler(state, {});
     handler.Handle("MW 0,0,007," + kSplitRecord);
@@ -374,8 +362,7 @@ TEST(CommandHandlerTest, RewritingTheReceiveRecordEndsTheSplitAndKeepsTheName)
     EXPECT_EQ(handler.Handle("CR 1,1"), "N");
 }
 
-TEST(CommandHandlerTest, RecordWithFrequencyZeroEmptiesTheChannel)
-{
+TEST(CommandHandlerTest, RecordWithFrequencyZeroEmptiesTheChannel) {
     RadioState state(Model::A);
     CommandHandler handler(state, {});
     handler.Handle("MW 0,0,010," + kRecord);
@@ -383,8 +370,7 @@ TEST(CommandHandlerTest, RecordWithFrequencyZeroEmptiesTheChannel)
     EXPECT_EQ(handler.Handle("MR 0,0,010"), "N");
 }
 
-TEST(CommandHandlerTest, NeedTcHidesTheModelNameUntilTc1)
-{
+TEST(CommandHandlerTest, NeedTcHidesTheModelNameUntilTc1) {
     RadioState state(Model::A);
     CommandHandler handler(state, {.needTc = true});
     EXPECT_EQ(handler.Handle("ID"), "?");

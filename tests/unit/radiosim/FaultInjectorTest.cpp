@@ -7,8 +7,7 @@ using Action = FaultInjector::Action;
 
 namespace {
 
-std::vector<Action> FirstActions(FaultConfig config, int count)
-{
+std::vector<Action> FirstActions(FaultConfig config, int count) {
     FaultInjector faults(config);
     std::vector<Action> actions;
     for (int i = 0; i < count; ++i) {
@@ -17,8 +16,7 @@ std::vector<Action> FirstActions(FaultConfig config, int count)
     return actions;
 }
 
-TEST(FaultInjectorTest, DecidesPerCommand)
-{
+TEST(FaultInjectorTest, DecidesPerCommand) {
     const Action A = Action::Answer;
     const Action G = Action::AnswerGarbled;
     const Action S = Action::StaySilent;
@@ -36,13 +34,12 @@ TEST(FaultInjectorTest, DecidesPerCommand)
         {{.hangupAfter = 0}, {H, H, H, H}},
         {{.silentAfter = 1, .garbleEvery = 1, .hangupAfter = 2}, {G, S, H, H}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_EQ(FirstActions(c.config, 4), c.expected);
     }
 }
 
-TEST(FaultInjectorTest, GarbageHasTheLengthButNoCharacterOfTheReply)
-{
+TEST(FaultInjectorTest, GarbageHasTheLengthButNoCharacterOfTheReply) {
     for (std::string reply : {"ID TH-D7", "N", "?", "MR 0,0,005,00145125000,2,1,0,1,0,,12,,09"}) {
         for (unsigned seed : {1u, 2u, 77u}) {
             std::string garbage = FaultInjector::Garble(reply, seed);
@@ -57,8 +54,7 @@ TEST(FaultInjectorTest, GarbageHasTheLengthButNoCharacterOfTheReply)
     EXPECT_NE(FaultInjector::Garble("ID TH-D7", 1), FaultInjector::Garble("ID TH-D7", 2));
 }
 
-TEST(FaultInjectorTest, SplitsIntoNearlyEqualPiecesInOrder)
-{
+TEST(FaultInjectorTest, SplitsIntoNearlyEqualPiecesInOrder) {
     struct Case {
         int pieces;
         std::string bytes;
@@ -71,7 +67,7 @@ TEST(FaultInjectorTest, SplitsIntoNearlyEqualPiecesInOrder)
         {4, "N\r", {"N", "\r"}},
         {4, "ABCDEFGHIJ", {"AB", "CDE", "FG", "HIJ"}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         FaultInjector faults({.splitPieces = c.pieces, .splitGapMs = 5});
         EXPECT_EQ(faults.Split(c.bytes), c.expected) << c.bytes;
         EXPECT_EQ(faults.GapMs(), 5);

@@ -1,6 +1,6 @@
+#include "RadioState.h"
 #include "ChannelFill.h"
 #include "CommandHandler.h"
-#include "RadioState.h"
 #include "ValueFormat.h"
 
 #include <gtest/gtest.h>
@@ -12,30 +12,28 @@ using namespace quarn::radiosim;
 
 namespace {
 
-TEST(RadioStateTest, ChannelIdsAndSlotIndexesMatch)
-{
+TEST(RadioStateTest, ChannelIdsAndSlotIndexesMatch) {
     const std::vector<std::pair<int, std::string>> table = {
         {0, "000"}, {5, "005"}, {199, "199"}, {200, "L0"}, {201, "U0"}, {218, "L9"}, {219, "U9"},
     };
-    for (const auto& [index, id] : table) {
+    for (const auto &[index, id] : table) {
         EXPECT_EQ(RadioState::ChannelId(index), id);
         EXPECT_EQ(RadioState::SlotIndex(id), index);
     }
-    for (const char* bad : {"200", "00", "0000", "L10", "l0", "A0", "U", "", "1a2"}) {
+    for (const char *bad : {"200", "00", "0000", "L10", "l0", "A0", "U", "", "1a2"}) {
         EXPECT_EQ(RadioState::SlotIndex(bad), -1) << bad;
     }
 }
 
 // A state with something non-default in every kind of value.
-RadioState Varied(Model model)
-{
+RadioState Varied(Model model) {
     RadioState state(model);
     FillChannels(state, 220);
     CommandHandler handler(state, {});
-    for (const char* line : {"VW 1,00120000000,3,0,0,0,0,,09,,09,000600000,1",
-                             "PV 6,00435,00470", "PC 1,3", "DM 02,*123#", "DMN 02,Door",
-                             "MES  spaced ", "CNT 12", "ICO 1,/k", "MP 51285000000072501",
-                             "STAT Name=value", "DL 1", "MNA 0,007,", "MW 0,0,U9"}) {
+    for (const char *line :
+         {"VW 1,00120000000,3,0,0,0,0,,09,,09,000600000,1", "PV 6,00435,00470", "PC 1,3",
+          "DM 02,*123#", "DMN 02,Door", "MES  spaced ", "CNT 12", "ICO 1,/k",
+          "MP 51285000000072501", "STAT Name=value", "DL 1", "MNA 0,007,", "MW 0,0,U9"}) {
         EXPECT_NE(handler.Handle(line), "?") << line;
     }
     if (model == Model::A) {
@@ -48,8 +46,7 @@ RadioState Varied(Model model)
     return state;
 }
 
-TEST(RadioStateTest, DumpLoadsBackToTheSameState)
-{
+TEST(RadioStateTest, DumpLoadsBackToTheSameState) {
     for (Model model : {Model::A, Model::E}) {
         RadioState original = Varied(model);
         std::string dump = original.Dump();
@@ -65,18 +62,17 @@ TEST(RadioStateTest, DumpLoadsBackToTheSameState)
     }
 }
 
-TEST(RadioStateTest, DumpIsKeyValueLinesNamedAfterTheReadCommands)
-{
+TEST(RadioStateTest, DumpIsKeyValueLinesNamedAfterTheReadCommands) {
     RadioState state(Model::A);
     CommandHandler handler(state, {});
     handler.Handle("MW 0,0,005,00145125000,2,1,0,1,0,,12,,09,000600000,0,0");
     handler.Handle("MNA 0,005,HOME");
     std::string dump = state.Dump();
-    for (const char* line :
+    for (const char *line :
          {"MR 0,0,005=00145125000,2,1,0,1,0,,12,,09,000600000,0,0\n", "MNA 0,005=HOME\n",
           "VR 6=00440000000,6,0,0,0,0,,09,,09,000000000,0\n", "PV 1=00118,00135\n", "PC 0=0\n",
-          "CR 1,0=00440000000,6,0,0,0,0,,09,,09,000000000,0\n", "DM 00=\n", "BEL 1=0\n",
-          "CNT=08\n", "SKTN=09\n", "DL=0\n"}) {
+          "CR 1,0=00440000000,6,0,0,0,0,,09,,09,000000000,0\n", "DM 00=\n", "BEL 1=0\n", "CNT=08\n",
+          "SKTN=09\n", "DL=0\n"}) {
         EXPECT_NE(dump.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(dump.find("MR 0,0,006="), std::string::npos) << "empty channels are left out";
@@ -85,8 +81,7 @@ TEST(RadioStateTest, DumpIsKeyValueLinesNamedAfterTheReadCommands)
     EXPECT_EQ(RadioState(Model::E).Dump().find("CR 0,0="), std::string::npos);
 }
 
-TEST(RadioStateTest, LoadAcceptsCommentsBlankLinesAndCrLfOnTopOfTheDefaults)
-{
+TEST(RadioStateTest, LoadAcceptsCommentsBlankLinesAndCrLfOnTopOfTheDefaults) {
     RadioState state(Model::A);
     std::string error;
     ASSERT_TRUE(state.Load("# hand-written\r\n\r\nBC=1\r\nMES=a=b\n", error)) << error;
@@ -95,8 +90,7 @@ TEST(RadioStateTest, LoadAcceptsCommentsBlankLinesAndCrLfOnTopOfTheDefaults)
     EXPECT_EQ(state.Get("CNT").value, "08");
 }
 
-TEST(RadioStateTest, LoadReportsTheFirstBadLine)
-{
+TEST(RadioStateTest, LoadReportsTheFirstBadLine) {
     struct Case {
         Model model;
         std::string text;
@@ -111,7 +105,7 @@ TEST(RadioStateTest, LoadReportsTheFirstBadLine)
          "line 1: unknown key \"CR 0,0\""},
         {Model::A, "TXN=1\n", "line 1: unknown key \"TXN\""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         RadioState state(c.model);
         std::string error;
         EXPECT_FALSE(state.Load(c.text, error)) << c.text;
@@ -119,8 +113,7 @@ TEST(RadioStateTest, LoadReportsTheFirstBadLine)
     }
 }
 
-TEST(RadioStateTest, FillMakesTheAskedNumberOfValidVariedChannels)
-{
+TEST(RadioStateTest, FillMakesTheAskedNumberOfValidVariedChannels) {
     for (int count : {0, 1, 50, 200, 220}) {
         RadioState state(Model::A);
         FillChannels(state, count);
@@ -139,7 +132,7 @@ TEST(RadioStateTest, FillMakesTheAskedNumberOfValidVariedChannels)
     int tones = 0;
     int named = 0;
     for (int i = 0; i < RadioState::kSlotCount; ++i) {
-        const MemorySlot& slot = state.Slot(i);
+        const MemorySlot &slot = state.Slot(i);
         ASSERT_TRUE(IsMemoryRecord(slot.rx, 13)) << slot.rx;
         long hz = std::stol(slot.rx.substr(0, 11));
         EXPECT_TRUE((hz >= 144000000 && hz < 148000000) || (hz >= 430000000 && hz < 440000000))
@@ -163,8 +156,7 @@ TEST(RadioStateTest, FillMakesTheAskedNumberOfValidVariedChannels)
     EXPECT_LT(named, 220);
 }
 
-TEST(RadioStateTest, FillIsRepeatable)
-{
+TEST(RadioStateTest, FillIsRepeatable) {
     RadioState a(Model::A);
     RadioState b(Model::A);
     FillChannels(a, 120);

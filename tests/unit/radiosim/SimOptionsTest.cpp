@@ -6,11 +6,10 @@ using namespace quarn::radiosim;
 
 namespace {
 
-TEST(SimOptionsTest, DefaultsWithoutArguments)
-{
+TEST(SimOptionsTest, DefaultsWithoutArguments) {
     ParsedOptions parsed = ParseOptions({});
     ASSERT_EQ(parsed.error, "");
-    const SimOptions& o = parsed.options;
+    const SimOptions &o = parsed.options;
     EXPECT_EQ(o.model, Model::A);
     EXPECT_EQ(o.baud, 9600);
     EXPECT_EQ(o.turnaroundMs, 2);
@@ -22,14 +21,33 @@ TEST(SimOptionsTest, DefaultsWithoutArguments)
     EXPECT_EQ(o.faults.splitPieces, 1);
 }
 
-TEST(SimOptionsTest, ReadsEveryOption)
-{
-    ParsedOptions parsed = ParseOptions(
-        {"--model", "E", "--state", "in.txt", "--dump=out.txt", "--fill", "220", "--need-tc",
-         "--baud", "1200", "--turnaround-ms", "0", "--silent-after", "0", "--garble-every",
-         "3", "--split", "4:25", "--hangup-after", "7", "--log", "sim.log", "--link", "/tmp/x"});
+TEST(SimOptionsTest, ReadsEveryOption) {
+    ParsedOptions parsed = ParseOptions({"--model",
+                                         "E",
+                                         "--state",
+                                         "in.txt",
+                                         "--dump=out.txt",
+                                         "--fill",
+                                         "220",
+                                         "--need-tc",
+                                         "--baud",
+                                         "1200",
+                                         "--turnaround-ms",
+                                         "0",
+                                         "--silent-after",
+                                         "0",
+                                         "--garble-every",
+                                         "3",
+                                         "--split",
+                                         "4:25",
+                                         "--hangup-after",
+                                         "7",
+                                         "--log",
+                                         "sim.log",
+                                         "--link",
+                                         "/tmp/x"});
     ASSERT_EQ(parsed.error, "");
-    const SimOptions& o = parsed.options;
+    const SimOptions &o = parsed.options;
     EXPECT_EQ(o.model, Model::E);
     EXPECT_EQ(o.statePath, "in.txt");
     EXPECT_EQ(o.dumpPath, "out.txt");
@@ -49,17 +67,26 @@ TEST(SimOptionsTest, ReadsEveryOption)
     EXPECT_TRUE(ParseOptions({"--help"}).options.help);
 }
 
-TEST(SimOptionsTest, RejectsBadArguments)
-{
+TEST(SimOptionsTest, RejectsBadArguments) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--model", "D"},      {"--model"},           {"--fill", "221"},
-        {"--fill", "-1"},      {"--fill", "x"},       {"--baud", "0"},
-        {"--baud", "96k"},     {"--split", "3"},      {"--split", "0:10"},
-        {"--split", "3:x"},    {"--garble-every", "0"}, {"--hangup-after", "-2"},
-        {"--turnaround-ms", ""}, {"--frobnicate"},     {"stray"},
+        {"--model", "D"},
+        {"--model"},
+        {"--fill", "221"},
+        {"--fill", "-1"},
+        {"--fill", "x"},
+        {"--baud", "0"},
+        {"--baud", "96k"},
+        {"--split", "3"},
+        {"--split", "0:10"},
+        {"--split", "3:x"},
+        {"--garble-every", "0"},
+        {"--hangup-after", "-2"},
+        {"--turnaround-ms", ""},
+        {"--frobnicate"},
+        {"stray"},
         {"--unpaced=1"},
     };
-    for (const auto& args : bad) {
+    for (const auto &args : bad) {
         EXPECT_NE(ParseOptions(args).error, "") << args.front();
     }
 }
