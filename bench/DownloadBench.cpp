@@ -1,0 +1,192 @@
+// Measures a full download of 220 filled memory channels from the virtual radio paced at a
+// real line speed, against the time the bytes need on the wire. Run by bench/run.
+
+#include "ComThread.h"
+#include "CommandExchange.h"
+#include "HeadlessEventLoop.h"
+#include "HeadlessViews.h"
+#include "RadioImage.h"
+#include "RadioSimProcess.h"
+#include "RadioTransfer.h"
+#include "SerialPortWriter.h"
+#include "TransferProgress.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace quarn;
+
+struct BenchOptions {
+    long baud = 9600;
+    int turnaroundMs = 2;
+    int fill = 220;
+    unsigned portTimeout = 100; // the main window's setting
+    bool paceCommands = true;
+};
+
+// Counts what goes out and, when asked, holds each command for the time its bytes would take
+// on the line: a pseudo-terminal delivers the program's writes at once, a serial line does not.
+class MeasuringWriter : public PortWriter {
+public:
+    MeasuringWriter(PortWriter &inner, long baud, bool pace)
+        : inner_(inner), baud_(baud), pace_(pace) {}
+    void Write(const std::string &bytes) override {
+        if (pace_)
+            std::this_thread::sleep_for(std::chrono::microseconds(
+                static_cast<long long>(bytes.size()) * 10 * 1000000 / baud_));
+        inner_.Write(bytes);
+        BytesOut += bytes.size();
+        ++Commands;
+    }
+    bool PortOk() const override { return inner_.PortOk(); }
+    std::string PortError() const override { return inner_.PortError(); }
+
+    std::size_t BytesOut = 0;
+    std::size_t Commands = 0;
+
+private:
+    PortWriter &inner_;
+    long baud_;
+    bool pace_;
+};
+
+double Seconds(const timeval &time) {
+    return time.tv_sec + time.tv_usec / 1e6;
+}
+
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+bool ParseOptions(int argc, char **argv, BenchOptions &options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        auto next = [&]() -> long {
+            if (i + 1 >= argc)
+                throw std::runtime_error(flag + " needs a value");
+            return std::stol(argv[++i]);
+        };
+        if (flag == "--baud")
+            options.baud = next();
+        else if (flag == "--turnaround-ms")
+            options.turnaroundMs = static_cast<int>(next());
+        else if (flag == "--fill")
+            options.fill = static_cast<int>(next());
+        else if (flag == "--port-timeout")
+            options.portTimeout = static_cast<unsigned>(next());
+        else if (flag == "--unpaced-commands")
+            options.paceCommands = false;
+        else {
+            std::fprintf(stderr,
+                         "usage: %s [--baud N] [--turnaround-ms N] [--fill N] "
+                         "[--port-timeout MS] [--unpaced-commands]\n",
+                         argv[0]);
+            return false;
+        }
+    }
+    return true;
+}
+
+int Run(const BenchOptions &options) {
+    test::RadioSimProcess sim({"--fill", std::to_string(options.fill), "--baud",
+                               std::to_string(options.baud), "--turnaround-ms",
+                               std::to_string(options.turnaroundMs)});
+
+    HeadlessEventLoop loop;
+    TComThread port;
+    SerialPortWriter serial(port);
+    MeasuringWriter writer(serial, options.baud, options.paceCommands);
+    MemoryTerminalView terminal;
+    MemoryStatusLine status;
+    HiddenProgressView window;
+    TransferProgress progress(window);
+    CommandExchange exchange(writer, loop, loop, terminal, status, progress);
+    RadioImage image;
+    RadioTransfer transfer(image, exchange, progress, status);
+
+    std::size_t bytesIn = 0, packets = 0;
+    loop.OnTick = [&] { exchange.Timer1Timer(); };
+    ConnectHeadless(port, exchange, loop);
+    port.OnPacketReceived = [&](TComThread *, const std::string &buffer) {
+        bytesIn += buffer.size();
+        ++packets;
+        exchange.ComThread1PacketReceived(buffer);
+    };
+    port.DevicePath = [&](unsigned) { return sim.PtyPath(); };
+    port.SetBaud(static_cast<std::uint32_t>(options.baud));
+    port.SetTimeout(options.portTimeout);
+    port.ComInit();
+    if (!port.PortOk()) {
+        std::fprintf(stderr, "port: %s\n", port.PortError().c_str());
+        return 1;
+    }
+
+    const double cpuProcessBefore = CpuSeconds(RUSAGE_SELF);
+    const double cpuThreadBefore = CpuSeconds(RUSAGE_THREAD);
+    const auto start = Clock::now();
+    transfer.DownloadFromRadio();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpuProcess = CpuSeconds(RUSAGE_SELF) - cpuProcessBefore;
+    const double cpuThread = CpuSeconds(RUSAGE_THREAD) - cpuThreadBefore;
+    port.ComClose();
+
+    if (!status.Text().empty()) {
+        std::fprintf(stderr, "download failed: %s\n", status.Text().c_str());
+        return 1;
+    }
+    int filled = 0;
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i)
+        filled += !IsEmptyRecord(image.Channels.At(i).RxRecord);
+
+    const std::size_t bytes = writer.BytesOut + bytesIn;
+    const double wire = static_cast<double>(bytes) * 10.0 / static_cast<double>(options.baud);
+    const double turnaround = static_cast<double>(writer.Commands) * options.turnaroundMs / 1000.0;
+    const double bound = wire + turnaround;
+    const double ratio = elapsed / bound;
+    const double overheadMs = (elapsed - bound) * 1000.0 / static_cast<double>(writer.Commands);
+
+    std::printf("Full download, %d filled channels, %ld baud, turnaround %d ms, port Timeout %u "
+                "(packet ends after %u ms of silence), commands %s\n",
+                filled, options.baud, options.turnaroundMs, options.portTimeout,
+                options.portTimeout / 10 + 1,
+                options.paceCommands ? "held for their wire time" : "unpaced (pty)");
+    std::printf("  commands            %zu\n", writer.Commands);
+    std::printf("  bytes out / in      %zu / %zu (%zu packets)\n", writer.BytesOut, bytesIn,
+                packets);
+    std::printf("  elapsed             %.3f s\n", elapsed);
+    std::printf("  wire-time bound     %.3f s (%.3f s bytes + %.3f s turnaround)\n", bound, wire,
+                turnaround);
+    std::printf("  ratio               %.3f (goal < 1.25)\n", ratio);
+    std::printf("  overhead / command  %.2f ms\n", overheadMs);
+    std::printf("  CPU, whole process  %.3f s = %.2f%% of elapsed (goal < 5%%)\n", cpuProcess,
+                100.0 * cpuProcess / elapsed);
+    std::printf("  CPU, UI thread      %.3f s = %.2f%% of elapsed\n", cpuThread,
+                100.0 * cpuThread / elapsed);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    try {
+        BenchOptions options;
+        if (!ParseOptions(argc, argv, options))
+            return 2;
+        return Run(options);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "error: %s\n", error.what());
+        return 1;
+    }
+}
