@@ -96,6 +96,9 @@ RadioSimProcess::RadioSimProcess(std::vector<std::string> args, Milliseconds sta
     if (!FindOption(args, "--dump")) {
         args.insert(args.end(), {"--dump", dumpPath_});
     }
+    // The child's stdin is a pipe that only this process writes to: if the test dies without
+    // stopping the simulator, the pipe ends and the simulator stops too.
+    args.push_back("--stop-on-stdin-eof");
 
     std::string executable = ExecutablePath();
     std::vector<char *> argv;
@@ -106,19 +109,29 @@ RadioSimProcess::RadioSimProcess(std::vector<std::string> args, Milliseconds sta
     argv.push_back(nullptr);
 
     int out[2];
+    int in[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
+        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    }
+    if (pipe2(in, O_CLOEXEC) != 0) {
+        ::close(out[0]);
+        ::close(out[1]);
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     int rc = posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
+    ::close(in[0]);
     stdout_ = out[0];
+    stdin_ = in[1];
     if (rc != 0) {
         ::close(stdout_);
+        ::close(stdin_);
+        stdout_ = stdin_ = -1;
         throw std::runtime_error("cannot start " + executable + ": " + std::strerror(rc));
     }
     running_ = true;
@@ -135,7 +148,7 @@ RadioSimProcess::RadioSimProcess(std::vector<std::string> args, Milliseconds sta
         char chunk[256];
         ssize_t n = ready > 0 ? ::read(stdout_, chunk, sizeof chunk) : 0;
         if (n <= 0) {
-            Stop(Milliseconds(2000));
+            Abandon();
             throw std::runtime_error(ready == 0 ? "radiosim printed no pty path in time"
                                                 : "radiosim ended before printing its pty "
                                                   "path, exit code " +
@@ -145,16 +158,23 @@ RadioSimProcess::RadioSimProcess(std::vector<std::string> args, Milliseconds sta
     }
     firstLine.resize(firstLine.find('\n'));
     if (firstLine.rfind("PTY ", 0) != 0) {
-        Stop(Milliseconds(2000));
+        Abandon();
         throw std::runtime_error("unexpected first line from radiosim: " + firstLine);
     }
     ptyPath_ = firstLine.substr(4);
 }
 
 RadioSimProcess::~RadioSimProcess() {
-    Stop();
-    if (stdout_ >= 0) {
-        ::close(stdout_);
+    Abandon();
+}
+
+void RadioSimProcess::Abandon() {
+    Stop(Milliseconds(2000));
+    for (int *fd : {&stdout_, &stdin_}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
     }
 }
 
@@ -201,6 +221,13 @@ int RadioSimProcess::Stop(Milliseconds timeout) {
         Reap(true);
     }
     return exitCode_;
+}
+
+void RadioSimProcess::ReleaseStdin() {
+    if (stdin_ >= 0) {
+        ::close(stdin_);
+        stdin_ = -1;
+    }
 }
 
 std::vector<std::string> RadioSimProcess::RawLog() const {

@@ -15,7 +15,9 @@ namespace quarn::test {
 // Runs the virtual radio (tools/radiosim) as a child process for one test: starts it with the
 // given arguments plus a log and a dump file in a private temporary directory, waits for the
 // pty path it prints, and stops it again (SIGTERM) when asked or when destroyed. The executable
-// is $QUARN_RADIOSIM, else the one this build made. Owned by the test.
+// is $QUARN_RADIOSIM, else the one this build made. The simulator also ends when the test
+// process dies without stopping it (--stop-on-stdin-eof on a pipe held here). Owned by the
+// test.
 class RadioSimProcess {
 public:
     using Milliseconds = std::chrono::milliseconds;
@@ -55,6 +57,10 @@ public:
     // nullopt when it is still running at the timeout.
     std::optional<int> WaitForExit(Milliseconds timeout);
 
+    // Closes the simulator's stdin pipe, as the death of the test process would; the simulator
+    // then stops by itself (dumping its state).
+    void ReleaseStdin();
+
     const std::string &LogPath() const { return logPath_; }
     const std::string &DumpPath() const { return dumpPath_; }
     // The dump written when the simulator ended ("" when there is none yet).
@@ -67,6 +73,8 @@ public:
 
 private:
     void Reap(bool block);
+    // Stops the simulator and closes the pipes (destructor, failed start).
+    void Abandon();
 
     TempDir dir_;
     std::string logPath_;
@@ -74,6 +82,7 @@ private:
     std::string ptyPath_;
     pid_t pid_ = -1;
     int stdout_ = -1; // read end of the child's stdout: end of file means it has exited
+    int stdin_ = -1;  // write end of the child's stdin, held for as long as this object lives
     bool running_ = false;
     int exitCode_ = -1;
 };

@@ -115,14 +115,14 @@ void PtyServer::Close() {
     }
 }
 
-PtyServer::End PtyServer::Serve(int stopFd) {
+PtyServer::End PtyServer::Serve(int stopFd, int parentFd) {
     stopFd_ = stopFd;
     std::string line;
     bool overlong = false;
     char buffer[512];
     while (true) {
-        pollfd fds[2] = {{master_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        pollfd fds[3] = {{master_, POLLIN, 0}, {stopFd_, POLLIN, 0}, {parentFd, POLLIN, 0}};
+        if (poll(fds, parentFd >= 0 ? 3 : 2, -1) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -130,6 +130,13 @@ PtyServer::End PtyServer::Serve(int stopFd) {
         }
         if (fds[1].revents != 0) {
             return End::Stopped;
+        }
+        if (parentFd >= 0 && fds[2].revents != 0) {
+            ssize_t n = ::read(parentFd, buffer, sizeof buffer);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+                return End::Stopped; // the parent is gone
+            }
+            continue; // bytes from the parent mean nothing
         }
         if ((fds[0].revents & POLLIN) == 0) {
             // Only a hang-up or an error can be reported here; with the slave held open that

@@ -41,8 +41,9 @@ public:
     bool Open(std::string &error);
     const std::string &SlavePath() const { return slavePath_; }
 
-    // Serves until stopFd is readable or a fault ends the service.
-    End Serve(int stopFd);
+    // Serves until stopFd is readable, parentFd (when not -1) reaches end of file, or a fault
+    // ends the service.
+    End Serve(int stopFd, int parentFd = -1);
     // Closes the master, which hangs up every client, and removes the link.
     void Close();
 

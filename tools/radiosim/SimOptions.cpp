@@ -42,6 +42,8 @@ std::string UsageText() {
            "                         ends the simulator (the state is dumped first)\n"
            "  --log FILE             log received lines (\"> line\") and replies (\"< line\")\n"
            "  --link PATH            also make PATH a symbolic link to the pty's slave\n"
+           "  --stop-on-stdin-eof    stop when standard input ends (a test harness keeps\n"
+           "                         a pipe open there, so the simulator ends with it)\n"
            "  --help                 show this text\n";
 }
 
@@ -63,12 +65,14 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             parsed.error = message;
             return parsed;
         };
-        if (flag == "--help" || flag == "--need-tc" || flag == "--unpaced") {
+        if (flag == "--help" || flag == "--need-tc" || flag == "--unpaced" ||
+            flag == "--stop-on-stdin-eof") {
             if (inlineValue) {
                 return fail(flag + " takes no value");
             }
             o.help = o.help || flag == "--help";
             o.needTc = o.needTc || flag == "--need-tc";
+            o.stopOnStdinEof = o.stopOnStdinEof || flag == "--stop-on-stdin-eof";
             if (flag == "--unpaced") {
                 o.baud = 0;
             }

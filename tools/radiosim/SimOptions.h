@@ -17,7 +17,8 @@ struct SimOptions {
     std::string linkPath;  // symbolic link to the pty's slave
     int fill = 0;          // channels to fill with generated records
     bool needTc = false;
-    long baud = 9600; // output pace, 10 bits per byte; 0 means unpaced
+    bool stopOnStdinEof = false; // the parent holds stdin's writing end; its end stops us
+    long baud = 9600;            // output pace, 10 bits per byte; 0 means unpaced
     int turnaroundMs = 2;
     FaultConfig faults;
     bool help = false;

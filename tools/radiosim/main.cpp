@@ -117,7 +117,7 @@ int main(int argc, char **argv) {
     std::printf("PTY %s\n", server.SlavePath().c_str());
     std::fflush(stdout);
 
-    PtyServer::End end = server.Serve(gStopPipe[0]);
+    PtyServer::End end = server.Serve(gStopPipe[0], options.stopOnStdinEof ? STDIN_FILENO : -1);
     int status = end == PtyServer::End::Failed ? 1 : 0;
     if (end == PtyServer::End::Failed) {
         std::cerr << "radiosim: the pseudo-terminal failed\n";

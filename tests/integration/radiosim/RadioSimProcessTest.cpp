@@ -136,6 +136,15 @@ TEST(RadioSimProcessTest, BadStateFileOrArgumentsFailTheStart) {
     EXPECT_THROW(RadioSimProcess({"--model", "Q"}), std::runtime_error);
 }
 
+TEST(RadioSimProcessTest, EndsWhenTheTestProcessGoesAway) {
+    RadioSimProcess sim({"--unpaced"});
+    PtyLineClient radio(sim.PtyPath());
+    EXPECT_EQ(radio.Query("LK 1"), "LK 1");
+    sim.ReleaseStdin();
+    EXPECT_EQ(sim.WaitForExit(5s), 0);
+    EXPECT_EQ(sim.DumpedValues()["LK"], "1");
+}
+
 TEST(RadioSimProcessTest, ClientsCanComeAndGoWithoutEndingTheRadio) {
     RadioSimProcess sim({"--unpaced"});
     {

@@ -65,6 +65,8 @@ TEST(SimOptionsTest, ReadsEveryOption) {
 
     EXPECT_EQ(ParseOptions({"--unpaced"}).options.baud, 0);
     EXPECT_TRUE(ParseOptions({"--help"}).options.help);
+    EXPECT_TRUE(ParseOptions({"--stop-on-stdin-eof"}).options.stopOnStdinEof);
+    EXPECT_FALSE(ParseOptions({}).options.stopOnStdinEof);
 }
 
 TEST(SimOptionsTest, RejectsBadArguments) {
