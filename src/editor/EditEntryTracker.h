@@ -11,10 +11,10 @@ namespace quarn {
 class EditEntryTracker {
 public:
     static constexpr std::array<std::string_view, 19> EditNames{
-        "MemoryNameEdit", "LowerVFOEdit",    "UpperVFOEdit",    "TxFreqEdit",
-        "OffsetFreqEdit", "DTMFEdit",        "DTMFNameEdit",    "RxFreqEdit",
-        "LatDegEdit",     "LatMinEdit",      "LongDegEdit",     "LongMinEdit",
-        "StatusTextEdit", "UNPROTOEdit",     "SSTVCallEdit",    "SSTVMessageEdit",
+        "MemoryNameEdit", "LowerVFOEdit",      "UpperVFOEdit",       "TxFreqEdit",
+        "OffsetFreqEdit", "DTMFEdit",          "DTMFNameEdit",       "RxFreqEdit",
+        "LatDegEdit",     "LatMinEdit",        "LongDegEdit",        "LongMinEdit",
+        "StatusTextEdit", "UNPROTOEdit",       "SSTVCallEdit",       "SSTVMessageEdit",
         "SSTVRSVEdit",    "CommanderCallEdit", "TransporterCallEdit"};
 
     // Whether the named control follows the rule.

@@ -2,14 +2,12 @@
 
 namespace quarn {
 
-EntryMasks EntryMasks::ForSeparator(char separator)
-{
+EntryMasks EntryMasks::ForSeparator(char separator) {
     const std::string sep(1, separator);
     return {"000" + sep + "99999;1; ", "0" + sep + "##;1; ", "99" + sep + "999;1; "};
 }
 
-std::string ToQtInputMask(std::string_view classicMask)
-{
+std::string ToQtInputMask(std::string_view classicMask) {
     // The classic notation: mask;keep-literals;blank. A ';' can only be a field separator
     // here since none of the masks uses it as a literal.
     std::string_view mask = classicMask;
@@ -26,15 +24,33 @@ std::string ToQtInputMask(std::string_view classicMask)
     for (std::size_t i = 0; i < mask.size(); ++i) {
         char c = mask[i];
         switch (c) {
-        case '0': qt += '9'; break; // required digit
-        case '9': qt += '0'; break; // optional digit
-        case '#': qt += '#'; break; // optional digit or sign
-        case 'L': qt += 'A'; break; // required letter
-        case 'l': qt += 'a'; break;
-        case 'A': qt += 'N'; break; // required letter or digit
-        case 'a': qt += 'n'; break;
-        case 'C': qt += 'X'; break; // required character
-        case 'c': qt += 'x'; break;
+        case '0':
+            qt += '9';
+            break; // required digit
+        case '9':
+            qt += '0';
+            break; // optional digit
+        case '#':
+            qt += '#';
+            break; // optional digit or sign
+        case 'L':
+            qt += 'A';
+            break; // required letter
+        case 'l':
+            qt += 'a';
+            break;
+        case 'A':
+            qt += 'N';
+            break; // required letter or digit
+        case 'a':
+            qt += 'n';
+            break;
+        case 'C':
+            qt += 'X';
+            break; // required character
+        case 'c':
+            qt += 'x';
+            break;
         case '<':
             if (i + 1 < mask.size() && mask[i + 1] == '>') { // case conversion off
                 qt += '!';
@@ -43,7 +59,9 @@ std::string ToQtInputMask(std::string_view classicMask)
             }
             qt += c;
             break;
-        case '>': qt += c; break;
+        case '>':
+            qt += c;
+            break;
         case '\\':
             if (i + 1 < mask.size()) {
                 char literal = mask[++i];
@@ -52,7 +70,9 @@ std::string ToQtInputMask(std::string_view classicMask)
                 qt += literal;
             }
             break;
-        case '_': qt += ' '; break; // a literal blank
+        case '_':
+            qt += ' ';
+            break; // a literal blank
         default:
             if (kQtMaskChars.find(c) != std::string_view::npos)
                 qt += '\\';
@@ -64,8 +84,7 @@ std::string ToQtInputMask(std::string_view classicMask)
     return qt;
 }
 
-std::string ItemTextForSeparator(std::string item, char separator)
-{
+std::string ItemTextForSeparator(std::string item, char separator) {
     if (separator != '.')
         if (auto point = item.find('.'); point != std::string::npos)
             item[point] = ',';

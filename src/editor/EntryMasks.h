@@ -11,9 +11,9 @@ namespace quarn {
 struct EntryMasks {
     // Masks in the classic notation: "0" a required digit, "9" an optional digit, "#" an
     // optional digit or sign; ";1" keeps literals in the text; the last part is the blank.
-    std::string RxFreqEdit;  // also TxFreqEdit
+    std::string RxFreqEdit; // also TxFreqEdit
     std::string OffsetFreqEdit;
-    std::string LatMinEdit;  // also LongMinEdit
+    std::string LatMinEdit; // also LongMinEdit
 
     static EntryMasks ForSeparator(char separator);
 };

@@ -12,15 +12,13 @@ namespace {
 // Closes the stream on every way out of a load.
 struct FileCloser {
     std::FILE *file;
-    ~FileCloser()
-    {
+    ~FileCloser() {
         if (file)
             std::fclose(file);
     }
 };
 
-bool ReadWholeFile(std::FILE *file, std::string &bytes)
-{
+bool ReadWholeFile(std::FILE *file, std::string &bytes) {
     char chunk[8192];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
@@ -28,17 +26,16 @@ bool ReadWholeFile(std::FILE *file, std::string &bytes)
     return !std::ferror(file);
 }
 
-std::string CouldNotOpen(const std::string &path) { return "Could not open " + path + "."; }
+std::string CouldNotOpen(const std::string &path) {
+    return "Could not open " + path + ".";
+}
 
 } // namespace
 
 FileCommands::FileCommands(RadioImage &image, MemoryEditorPage &page, FileCommandHost &host)
-    : image_(image), page_(page), host_(host)
-{
-}
+    : image_(image), page_(page), host_(host) {}
 
-void FileCommands::ReadFile1Click()
-{
+void FileCommands::ReadFile1Click() {
     host_.SetStatusText("");
     if (!loadedFileName_.empty() && image_.UnsavedChanges) {
         // Whatever the save ends in, the load goes on.
@@ -51,8 +48,7 @@ void FileCommands::ReadFile1Click()
     LoadFile(*path);
 }
 
-bool FileCommands::LoadFile(const std::string &path)
-{
+bool FileCommands::LoadFile(const std::string &path) {
     FileCloser file{std::fopen(path.c_str(), "rb")};
     if (!file.file) {
         host_.SetStatusText(CouldNotOpen(path));
@@ -75,13 +71,11 @@ bool FileCommands::LoadFile(const std::string &path)
         StringByteSource source(bytes);
         scratch.LoadAllSections(source);
     } catch (const FileError &e) {
-        host_.SetStatusText("Could not load " + path + ": line " +
-                            std::to_string(e.LineNumber()) +
+        host_.SetStatusText("Could not load " + path + ": line " + std::to_string(e.LineNumber()) +
                             " cannot be read. Nothing was changed.");
         return false;
     } catch (const std::exception &e) {
-        host_.SetStatusText("Could not load " + path + ": " + e.what() +
-                            ". Nothing was changed.");
+        host_.SetStatusText("Could not load " + path + ": " + e.what() + ". Nothing was changed.");
         return false;
     }
 
@@ -92,8 +86,7 @@ bool FileCommands::LoadFile(const std::string &path)
     return true;
 }
 
-bool FileCommands::Writefile1Click()
-{
+bool FileCommands::Writefile1Click() {
     host_.SetStatusText("");
     auto path = host_.AskSaveFileName(loadedFileName_);
     if (!path)
@@ -101,8 +94,7 @@ bool FileCommands::Writefile1Click()
     return SaveFile(*path);
 }
 
-bool FileCommands::SaveFile(const std::string &path)
-{
+bool FileCommands::SaveFile(const std::string &path) {
     AtomicFile file(path);
     if (!file.Open()) {
         host_.SetStatusText(CouldNotOpen(path));
@@ -112,8 +104,8 @@ bool FileCommands::SaveFile(const std::string &path)
     // what it was with them.
     image_.Channels.CollectFromEditor();
     const bool unsavedBefore = image_.UnsavedChanges;
-    std::unique_ptr<LineSink> sink = sinkFactory_ ? sinkFactory_(file.Stream())
-                                                  : std::make_unique<FileLineSink>(file.Stream());
+    std::unique_ptr<LineSink> sink =
+        sinkFactory_ ? sinkFactory_(file.Stream()) : std::make_unique<FileLineSink>(file.Stream());
     SaveFileWriter writer(*sink);
     errno = 0;
     try {
@@ -143,8 +135,7 @@ bool FileCommands::SaveFile(const std::string &path)
     return true;
 }
 
-bool FileCommands::MayClose()
-{
+bool FileCommands::MayClose() {
     if (!image_.UnsavedChanges)
         return true;
     switch (host_.AskSaveChanges(loadedFileName_, true)) {

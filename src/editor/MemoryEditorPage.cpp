@@ -2,12 +2,11 @@
 
 namespace quarn {
 
-EditorLayout LayoutForTab(int tab, RadioModelId model)
-{
+EditorLayout LayoutForTab(int tab, RadioModelId model) {
     using Tab = EditorPanelState::ListTab;
     EditorLayout l;
-    const bool recordTab = tab == Tab::ChannelsTab || tab == Tab::VfoTab ||
-                           (tab == Tab::CallTab && model == kModelA);
+    const bool recordTab =
+        tab == Tab::ChannelsTab || tab == Tab::VfoTab || (tab == Tab::CallTab && model == kModelA);
     l.TonePanel = l.RxPanel = l.OffsetRadioGroup = l.ReverseCheckBox = recordTab;
     l.MemoryNameGroupBox = tab == Tab::ChannelsTab;
     l.PowerControls = l.ProgramVFOGroupBox = l.HideSplitPanel = tab == Tab::VfoTab;
@@ -24,14 +23,12 @@ EditorLayout LayoutForTab(int tab, RadioModelId model)
 
 MemoryEditorPage::MemoryEditorPage(RadioImage &image) : image_(image) {}
 
-void MemoryEditorPage::Changed()
-{
+void MemoryEditorPage::Changed() {
     if (image_.Observer)
         image_.Observer->EditorChanged();
 }
 
-void MemoryEditorPage::TabSet1Change(int newTab)
-{
+void MemoryEditorPage::TabSet1Change(int newTab) {
     // Each list stores the editor only when its own tab is the one being left, so the tab
     // switches after the lists have collected.
     image_.Channels.CollectFromEditor();
@@ -44,8 +41,7 @@ void MemoryEditorPage::TabSet1Change(int newTab)
         image_.Channels.ShowInEditor(image_.Editor.ChannelGridRow - 1);
 }
 
-void MemoryEditorPage::InitialState()
-{
+void MemoryEditorPage::InitialState() {
     EditorControls &controls = image_.Editor.Controls;
     controls.TxStepComboBox = 1;
     controls.RxStepComboBox = 1;
@@ -62,14 +58,12 @@ void MemoryEditorPage::InitialState()
     Changed();
 }
 
-void MemoryEditorPage::SwitchToFirstTab()
-{
+void MemoryEditorPage::SwitchToFirstTab() {
     if (image_.Editor.TabSet1 != EditorPanelState::ChannelsTab)
         TabSet1Change(EditorPanelState::ChannelsTab);
 }
 
-void MemoryEditorPage::ChannelStringGridSelectCell(int /*column*/, int row)
-{
+void MemoryEditorPage::ChannelStringGridSelectCell(int /*column*/, int row) {
     if (!image_.Editor.ChannelsShown())
         return;
     const int index = row - 1;
@@ -80,8 +74,7 @@ void MemoryEditorPage::ChannelStringGridSelectCell(int /*column*/, int row)
     image_.Channels.ShowInEditor(index);
 }
 
-void MemoryEditorPage::ClearButtonClick()
-{
+void MemoryEditorPage::ClearButtonClick() {
     EditorControls &controls = image_.Editor.Controls;
     switch (image_.Editor.TabSet1) {
     case EditorPanelState::ChannelsTab:
@@ -99,8 +92,7 @@ void MemoryEditorPage::ClearButtonClick()
     Changed();
 }
 
-void MemoryEditorPage::SelectModel(int model)
-{
+void MemoryEditorPage::SelectModel(int model) {
     SwitchToFirstTab();
     const RadioModelId id = model == kModelE ? kModelE : kModelA;
     image_.RadioModel = id;
@@ -117,8 +109,7 @@ void MemoryEditorPage::SelectModel(int model)
     Changed();
 }
 
-std::string MemoryEditorPage::SstvPageCaption() const
-{
+std::string MemoryEditorPage::SstvPageCaption() const {
     return image_.RadioModel == kModelE ? "SSTV" : "SSTV/Sky Command";
 }
 

@@ -2,8 +2,7 @@
 
 namespace quarn {
 
-int PacketTerminalInput::LineCount(std::string_view text)
-{
+int PacketTerminalInput::LineCount(std::string_view text) {
     if (text.empty())
         return 0;
     int breaks = 0;
@@ -13,16 +12,14 @@ int PacketTerminalInput::LineCount(std::string_view text)
     return text.back() == '\n' ? breaks : breaks + 1;
 }
 
-std::string PacketTerminalInput::LastLine(std::string_view text)
-{
+std::string PacketTerminalInput::LastLine(std::string_view text) {
     if (!text.empty() && text.back() == '\n')
         text.remove_suffix(1);
     auto lastBreak = text.rfind('\n');
     return std::string(lastBreak == std::string_view::npos ? text : text.substr(lastBreak + 1));
 }
 
-void PacketTerminalInput::DeleteFirstLine(std::string &text)
-{
+void PacketTerminalInput::DeleteFirstLine(std::string &text) {
     auto firstBreak = text.find('\n');
     if (firstBreak == std::string::npos)
         text.clear();
@@ -32,8 +29,7 @@ void PacketTerminalInput::DeleteFirstLine(std::string &text)
 
 PacketTerminalInput::Outcome PacketTerminalInput::PacketXMTEditKeyDown(std::string &text, int key,
                                                                        bool ctrl,
-                                                                       const Sender &sendCommand)
-{
+                                                                       const Sender &sendCommand) {
     Outcome outcome;
     if (ctrl) {
         if (key != 'C' && key != 'c')

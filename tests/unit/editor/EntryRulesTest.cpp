@@ -6,8 +6,7 @@
 
 using namespace quarn;
 
-TEST(EntryRulesTest, MasksForTheSeparatorInBothNotations)
-{
+TEST(EntryRulesTest, MasksForTheSeparatorInBothNotations) {
     struct Case {
         char separator;
         std::string rx, offset, latMin;
@@ -32,33 +31,29 @@ TEST(EntryRulesTest, MasksForTheSeparatorInBothNotations)
     EXPECT_EQ(ToQtInputMask("00!00;1; "), "99\\!99; ");
 }
 
-TEST(EntryRulesTest, ItemTextsTakeACommaForAnyOtherSeparator)
-{
+TEST(EntryRulesTest, ItemTextsTakeACommaForAnyOtherSeparator) {
     const std::tuple<std::string, char, std::string> cases[] = {
-        {"67.0 Hz", '.', "67.0 Hz"},   {"67.0 Hz", ',', "67,0 Hz"},
-        {".5 min", '\'', ",5 min"},    {"1.2.3", ',', "1,2.3"},
-        {"Off", ',', "Off"},
+        {"67.0 Hz", '.', "67.0 Hz"}, {"67.0 Hz", ',', "67,0 Hz"}, {".5 min", '\'', ",5 min"},
+        {"1.2.3", ',', "1,2.3"},     {"Off", ',', "Off"},
     };
     for (const auto &[item, sep, expected] : cases)
         EXPECT_EQ(ItemTextForSeparator(item, sep), expected);
 }
 
-TEST(EntryRulesTest, ErrorTextGetsAPeriodAfterCharactersSortingAfterIt)
-{
+TEST(EntryRulesTest, ErrorTextGetsAPeriodAfterCharactersSortingAfterIt) {
     const std::pair<std::string, std::string> cases[] = {
         {"Send Error: 5", "Send Error: 5."},
         {"Is not a valid integer value", "Is not a valid integer value."},
         {"Done.", "Done."},
         {"Odd (x)", "Odd (x)"}, // ')' sorts before '.'
-        {"What?", "What?."},     // '?' sorts after '.'
+        {"What?", "What?."},    // '?' sorts after '.'
         {"", ""},
     };
     for (const auto &[message, shown] : cases)
         EXPECT_EQ(ErrorDisplayText(message), shown);
 }
 
-TEST(EntryRulesTest, FirstClickAfterEnteringSelectsAll)
-{
+TEST(EntryRulesTest, FirstClickAfterEnteringSelectsAll) {
     EditEntryTracker t;
     EXPECT_FALSE(t.MouseDown("RxFreqEdit")) << "a click without entering places the caret";
     t.Enter("RxFreqEdit");

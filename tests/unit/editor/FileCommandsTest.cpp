@@ -22,13 +22,11 @@ public:
     std::string status = "old message";
 
     std::optional<std::string> AskOpenFileName() override { return Next(openAnswers); }
-    std::optional<std::string> AskSaveFileName(const std::string &preset) override
-    {
+    std::optional<std::string> AskSaveFileName(const std::string &preset) override {
         savePresets.push_back(preset);
         return Next(saveAnswers);
     }
-    Answer AskSaveChanges(const std::string &fileName, bool) override
-    {
+    Answer AskSaveChanges(const std::string &fileName, bool) override {
         promptedFor.push_back(fileName);
         Answer a = promptAnswers.front();
         promptAnswers.pop_front();
@@ -37,8 +35,7 @@ public:
     void SetStatusText(const std::string &text) override { status = text; }
 
 private:
-    static std::optional<std::string> Next(std::deque<std::optional<std::string>> &q)
-    {
+    static std::optional<std::string> Next(std::deque<std::optional<std::string>> &q) {
         auto a = q.front();
         q.pop_front();
         return a;
@@ -49,8 +46,7 @@ private:
 class FailingSink : public LineSink {
 public:
     FailingSink(std::FILE *file, int failAt) : inner_(file), failAt_(failAt) {}
-    bool WriteLine(std::string_view text) override
-    {
+    bool WriteLine(std::string_view text) override {
         return ++count_ < failAt_ && inner_.WriteLine(text);
     }
 
@@ -60,16 +56,14 @@ private:
     int count_ = 0;
 };
 
-std::string ReadAll(const fs::path &path)
-{
+std::string ReadAll(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-void WriteAll(const fs::path &path, const std::string &bytes)
-{
+void WriteAll(const fs::path &path, const std::string &bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
@@ -77,8 +71,7 @@ const std::string kRecord = "00145125000,2,0,0,0,1,,09,,12,000000000,0,0";
 
 class FileCommandsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dir = fs::temp_directory_path() /
               ("quarn-files-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -92,8 +85,7 @@ protected:
 
     std::string Path(const char *name) const { return (dir / name).string(); }
     // A complete file as the program writes it, with channel 005 named HOME.
-    std::string GoodFile()
-    {
+    std::string GoodFile() {
         RadioImage other;
         other.Channels.AssignIfChanged(5, kRecord, "HOME", "");
         StringLineSink sink;
@@ -111,8 +103,7 @@ protected:
 
 } // namespace
 
-TEST_F(FileCommandsTest, SaveThenLoadRoundTrips)
-{
+TEST_F(FileCommandsTest, SaveThenLoadRoundTrips) {
     image.Channels.AssignIfChanged(7, kRecord, "HOME", "");
     image.Channels.AssignIfChanged(201, kRecord, "UP", "");
     ASSERT_TRUE(files.SaveFile(Path("a.d7s")));
@@ -132,8 +123,7 @@ TEST_F(FileCommandsTest, SaveThenLoadRoundTrips)
     EXPECT_EQ(freshFiles.LoadedFileName(), Path("a.d7s"));
 }
 
-TEST_F(FileCommandsTest, LoadThatCannotReadEverythingChangesNothing)
-{
+TEST_F(FileCommandsTest, LoadThatCannotReadEverythingChangesNothing) {
     const std::string good = GoodFile();
     const int lines = static_cast<int>(std::count(good.begin(), good.end(), '\n'));
     std::string longLine = good;
@@ -181,8 +171,7 @@ TEST_F(FileCommandsTest, LoadThatCannotReadEverythingChangesNothing)
     }
 }
 
-TEST_F(FileCommandsTest, MissingFileAndUncreatableSaveSayCouldNotOpen)
-{
+TEST_F(FileCommandsTest, MissingFileAndUncreatableSaveSayCouldNotOpen) {
     host.openAnswers = {Path("nothere.d7s")};
     files.ReadFile1Click();
     EXPECT_EQ(host.status, "Could not open " + Path("nothere.d7s") + ".");
@@ -194,12 +183,10 @@ TEST_F(FileCommandsTest, MissingFileAndUncreatableSaveSayCouldNotOpen)
     EXPECT_TRUE(image.UnsavedChanges);
 }
 
-TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileAndSaysWhy)
-{
+TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileAndSaysWhy) {
     WriteAll(Path("keep.d7s"), "previous contents\r\n");
     image.Channels.AssignIfChanged(1, kRecord, "NEW", "");
-    files.SetSinkFactory(
-        [](std::FILE *f) { return std::make_unique<FailingSink>(f, 42); });
+    files.SetSinkFactory([](std::FILE *f) { return std::make_unique<FailingSink>(f, 42); });
     EXPECT_FALSE(files.SaveFile(Path("keep.d7s")));
     EXPECT_EQ(ReadAll(Path("keep.d7s")), "previous contents\r\n");
     EXPECT_TRUE(image.UnsavedChanges);
@@ -218,8 +205,7 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileAndSaysWhy)
     EXPECT_TRUE(image.UnsavedChanges);
 }
 
-TEST_F(FileCommandsTest, SaveOverALongerFileLeavesExactlyTheNewLinesAndReportsCuts)
-{
+TEST_F(FileCommandsTest, SaveOverALongerFileLeavesExactlyTheNewLinesAndReportsCuts) {
     WriteAll(Path("b.d7s"), std::string(100000, 'z'));
     image.Channels.AssignIfChanged(9, kRecord, std::string(120, 'N'), "");
     host.status.clear();
@@ -228,14 +214,13 @@ TEST_F(FileCommandsTest, SaveOverALongerFileLeavesExactlyTheNewLinesAndReportsCu
     const std::string complete = GoodFile();
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'),
               std::count(complete.begin(), complete.end(), '\n'));
-    EXPECT_EQ(host.status, "Saved " + Path("b.d7s") +
-                               ", but 1 text was cut to fit a line of 99 characters.");
+    EXPECT_EQ(host.status,
+              "Saved " + Path("b.d7s") + ", but 1 text was cut to fit a line of 99 characters.");
     EXPECT_TRUE(files.LoadFile(Path("b.d7s"))) << "a saved file always loads back";
     EXPECT_EQ(image.Channels.At(9).Name, std::string(99, 'N'));
 }
 
-TEST_F(FileCommandsTest, PromptBeforeLoadOnlyAfterALoadAndAChange)
-{
+TEST_F(FileCommandsTest, PromptBeforeLoadOnlyAfterALoadAndAChange) {
     WriteAll(Path("a.d7s"), GoodFile());
     WriteAll(Path("b.d7s"), GoodFile());
 
@@ -272,8 +257,7 @@ TEST_F(FileCommandsTest, PromptBeforeLoadOnlyAfterALoadAndAChange)
     EXPECT_EQ(image.Channels.At(1).Name, "EDIT");
 }
 
-TEST_F(FileCommandsTest, ClosePromptSavesClosesOrStays)
-{
+TEST_F(FileCommandsTest, ClosePromptSavesClosesOrStays) {
     EXPECT_TRUE(files.MayClose()) << "nothing unsaved: no question";
     EXPECT_TRUE(host.promptedFor.empty());
 

@@ -11,16 +11,14 @@ struct Page {
     RadioImage image;
     MemoryEditorPage page{image};
 
-    explicit Page(int model = 0)
-    {
+    explicit Page(int model = 0) {
         page.SelectModel(model);
         image.ResetToDefaults();
         page.InitialState();
     }
     EditorControls &Controls() { return image.Editor.Controls; }
     // Types a receive frequency and a name into the editor, as the window's edits would.
-    void Type(const std::string &mhz, const std::string &name)
-    {
+    void Type(const std::string &mhz, const std::string &name) {
         Controls().SetRxFreqText(Controls().FrequencyMaskText(mhz));
         Controls().MemoryNameEdit = name;
     }
@@ -30,8 +28,7 @@ const std::string kChannel145 = "00145125000,2,0,0,0,1,,09,,12,000000000,0,0";
 
 } // namespace
 
-TEST(MemoryEditorPageTest, StartUpShowsChannel000WithNothingUnsaved)
-{
+TEST(MemoryEditorPageTest, StartUpShowsChannel000WithNothingUnsaved) {
     Page p;
     EXPECT_EQ(p.image.Editor.TabSet1, EditorPanelState::ChannelsTab);
     EXPECT_EQ(p.image.Channels.CurrentIndex, 0);
@@ -46,8 +43,7 @@ TEST(MemoryEditorPageTest, StartUpShowsChannel000WithNothingUnsaved)
     EXPECT_TRUE(p.page.CutandShrinkEnabled());
 }
 
-TEST(MemoryEditorPageTest, LayoutFollowsTheTabAndModel)
-{
+TEST(MemoryEditorPageTest, LayoutFollowsTheTabAndModel) {
     struct Case {
         int tab;
         RadioModelId model;
@@ -83,8 +79,7 @@ TEST(MemoryEditorPageTest, LayoutFollowsTheTabAndModel)
     }
 }
 
-TEST(MemoryEditorPageTest, MovingTheGridStoresTheEditedChannelAndShowsTheNext)
-{
+TEST(MemoryEditorPageTest, MovingTheGridStoresTheEditedChannelAndShowsTheNext) {
     Page p;
     p.page.ChannelStringGridSelectCell(2, 6); // channel 005
     p.Type("145.125", "HOME");
@@ -103,8 +98,7 @@ TEST(MemoryEditorPageTest, MovingTheGridStoresTheEditedChannelAndShowsTheNext)
     EXPECT_EQ(p.Controls().RxFreqEdit, p.Controls().FrequencyMaskText("145.125"));
 }
 
-TEST(MemoryEditorPageTest, PopupItemsOnlyForRegularChannels)
-{
+TEST(MemoryEditorPageTest, PopupItemsOnlyForRegularChannels) {
     const std::pair<int, bool> rows[] = {{1, true}, {200, true}, {201, false}, {220, false}};
     Page p;
     for (auto [row, enabled] : rows) {
@@ -114,8 +108,7 @@ TEST(MemoryEditorPageTest, PopupItemsOnlyForRegularChannels)
     }
 }
 
-TEST(MemoryEditorPageTest, GridMovesOffTheChannelsTabDoNothing)
-{
+TEST(MemoryEditorPageTest, GridMovesOffTheChannelsTabDoNothing) {
     Page p;
     p.page.TabSet1Change(EditorPanelState::DtmfTab);
     p.page.ChannelStringGridSelectCell(1, 50);
@@ -123,8 +116,7 @@ TEST(MemoryEditorPageTest, GridMovesOffTheChannelsTabDoNothing)
     EXPECT_EQ(p.image.Channels.CurrentIndex, 0);
 }
 
-TEST(MemoryEditorPageTest, ClearEmptiesAndMarksTheChannelEvenWhenItWasEmpty)
-{
+TEST(MemoryEditorPageTest, ClearEmptiesAndMarksTheChannelEvenWhenItWasEmpty) {
     Page p;
     p.image.Channels.AssignIfChanged(3, kChannel145, "HOME", "");
     p.page.ChannelStringGridSelectCell(1, 4);
@@ -144,8 +136,7 @@ TEST(MemoryEditorPageTest, ClearEmptiesAndMarksTheChannelEvenWhenItWasEmpty)
     EXPECT_EQ(p.image.Channels.At(10).RxRecord, "00000000000,0,0,0,0,0,,09,,09,000000000,0,0");
 }
 
-TEST(MemoryEditorPageTest, SwitchingToDtmfStoresTheChannelAndClearsTheEditor)
-{
+TEST(MemoryEditorPageTest, SwitchingToDtmfStoresTheChannelAndClearsTheEditor) {
     Page p;
     p.page.ChannelStringGridSelectCell(1, 3);
     p.Type("438.00625", "REP");
@@ -165,8 +156,7 @@ TEST(MemoryEditorPageTest, SwitchingToDtmfStoresTheChannelAndClearsTheEditor)
     EXPECT_EQ(p.image.Channels.CurrentIndex, 2);
 }
 
-TEST(MemoryEditorPageTest, SelectModelRulesPerModel)
-{
+TEST(MemoryEditorPageTest, SelectModelRulesPerModel) {
     struct Case {
         int stored;
         RadioModelId model;
@@ -196,8 +186,7 @@ TEST(MemoryEditorPageTest, SelectModelRulesPerModel)
     }
 }
 
-TEST(MemoryEditorPageTest, ObserverHearsEveryEditorChange)
-{
+TEST(MemoryEditorPageTest, ObserverHearsEveryEditorChange) {
     struct Counter : ImageObserver {
         int editor = 0;
         void EditorChanged() override { ++editor; }

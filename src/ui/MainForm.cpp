@@ -1,0 +1,477 @@
+#include "MainForm.h"
+
+#include "AboutDialog.h"
+#include "ChangedDialog.h"
+#include "HelpWindow.h"
+#include "MemoryChannelsPage.h"
+#include "PacketTerminalPage.h"
+#include "ProgressDialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quarn {
+
+namespace {
+
+QSettings Settings() {
+    return QSettings("Bovanti", "Quarn");
+}
+
+// The one-character decimal separator of the user's locale; a point where the locale's
+// separator is not one byte.
+char DecimalSeparatorText() {
+    const QString point = QLocale().decimalPoint();
+    if (point.size() == 1 && point.at(0).unicode() < 256)
+        return static_cast<char>(point.at(0).unicode());
+    return '.';
+}
+
+QAction *AddAction(QMenu *menu, const QString &text, const char *name) {
+    QAction *action = menu->addAction(text);
+    action->setObjectName(name);
+    return action;
+}
+
+QMenu *AddMenu(QMenu *parent, const QString &text, const char *name) {
+    QMenu *menu = parent->addMenu(text);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    return menu;
+}
+
+QTabWidget *MakePageControl(const char *name, QWidget *parent, const QStringList &tabs) {
+    auto *pages = new QTabWidget(parent);
+    pages->setObjectName(name);
+    pages->setTabPosition(QTabWidget::South);
+    for (const QString &tab : tabs)
+        pages->addTab(new QWidget(pages), tab);
+    return pages;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent)
+    : QMainWindow(parent), timer1_([this] { exchange_->Timer1Timer(); }) {
+    setObjectName("MainForm");
+    setWindowTitle(tr("Quarn Control Program"));
+
+    BuildPages();
+    BuildMenus();
+    statusBar()->setObjectName("StatusBar1");
+    statusBar()->setSizeGripEnabled(false);
+    statusLine_.Attach(statusBar());
+    terminalView_.Attach(terminalPage_->ReceiveView());
+
+    // The three dialogs, created once after the main window and reused.
+    progressDialog_ = new TProgressDialog(this);
+    changedDialog_ = new TChangedDialog(this);
+    aboutDialog_ = new TAboutDialog(this);
+
+    progress_ = std::make_unique<TransferProgress>(*progressDialog_);
+    progressDialog_->OnCancel = [this] { progress_->BitBtn1Click(); };
+    exchange_ = std::make_unique<CommandExchange>(portWriter_, pump_, timer1_, terminalView_,
+                                                  statusLine_, *progress_);
+    transfer_ = std::make_unique<RadioTransfer>(image_, *exchange_, *progress_, statusLine_);
+    transfer_->SwitchToFirstTab = [this] { page_.SwitchToFirstTab(); };
+    files_ = std::make_unique<FileCommands>(image_, page_, *this);
+    terminalPage_->SendCommand = [this](const std::string &command) {
+        exchange_->SendCommand(command);
+    };
+    image_.Observer = this;
+    ConnectPort();
+    InstallEntryRule();
+
+    move(194, 115);
+    resize(sizeHint().expandedTo(QSize(566, 328)));
+    FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    // Stop the reader while everything its packets reach still exists.
+    comThread1_.ComClose();
+    image_.Observer = nullptr;
+}
+
+void TMainForm::BuildPages() {
+    pageControl1_ = new QTabWidget(this);
+    pageControl1_->setObjectName("PageControl1");
+    memoryPage_ = new MemoryChannelsPage(image_, page_, pageControl1_);
+    pageControl1_->addTab(memoryPage_, tr("Memory Channels"));
+
+    auto *radioSheet = new QWidget(pageControl1_);
+    radioSheet->setObjectName("RadioSheet");
+    pageControl2_ = MakePageControl(
+        "PageControl2", radioSheet,
+        {tr("Functions"), tr("Display"), tr("Save"), tr("DTMF"), tr("TNC"), tr("AUX")});
+    (new QVBoxLayout(radioSheet))->addWidget(pageControl2_);
+    pageControl1_->addTab(radioSheet, tr("Radio"));
+
+    auto *aprsSheet = new QWidget(pageControl1_);
+    aprsSheet->setObjectName("APRSSheet");
+    pageControl3_ =
+        MakePageControl("PageControl3", aprsSheet,
+                        {tr("My Call"), tr("GPS"), tr("My Position"), tr("Position Comment"),
+                         tr("Icon"), tr("Status Text"), tr("TX Interval"), tr("Packet Path"),
+                         tr("Beacon Method"), tr("UNPROTOCOL"), tr("Position Limit"), tr("Unit")});
+    pageControl3_->setUsesScrollButtons(true);
+    (new QVBoxLayout(aprsSheet))->addWidget(pageControl3_);
+    pageControl1_->addTab(aprsSheet, tr("APRS"));
+
+    auto *sstvSheet = new QWidget(pageControl1_);
+    sstvSheet->setObjectName("SSTVSheet");
+    pageControl1_->addTab(sstvSheet, tr("SSTV/Sky Command"));
+
+    terminalPage_ = new PacketTerminalPage(pageControl1_);
+    pageControl1_->addTab(terminalPage_, tr("Packet Terminal"));
+    setCentralWidget(pageControl1_);
+}
+
+void TMainForm::BuildMenus() {
+    QMenuBar *bar = menuBar();
+    bar->setObjectName("MainMenu1");
+
+    QMenu *files = bar->addMenu(tr("&Files"));
+    files->setObjectName("Files1");
+    readFile1_ = AddAction(files, tr("&Load"), "ReadFile1");
+    writeFile1_ = AddAction(files, tr("&Save"), "Writefile1");
+    files->addSeparator();
+    QAction *exit = AddAction(files, tr("e&Xit"), "eXit1");
+    connect(readFile1_, &QAction::triggered, this, &TMainForm::ReadFile1Click);
+    connect(writeFile1_, &QAction::triggered, this, &TMainForm::Writefile1Click);
+    connect(exit, &QAction::triggered, this, &TMainForm::eXit1Click);
+
+    QMenu *radio = bar->addMenu(tr("&Radio"));
+    radio->setObjectName("Radio1");
+    readRadio1_ = AddAction(radio, tr("&Read radio"), "Readradio1");
+    QMenu *write = AddMenu(radio, tr("&Write radio"), "Writeradio1");
+    writeRadio1_ = write->menuAction();
+    all1_ = AddAction(write, tr("&All"), "All1");
+    changedOnly1_ = AddAction(write, tr("&Changed only"), "Changedonly1");
+    radio->addSeparator();
+    QMenu *ports = AddMenu(radio, tr("&Com Port"), "ComPort1");
+    comPort1_ = ports->menuAction();
+    const char *comNames[] = {"Com11", "Com21", "Com31", "Com41"};
+    for (unsigned i = 0; i < comItems_.size(); ++i) {
+        comItems_[i] = AddAction(ports, tr("Com &%1").arg(i + 1), comNames[i]);
+        comItems_[i]->setCheckable(true);
+        connect(comItems_[i], &QAction::triggered, this, [this, i] { SelectComPort(i + 1, true); });
+    }
+    QMenu *models = AddMenu(radio, tr("&Model"), "Model1");
+    model1_ = models->menuAction();
+    a1_ = AddAction(models, tr("&A"), "A1");
+    e1_ = AddAction(models, tr("&E"), "E1");
+    a1_->setCheckable(true);
+    e1_->setCheckable(true);
+    connect(readRadio1_, &QAction::triggered, this, &TMainForm::Readradio1Click);
+    connect(all1_, &QAction::triggered, this, &TMainForm::All1Click);
+    connect(changedOnly1_, &QAction::triggered, this, &TMainForm::Changedonly1Click);
+    connect(a1_, &QAction::triggered, this, [this] { SelectModel(kModelA); });
+    connect(e1_, &QAction::triggered, this, [this] { SelectModel(kModelE); });
+
+    QMenu *help = bar->addMenu(tr("&Help"));
+    help->setObjectName("Help1");
+    QAction *contents = AddAction(help, tr("&Contents"), "Contents1");
+    contents->setShortcut(QKeySequence(Qt::Key_F1));
+    help->addSeparator();
+    QAction *about = AddAction(help, tr("&About"), "About1");
+    connect(contents, &QAction::triggered, this, &TMainForm::Contents1Click);
+    connect(about, &QAction::triggered, this, &TMainForm::About1Click);
+}
+
+void TMainForm::ConnectPort() {
+    handOffContext_ = new QObject(this);
+    // The reader thread waits until its packet has been handled on this thread.
+    comThread1_.HandOff = [context = handOffContext_](const std::function<void()> &fn) {
+        QMetaObject::invokeMethod(
+            context, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+    };
+    comThread1_.ProcessEvents = [] {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    comThread1_.OnPacketReceived = [this](TComThread *, const std::string &packet) {
+        exchange_->ComThread1PacketReceived(packet);
+    };
+    comThread1_.OnReadError = [this](const std::string &message) { statusLine_.SetText(message); };
+    comThread1_.ShowSystemMessage = [this](const std::string &caption, const std::string &text) {
+        QMessageBox::information(this, QString::fromStdString(caption),
+                                 QString::fromStdString(text));
+    };
+    comThread1_.DevicePath = [](unsigned port) {
+        return Settings()
+            .value(QStringLiteral("Settings/ComDevice%1").arg(port))
+            .toString()
+            .toStdString();
+    };
+}
+
+void TMainForm::FormCreate() {
+    const char separator = DecimalSeparatorText();
+    image_.Editor.Controls.Separator = separator;
+    memoryPage_->ApplySeparator(separator);
+
+    QSettings settings = Settings();
+    bool ok = false;
+    if (int top = settings.value("Positions/FormTop").toInt(&ok); ok)
+        move(x(), top);
+    if (int left = settings.value("Positions/FormLeft").toInt(&ok); ok)
+        move(left, y());
+
+    int port = settings.value("Settings/ComPort", 1).toInt(&ok);
+    if (!ok || port < 0)
+        port = 1;
+    int model = settings.value("Settings/Model", 0).toInt(&ok);
+    if (!ok)
+        model = 0;
+
+    SelectModel(model);
+    exchange_->TransferInProgress = false;
+    SelectComPort(static_cast<unsigned>(port), false);
+    image_.ResetToDefaults();
+    page_.InitialState();
+    pageControl1_->setCurrentIndex(0);
+    pageControl2_->setCurrentIndex(0);
+    pageControl3_->setCurrentIndex(0);
+    UpdateCommandStates();
+}
+
+void TMainForm::FormClose() {
+    QSettings settings = Settings();
+    settings.setValue("Positions/FormTop", y());
+    settings.setValue("Positions/FormLeft", x());
+    settings.setValue("Settings/ComPort", comThread1_.Port());
+    settings.setValue("Settings/Model", image_.RadioModel);
+    settings.sync();
+}
+
+void TMainForm::SelectComPort(unsigned port, bool closeFirst) {
+    if (closeFirst) {
+        comThread1_.ComClose();
+        for (QAction *item : comItems_)
+            item->setChecked(false);
+    }
+    statusLine_.SetText("");
+    comThread1_.SetPort(port);
+    comThread1_.SetBaud(9600);
+    comThread1_.SetDataBits(8);
+    comThread1_.ComInit();
+    // A click has already ticked the item; only a port that opened keeps a tick.
+    for (unsigned i = 0; i < comItems_.size(); ++i)
+        comItems_[i]->setChecked(comThread1_.PortOk() && port == i + 1);
+    if (!comThread1_.PortOk())
+        statusLine_.SetText(comThread1_.PortError());
+}
+
+void TMainForm::SelectModel(int model) {
+    page_.SelectModel(model);
+    a1_->setChecked(image_.RadioModel == kModelA);
+    e1_->setChecked(image_.RadioModel == kModelE);
+    pageControl1_->setTabText(3, QString::fromStdString(page_.SstvPageCaption()));
+    memoryPage_->MirrorEditor();
+}
+
+void TMainForm::ReadFile1Click() {
+    files_->ReadFile1Click();
+}
+
+void TMainForm::Writefile1Click() {
+    files_->Writefile1Click();
+}
+
+void TMainForm::eXit1Click() {
+    close();
+}
+
+void TMainForm::Readradio1Click() {
+    RunTransfer([this] { transfer_->DownloadFromRadio(); });
+}
+
+void TMainForm::All1Click() {
+    RunTransfer([this] { transfer_->UploadToRadio(true); });
+}
+
+void TMainForm::Changedonly1Click() {
+    RunTransfer([this] { transfer_->UploadToRadio(false); });
+}
+
+void TMainForm::RunTransfer(const std::function<void()> &procedure) {
+    if (TransferRunning())
+        return;
+    ++transferDepth_;
+    UpdateCommandStates();
+    auto finish = [this] {
+        --transferDepth_;
+        UpdateCommandStates();
+        // A close asked for during the transfer cancelled it; now it can go on.
+        if (closeRequested_) {
+            closeRequested_ = false;
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    };
+    try {
+        procedure();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TMainForm::UpdateCommandStates() {
+    const bool idle = !TransferRunning();
+    for (QAction *a : {readFile1_, writeFile1_, readRadio1_, writeRadio1_, all1_, changedOnly1_,
+                       comPort1_, model1_, a1_, e1_})
+        a->setEnabled(idle);
+    for (QAction *a : comItems_)
+        a->setEnabled(idle);
+}
+
+int TMainForm::HelpContext(const QWidget *control) {
+    if (!control)
+        return 0;
+    const QString name = control->objectName();
+    if (name == "ChannelStringGrid")
+        return 21;
+    if (name == "RxStepComboBox" || name == "TxStepComboBox")
+        return 22;
+    if (name == "OffsetFreqEdit")
+        return 23;
+    return 0;
+}
+
+void TMainForm::Contents1Click() {
+    if (!helpWindow_)
+        helpWindow_ = new THelpWindow(this);
+    const int context = HelpContext(QApplication::focusWidget());
+    if (context != 0)
+        helpWindow_->ShowTopic(context);
+    else
+        helpWindow_->ShowContents();
+}
+
+void TMainForm::About1Click() {
+    aboutDialog_->exec();
+}
+
+void TMainForm::BringToFront() {
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TMainForm::ChannelRowChanged(int index) {
+    memoryPage_->MirrorChannelRow(index);
+}
+
+void TMainForm::EditorChanged() {
+    memoryPage_->MirrorEditor();
+}
+
+std::optional<std::string> TMainForm::AskOpenFileName() {
+    if (dialogs_)
+        return dialogs_->AskOpenFileName();
+    QFileDialog dialog(this, tr("Load"));
+    dialog.setObjectName("OpenDialog1");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(tr("TH-D7 Save files (*.d7s)"));
+    dialog.setDefaultSuffix("d7s");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
+std::optional<std::string> TMainForm::AskSaveFileName(const std::string &preset) {
+    if (dialogs_)
+        return dialogs_->AskSaveFileName(preset);
+    QFileDialog dialog(this, tr("Save"));
+    dialog.setObjectName("SaveDialog1");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(tr("TH-D7 Save files (*.d7s)"));
+    dialog.setDefaultSuffix("d7s");
+    // The old file is never damaged by a save (it is replaced only when the new one is
+    // complete), so an existing name is replaced without a question.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!preset.empty())
+        dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(preset)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
+FileCommandHost::Answer TMainForm::AskSaveChanges(const std::string &fileName, bool offerCancel) {
+    if (dialogs_)
+        return dialogs_->AskSaveChanges(fileName, offerCancel);
+    const QString name = fileName.empty() ? tr("(not saved yet)")
+                                          : QFile::decodeName(QByteArray::fromStdString(fileName));
+    switch (changedDialog_->Ask(name, offerCancel)) {
+    case TChangedDialog::Yes:
+        return Answer::Yes;
+    case TChangedDialog::No:
+        return Answer::No;
+    case TChangedDialog::Cancel:
+        break;
+    }
+    return Answer::Cancel;
+}
+
+bool TMainForm::event(QEvent *event) {
+    // Menu hints would replace the status bar's message, which must stay until the next
+    // command replaces it.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
+}
+
+void TMainForm::InstallEntryRule() {
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        if (EditEntryTracker::Serves(edit->objectName().toStdString()))
+            edit->installEventFilter(this);
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit)
+        return QMainWindow::eventFilter(watched, event);
+    const std::string name = edit->objectName().toStdString();
+    if (event->type() == QEvent::FocusIn) {
+        entry_.Enter(name);
+    } else if (event->type() == QEvent::MouseButtonPress && entry_.MouseDown(name)) {
+        // Let the edit take the press (focus, caret), then select the whole text over it.
+        static_cast<QObject *>(edit)->event(event);
+        edit->selectAll();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::closeEvent(QCloseEvent *event) {
+    if (TransferRunning()) {
+        // The transfer stops at its next step; the window closes when it has unwound.
+        closeRequested_ = true;
+        progress_->BitBtn1Click();
+        event->ignore();
+        return;
+    }
+    if (!files_->MayClose()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+} // namespace quarn

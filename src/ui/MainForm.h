@@ -1,0 +1,140 @@
+#pragma once
+
+#include "ComThread.h"
+#include "CommandExchange.h"
+#include "EditEntryTracker.h"
+#include "FileCommands.h"
+#include "MemoryEditorPage.h"
+#include "QtTransferPorts.h"
+#include "RadioImage.h"
+#include "RadioTransfer.h"
+#include "SerialPortWriter.h"
+#include "TransferProgress.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QTabWidget;
+
+namespace quarn {
+
+class MemoryChannelsPage;
+class PacketTerminalPage;
+class TAboutDialog;
+class TChangedDialog;
+class THelpWindow;
+class TProgressDialog;
+
+// The program's main window: menus, pages, status bar and dialogs, and the owner of the radio
+// image, the serial port, the command exchange and the transfer procedures for the life of the
+// program. It wires the headless logic to Qt and holds no rules of its own beyond the shell's
+// start-up, settings and command states.
+class TMainForm : public QMainWindow, public ImageObserver, public FileCommandHost {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Menu commands.
+    void ReadFile1Click();
+    void Writefile1Click();
+    void eXit1Click();
+    void Readradio1Click();
+    void All1Click();
+    void Changedonly1Click();
+    void Contents1Click();
+    void About1Click();
+
+    void SelectComPort(unsigned port, bool closeFirst);
+    void SelectModel(int model);
+
+    // Help context number of a control: 21 the channel list, 22 the step lists, 23 the offset.
+    static int HelpContext(const QWidget *control);
+
+    // Lets tests answer the file dialogs and prompts; null restores the real dialogs.
+    void SetDialogs(FileCommandHost *dialogs) { dialogs_ = dialogs; }
+    // Brings the window to the front (a second copy of the program asked for it).
+    void BringToFront();
+
+    RadioImage &Image() { return image_; }
+    FileCommands &Files() { return *files_; }
+    const TComThread &ComPort() const { return comThread1_; }
+    TProgressDialog *ProgressWindow() const { return progressDialog_; }
+    THelpWindow *HelpWindow() const { return helpWindow_; }
+    bool TransferRunning() const { return transferDepth_ > 0; }
+
+    // ImageObserver
+    void ChannelRowChanged(int index) override;
+    void EditorChanged() override;
+
+    // FileCommandHost
+    std::optional<std::string> AskOpenFileName() override;
+    std::optional<std::string> AskSaveFileName(const std::string &preset) override;
+    Answer AskSaveChanges(const std::string &fileName, bool offerCancel) override;
+    void SetStatusText(const std::string &text) override { statusLine_.SetText(text); }
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildMenus();
+    void BuildPages();
+    void ConnectPort();
+    void FormCreate();
+    void FormClose();
+    void RunTransfer(const std::function<void()> &procedure);
+    void UpdateCommandStates();
+    void InstallEntryRule();
+
+    RadioImage image_;
+    MemoryEditorPage page_{image_};
+    EditEntryTracker entry_;
+
+    TComThread comThread1_;
+    SerialPortWriter portWriter_{comThread1_};
+    QtEventPump pump_;
+    QtReplyTimer timer1_;
+    PlainTextTerminalView terminalView_;
+    StatusBarLine statusLine_;
+
+    // Widgets are owned by Qt's parent tree.
+    QTabWidget *pageControl1_ = nullptr;
+    QTabWidget *pageControl2_ = nullptr;
+    QTabWidget *pageControl3_ = nullptr;
+    MemoryChannelsPage *memoryPage_ = nullptr;
+    PacketTerminalPage *terminalPage_ = nullptr;
+    TProgressDialog *progressDialog_ = nullptr;
+    TChangedDialog *changedDialog_ = nullptr;
+    TAboutDialog *aboutDialog_ = nullptr;
+    THelpWindow *helpWindow_ = nullptr;
+
+    QAction *readFile1_ = nullptr;
+    QAction *writeFile1_ = nullptr;
+    QAction *readRadio1_ = nullptr;
+    QAction *writeRadio1_ = nullptr;
+    QAction *all1_ = nullptr;
+    QAction *changedOnly1_ = nullptr;
+    QAction *comPort1_ = nullptr;
+    QAction *model1_ = nullptr;
+    std::array<QAction *, 4> comItems_{};
+    QAction *a1_ = nullptr;
+    QAction *e1_ = nullptr;
+
+    std::unique_ptr<TransferProgress> progress_;
+    std::unique_ptr<CommandExchange> exchange_;
+    std::unique_ptr<RadioTransfer> transfer_;
+    std::unique_ptr<FileCommands> files_;
+
+    FileCommandHost *dialogs_ = nullptr;
+    int transferDepth_ = 0;
+    bool closeRequested_ = false;
+    QObject *handOffContext_ = nullptr;
+};
+
+} // namespace quarn

@@ -1,0 +1,496 @@
+#include "MemoryChannelsPage.h"
+
+#include "EntryMasks.h"
+#include "SpinButton.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quarn {
+
+namespace {
+
+// The program holds texts as the bytes it shows; the widgets show them as Latin-1.
+QString Show(const std::string &bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string Bytes(const QString &text) {
+    return text.toLatin1().toStdString();
+}
+
+template <typename W> W *Named(W *widget, const char *name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+QLabel *MakeLabel(const QString &text, const char *name, QWidget *parent) {
+    return Named(new QLabel(text, parent), name);
+}
+
+QTableWidget *MakeGrid(const char *name, int rows, QWidget *parent) {
+    auto *grid = Named(new QTableWidget(rows, 3, parent), name);
+    grid->setHorizontalHeaderLabels({QString(), QString(), QString()});
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setTabKeyNavigation(false);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
+    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->setColumnWidth(0, 10);
+    grid->setColumnWidth(1, 40);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 3; ++c) {
+            auto *item = new QTableWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            grid->setItem(r, c, item);
+        }
+    return grid;
+}
+
+void SetIndex(QComboBox *box, int index) {
+    QSignalBlocker block(box);
+    box->setCurrentIndex(index < box->count() ? index : -1);
+}
+
+void SetChecked(QAbstractButton *button, bool checked) {
+    QSignalBlocker block(button);
+    button->setChecked(checked);
+}
+
+void SetText(QLineEdit *edit, const QString &text) {
+    // Setting an equal text again would move the caret while the user types.
+    if (edit->displayText() == text)
+        return;
+    QSignalBlocker block(edit);
+    edit->setText(text);
+}
+
+void CheckGroup(QButtonGroup *group, int id) {
+    for (QAbstractButton *b : group->buttons()) {
+        QSignalBlocker block(b);
+        // Exclusive groups refuse to uncheck their checked button directly.
+        group->setExclusive(false);
+        b->setChecked(group->id(b) == id);
+        group->setExclusive(true);
+    }
+}
+
+void KeepPlaceWhenHidden(QWidget *w) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+}
+
+} // namespace
+
+MemoryChannelsPage::MemoryChannelsPage(RadioImage &image, MemoryEditorPage &page, QWidget *parent)
+    : QWidget(parent), image_(image), page_(page) {
+    setObjectName("MemoryChannelsSheet");
+    BuildGrids();
+    QWidget *editor = BuildEditor();
+
+    auto *left = new QVBoxLayout;
+    left->setSpacing(0);
+    left->addWidget(channelGrid_);
+    left->addWidget(vfoGrid_);
+    left->addWidget(callGrid_);
+    left->addWidget(dtmfGrid_);
+    left->addWidget(tabSet1_);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addWidget(editor, 0);
+    ConnectUserEdits();
+}
+
+void MemoryChannelsPage::BuildGrids() {
+    channelGrid_ = MakeGrid("ChannelStringGrid", ChannelTable::kSlotCount, this);
+    channelGrid_->horizontalHeaderItem(1)->setText(tr("Ch."));
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i)
+        channelGrid_->item(i, 1)->setText(Show(ChannelTable::ChannelId(i)));
+    channelGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    channelGrid_->setMinimumWidth(190);
+
+    vfoGrid_ = MakeGrid("VFOStringGrid", 4, this);
+    callGrid_ = MakeGrid("CallStringGrid", 2, this);
+    dtmfGrid_ = MakeGrid("DTMFStringGrid", 10, this);
+
+    tabSet1_ = Named(new QTabBar(this), "TabSet1");
+    tabSet1_->setShape(QTabBar::RoundedSouth);
+    tabSet1_->setExpanding(false);
+    for (const char *tab : {"Channels", "VFO", "Call", "DTMF"})
+        tabSet1_->addTab(tr(tab));
+
+    popupMenu1_ = Named(new QMenu(this), "PopupMenu1");
+    auto addItem = [this](QMenu *menu, const QString &text, const char *name) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(name);
+        return a;
+    };
+    addItem(popupMenu1_, tr("Copy"), "Copy1");
+    popupMenu1_->addSeparator();
+    addItem(popupMenu1_, tr("Cut and Clear"), "CutandClear1");
+    cutandShrink1_ = addItem(popupMenu1_, tr("Cut and Shrink"), "CutandShrink1");
+    popupMenu1_->addSeparator();
+    insert1_ = addItem(popupMenu1_, tr("Insert"), "Insert1");
+    addItem(popupMenu1_, tr("Overwrite"), "Overwrite1");
+    popupMenu1_->addSeparator();
+    addItem(popupMenu1_, tr("Sort by Name"), "SortbyName1");
+    addItem(popupMenu1_, tr("Sort by Freq"), "SortbyFreq1");
+
+    popupMenu2_ = Named(new QMenu(this), "PopupMenu2");
+    addItem(popupMenu2_, tr("VFO &1"), "VFO11");
+    addItem(popupMenu2_, tr("VFO &2"), "VFO21");
+    addItem(popupMenu2_, tr("VFO &3"), "VFO31");
+    addItem(popupMenu2_, tr("VFO &4"), "VFO41");
+}
+
+QWidget *MemoryChannelsPage::BuildEditor() {
+    auto *editor = Named(new QWidget(this), "EditorPanel");
+
+    // Receive frequency and step.
+    rxPanel_ = Named(new QFrame(editor), "RxPanel");
+    rxFreqEdit_ = Named(new QLineEdit(rxPanel_), "RxFreqEdit");
+    rxFreqEdit_->setContextMenuPolicy(Qt::CustomContextMenu);
+    rxStepComboBox_ = Named(new QComboBox(rxPanel_), "RxStepComboBox");
+    for (const StepEntry &step : StepTable)
+        rxStepComboBox_->addItem(tr(step.text));
+    {
+        auto *g = new QGridLayout(rxPanel_);
+        g->setContentsMargins(0, 0, 0, 0);
+        QLabel *receive = MakeLabel(tr("Receive"), "ReceiveLabel", rxPanel_);
+        QFont bold = receive->font();
+        bold.setBold(true);
+        receive->setFont(bold);
+        g->addWidget(receive, 0, 0, 1, 2);
+        g->addWidget(MakeLabel(tr("Frequency"), "RxFrequencyLabel", rxPanel_), 1, 0);
+        auto *freqRow = new QHBoxLayout;
+        freqRow->setSpacing(1);
+        freqRow->addWidget(rxFreqEdit_);
+        freqRow->addWidget(Named(new TCSpinButton(rxPanel_), "RxUnitSpinButton"));
+        freqRow->addWidget(Named(new TCSpinButton(rxPanel_), "RxSpinButton"));
+        g->addLayout(freqRow, 1, 1);
+        g->addWidget(MakeLabel(tr("Step"), "RxStepLabel", rxPanel_), 2, 0);
+        g->addWidget(rxStepComboBox_, 2, 1);
+    }
+
+    // Shift choice, with the panel that covers "Split Channel" where split is not offered.
+    offsetRadioGroup_ = Named(new QGroupBox(tr("Shift"), editor), "OffsetRadioGroup");
+    offsetButtons_ = new QButtonGroup(offsetRadioGroup_);
+    hideSplitPanel_ = Named(new QFrame(offsetRadioGroup_), "HideSplitPanel");
+    hideSplitPanel_->setAutoFillBackground(true);
+    {
+        auto *g = new QGridLayout(offsetRadioGroup_);
+        const char *items[] = {"Split Channel", "Simplex", "+Shift", "-Shift"};
+        const char *names[] = {"SplitRadioButton", "SimplexRadioButton", "PlusShiftRadioButton",
+                               "MinusShiftRadioButton"};
+        for (int i = 0; i < 4; ++i) {
+            auto *b = Named(new QRadioButton(tr(items[i]), offsetRadioGroup_), names[i]);
+            offsetButtons_->addButton(b, i);
+            g->addWidget(b, i / 2, i % 2);
+        }
+        g->addWidget(hideSplitPanel_, 0, 0);
+        hideSplitPanel_->raise();
+    }
+    reverseCheckBox_ = Named(new QCheckBox(tr("Reverse"), editor), "ReverseCheckBox");
+
+    // Transmit controls of a split channel and offset controls of a shifted one share a place.
+    auto *shiftRow = new QGridLayout;
+    {
+        auto *transmitLabel = MakeLabel(tr("Transmit"), "TransmitLabel", editor);
+        txFreqEdit_ = Named(new QLineEdit(editor), "TxFreqEdit");
+        auto *txSpin = Named(new TCSpinButton(editor), "TxSpinButton");
+        auto *txUnitSpin = Named(new TCSpinButton(editor), "TxUnitSpinButton");
+        txStepComboBox_ = Named(new QComboBox(editor), "TxStepComboBox");
+        for (const StepEntry &step : StepTable)
+            txStepComboBox_->addItem(tr(step.text));
+        auto *offsetLabel = MakeLabel(tr("Offset"), "OffsetLabel", editor);
+        offsetFreqEdit_ = Named(new QLineEdit(editor), "OffsetFreqEdit");
+        auto *offsetSpin = Named(new TCSpinButton(editor), "OffsetSpinButton");
+        auto *offsetUnitSpin = Named(new TCSpinButton(editor), "OffsetUnitSpinButton");
+        txControls_ = {transmitLabel, txFreqEdit_, txUnitSpin, txSpin, txStepComboBox_};
+        offsetControls_ = {offsetLabel, offsetFreqEdit_, offsetUnitSpin, offsetSpin};
+        for (int i = 0; i < txControls_.size(); ++i) {
+            KeepPlaceWhenHidden(txControls_[i]);
+            shiftRow->addWidget(txControls_[i], 0, i);
+        }
+        for (int i = 0; i < offsetControls_.size(); ++i) {
+            KeepPlaceWhenHidden(offsetControls_[i]);
+            shiftRow->addWidget(offsetControls_[i], 0, i);
+        }
+        shiftRow->setHorizontalSpacing(1);
+    }
+
+    // Tone and CTCSS.
+    tonePanel_ = Named(new QFrame(editor), "TonePanel");
+    ctssComboBox_ = Named(new QComboBox(tonePanel_), "CTSSComboBox");
+    ctssCheckBox_ = Named(new QCheckBox(tr("CTCSS"), tonePanel_), "CTSSCheckBox");
+    toneComboBox_ = Named(new QComboBox(tonePanel_), "ToneComboBox");
+    toneCheckBox_ = Named(new QCheckBox(tr("Tone"), tonePanel_), "ToneCheckBox");
+    {
+        auto *g = new QGridLayout(tonePanel_);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->addWidget(ctssCheckBox_, 0, 0);
+        g->addWidget(ctssComboBox_, 0, 1);
+        g->addWidget(toneCheckBox_, 1, 0);
+        g->addWidget(toneComboBox_, 1, 1);
+    }
+
+    // Name and lockout of a memory channel; program VFO range and power of a VFO.
+    memoryNameGroupBox_ = Named(new QGroupBox(tr("Memory Name"), editor), "MemoryNameGroupBox");
+    memoryNameEdit_ = Named(new QLineEdit(memoryNameGroupBox_), "MemoryNameEdit");
+    memoryNameEdit_->setMaxLength(8);
+    lockoutCheckBox_ = Named(new QCheckBox(tr("Lockout"), memoryNameGroupBox_), "LockoutCheckBox");
+    {
+        auto *h = new QHBoxLayout(memoryNameGroupBox_);
+        h->addWidget(memoryNameEdit_);
+        h->addWidget(lockoutCheckBox_);
+    }
+    programVfoGroupBox_ = Named(new QGroupBox(tr("Program VFO"), editor), "ProgramVFOGroupBox");
+    {
+        auto *lower = Named(new QLineEdit(programVfoGroupBox_), "LowerVFOEdit");
+        auto *upper = Named(new QLineEdit(programVfoGroupBox_), "UpperVFOEdit");
+        for (QLineEdit *e : {lower, upper}) {
+            e->setMaxLength(3);
+            e->setMaximumWidth(48);
+        }
+        auto *h = new QHBoxLayout(programVfoGroupBox_);
+        h->addWidget(lower);
+        h->addWidget(MakeLabel("-", "VFODashLabel", programVfoGroupBox_));
+        h->addWidget(upper);
+        h->addWidget(MakeLabel(tr("MHz"), "VFOMHzLabel", programVfoGroupBox_));
+    }
+    powerLabel_ = MakeLabel(tr("Power"), "PowerLabel", editor);
+    powerComboBox_ = Named(new QComboBox(editor), "PowerComboBox");
+    powerComboBox_->addItems({tr("High"), tr("Low"), tr("EL")});
+    powerComboBox_->setCurrentIndex(-1);
+
+    amfmRadioGroup_ = Named(new QGroupBox(tr("Mode"), editor), "AMFMRadioGroup");
+    amfmButtons_ = new QButtonGroup(amfmRadioGroup_);
+    {
+        auto *h = new QHBoxLayout(amfmRadioGroup_);
+        auto *fm = Named(new QRadioButton(tr("FM"), amfmRadioGroup_), "FMRadioButton");
+        auto *am = Named(new QRadioButton(tr("AM"), amfmRadioGroup_), "AMRadioButton");
+        amfmButtons_->addButton(fm, 0);
+        amfmButtons_->addButton(am, 1);
+        h->addWidget(fm);
+        h->addWidget(am);
+    }
+    KeepPlaceWhenHidden(amfmRadioGroup_);
+
+    dtmfGroupBox_ = Named(new QGroupBox(tr("DTMF"), editor), "DTMFGroupBox");
+    dtmfEdit_ = Named(new QLineEdit(dtmfGroupBox_), "DTMFEdit");
+    dtmfNameEdit_ = Named(new QLineEdit(dtmfGroupBox_), "DTMFNameEdit");
+    {
+        auto *g = new QGridLayout(dtmfGroupBox_);
+        g->addWidget(MakeLabel(tr("Code"), "DTMFCodeLabel", dtmfGroupBox_), 0, 0);
+        g->addWidget(dtmfEdit_, 0, 1);
+        g->addWidget(MakeLabel(tr("Name"), "DTMFNameLabel", dtmfGroupBox_), 1, 0);
+        g->addWidget(dtmfNameEdit_, 1, 1);
+    }
+
+    clearButton_ = Named(new QPushButton(tr("C&lear"), editor), "ClearButton");
+    cnaLabel_ = MakeLabel(tr("Call Channels not available"), "CNALabel", editor);
+    {
+        QFont big = cnaLabel_->font();
+        big.setPixelSize(20);
+        big.setBold(true);
+        cnaLabel_->setFont(big);
+        cnaLabel_->setWordWrap(true);
+        cnaLabel_->setAlignment(Qt::AlignCenter);
+    }
+
+    auto *v = new QVBoxLayout(editor);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(rxPanel_);
+    auto *shiftBox = new QHBoxLayout;
+    shiftBox->addWidget(offsetRadioGroup_, 1);
+    shiftBox->addWidget(reverseCheckBox_, 0, Qt::AlignBottom);
+    v->addLayout(shiftBox);
+    v->addLayout(shiftRow);
+    v->addWidget(tonePanel_);
+    v->addWidget(memoryNameGroupBox_);
+    v->addWidget(programVfoGroupBox_);
+    auto *powerRow = new QHBoxLayout;
+    powerRow->addWidget(powerLabel_);
+    powerRow->addWidget(powerComboBox_, 1);
+    v->addLayout(powerRow);
+    v->addWidget(amfmRadioGroup_);
+    v->addWidget(dtmfGroupBox_);
+    v->addWidget(cnaLabel_);
+    v->addStretch();
+    v->addWidget(clearButton_, 0, Qt::AlignRight);
+    return editor;
+}
+
+void MemoryChannelsPage::ConnectUserEdits() {
+    auto mirrored = [this](auto change) {
+        return [this, change](auto &&...args) {
+            change(args...);
+            MirrorEditor();
+        };
+    };
+    connect(rxFreqEdit_, &QLineEdit::textEdited, this, mirrored([this](const QString &) {
+                Controls().SetRxFreqText(Bytes(rxFreqEdit_->displayText()));
+            }));
+    connect(txFreqEdit_, &QLineEdit::textEdited, this, mirrored([this](const QString &) {
+                Controls().SetTxFreqText(Bytes(txFreqEdit_->displayText()));
+            }));
+    connect(offsetFreqEdit_, &QLineEdit::textEdited, this, mirrored([this](const QString &) {
+                Controls().SetOffsetText(Bytes(offsetFreqEdit_->displayText()));
+            }));
+    connect(memoryNameEdit_, &QLineEdit::textEdited, this,
+            mirrored([this](const QString &t) { Controls().MemoryNameEdit = Bytes(t); }));
+    connect(dtmfEdit_, &QLineEdit::textEdited, this,
+            mirrored([this](const QString &t) { Controls().DTMFEdit = Bytes(t); }));
+    connect(dtmfNameEdit_, &QLineEdit::textEdited, this,
+            mirrored([this](const QString &t) { Controls().DTMFNameEdit = Bytes(t); }));
+    connect(rxStepComboBox_, &QComboBox::activated, this,
+            mirrored([this](int i) { Controls().RxStepComboBox = i; }));
+    connect(txStepComboBox_, &QComboBox::activated, this,
+            mirrored([this](int i) { Controls().TxStepComboBox = i; }));
+    connect(toneComboBox_, &QComboBox::activated, this,
+            mirrored([this](int i) { Controls().ToneComboBox = i; }));
+    connect(ctssComboBox_, &QComboBox::activated, this,
+            mirrored([this](int i) { Controls().CTSSComboBox = i; }));
+    connect(toneCheckBox_, &QCheckBox::clicked, this,
+            mirrored([this](bool on) { Controls().SetToneChecked(on); }));
+    connect(ctssCheckBox_, &QCheckBox::clicked, this,
+            mirrored([this](bool on) { Controls().SetCtssChecked(on); }));
+    connect(reverseCheckBox_, &QCheckBox::clicked, this,
+            mirrored([this](bool on) { Controls().ReverseCheckBox = on; }));
+    connect(lockoutCheckBox_, &QCheckBox::clicked, this,
+            mirrored([this](bool on) { Controls().LockoutCheckBox = on; }));
+    connect(offsetButtons_, &QButtonGroup::idClicked, this,
+            mirrored([this](int id) { Controls().SetOffsetChoice(id); }));
+    connect(amfmButtons_, &QButtonGroup::idClicked, this,
+            mirrored([this](int id) { Controls().AMFMRadioGroup = id; }));
+
+    connect(clearButton_, &QPushButton::clicked, this, [this] { page_.ClearButtonClick(); });
+    connect(tabSet1_, &QTabBar::currentChanged, this, [this](int tab) {
+        page_.TabSet1Change(tab);
+        MirrorEditor();
+    });
+    // A click or a key that moves the current row moves the editor.
+    connect(channelGrid_, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column, int previousRow, int) {
+                if (row >= 0 && row != previousRow)
+                    page_.ChannelStringGridSelectCell(column, row + 1);
+            });
+    connect(channelGrid_, &QWidget::customContextMenuRequested, this,
+            &MemoryChannelsPage::ShowChannelPopup);
+    connect(rxFreqEdit_, &QWidget::customContextMenuRequested, this,
+            &MemoryChannelsPage::ShowRxFreqPopup);
+}
+
+void MemoryChannelsPage::ShowChannelPopup(const QPoint &pos) {
+    popupMenu1_->popup(channelGrid_->viewport()->mapToGlobal(pos));
+}
+
+void MemoryChannelsPage::ShowRxFreqPopup(const QPoint &pos) {
+    const QPoint global = rxFreqEdit_->mapToGlobal(pos);
+    if (page_.Layout().RxFreqPopup) {
+        popupMenu2_->popup(global);
+        return;
+    }
+    QMenu *standard = rxFreqEdit_->createStandardContextMenu();
+    standard->setAttribute(Qt::WA_DeleteOnClose);
+    standard->popup(global);
+}
+
+void MemoryChannelsPage::ApplySeparator(char separator) {
+    const EntryMasks masks = EntryMasks::ForSeparator(separator);
+    for (QLineEdit *e : {rxFreqEdit_, txFreqEdit_})
+        e->setInputMask(QString::fromStdString(ToQtInputMask(masks.RxFreqEdit)));
+    offsetFreqEdit_->setInputMask(QString::fromStdString(ToQtInputMask(masks.OffsetFreqEdit)));
+    for (QComboBox *box : {ctssComboBox_, toneComboBox_}) {
+        QSignalBlocker block(box);
+        const int index = box->currentIndex();
+        box->clear();
+        for (const char *tone : ToneTable)
+            box->addItem(Show(ItemTextForSeparator(tone, separator)));
+        box->setCurrentIndex(index);
+    }
+}
+
+void MemoryChannelsPage::MirrorEditor() {
+    const EditorControls &c = image_.Editor.Controls;
+    const EditorLayout &l = page_.Layout();
+
+    SetText(rxFreqEdit_, Show(c.RxFreqEdit));
+    SetText(txFreqEdit_, Show(c.TxFreqEdit));
+    SetText(offsetFreqEdit_, Show(c.OffsetFreqEdit));
+    SetText(memoryNameEdit_, Show(c.MemoryNameEdit));
+    SetText(dtmfEdit_, Show(c.DTMFEdit));
+    SetText(dtmfNameEdit_, Show(c.DTMFNameEdit));
+    SetIndex(rxStepComboBox_, c.RxStepComboBox);
+    SetIndex(txStepComboBox_, c.TxStepComboBox);
+    SetIndex(toneComboBox_, c.ToneComboBox);
+    SetIndex(ctssComboBox_, c.CTSSComboBox);
+    SetChecked(reverseCheckBox_, c.ReverseCheckBox);
+    SetChecked(toneCheckBox_, c.ToneCheckBox);
+    SetChecked(ctssCheckBox_, c.CTSSCheckBox);
+    SetChecked(lockoutCheckBox_, c.LockoutCheckBox);
+    CheckGroup(offsetButtons_, c.OffsetRadioGroup());
+    CheckGroup(amfmButtons_, c.AMFMRadioGroup);
+
+    for (QWidget *w : txControls_)
+        w->setVisible(c.TxControlsVisible);
+    for (QWidget *w : offsetControls_)
+        w->setVisible(c.OffsetControlsVisible);
+    amfmRadioGroup_->setVisible(c.AMFMRadioGroupVisible);
+
+    tonePanel_->setVisible(l.TonePanel);
+    rxPanel_->setVisible(l.RxPanel);
+    offsetRadioGroup_->setVisible(l.OffsetRadioGroup);
+    reverseCheckBox_->setVisible(l.ReverseCheckBox);
+    memoryNameGroupBox_->setVisible(l.MemoryNameGroupBox);
+    powerLabel_->setVisible(l.PowerControls);
+    powerComboBox_->setVisible(l.PowerControls);
+    programVfoGroupBox_->setVisible(l.ProgramVFOGroupBox);
+    hideSplitPanel_->setVisible(l.HideSplitPanel);
+    dtmfGroupBox_->setVisible(l.DTMFGroupBox);
+    channelGrid_->setVisible(l.ChannelStringGrid);
+    vfoGrid_->setVisible(l.VFOStringGrid);
+    callGrid_->setVisible(l.CallStringGrid);
+    dtmfGrid_->setVisible(l.DTMFStringGrid);
+    clearButton_->setVisible(l.ClearButton);
+    cnaLabel_->setVisible(l.CNALabel);
+
+    cutandShrink1_->setEnabled(page_.CutandShrinkEnabled());
+    insert1_->setEnabled(page_.InsertEnabled());
+
+    if (image_.Editor.TabSet1 >= 0 && tabSet1_->currentIndex() != image_.Editor.TabSet1) {
+        QSignalBlocker block(tabSet1_);
+        tabSet1_->setCurrentIndex(image_.Editor.TabSet1);
+    }
+    const int row = image_.Editor.ChannelGridRow - 1;
+    if (row >= 0 && row < channelGrid_->rowCount() && channelGrid_->currentRow() != row) {
+        QSignalBlocker block(channelGrid_);
+        channelGrid_->setCurrentCell(row, std::max(channelGrid_->currentColumn(), 1));
+    }
+}
+
+void MemoryChannelsPage::MirrorChannelRow(int index) {
+    channelGrid_->item(index, 2)->setText(Show(image_.Channels.GridText(index)));
+}
+
+} // namespace quarn

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "MemoryEditorPage.h"
+#include "RadioImage.h"
+
+#include <QWidget>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTabBar;
+class QTableWidget;
+
+namespace quarn {
+
+class TCSpinButton;
+
+// The "Memory Channels" page: the four list grids with the list tabs, and the shared editor
+// controls. It only mirrors the radio image and the page logic: model changes are copied into
+// the widgets with their signals blocked, and every user change goes to the model, which holds
+// the rules. Owned by the main window.
+class MemoryChannelsPage : public QWidget {
+    Q_OBJECT
+public:
+    MemoryChannelsPage(RadioImage &image, MemoryEditorPage &page, QWidget *parent = nullptr);
+
+    // Entry masks and list item texts for the user's decimal separator.
+    void ApplySeparator(char separator);
+    // Copies the editor's values, the page layout and the pop-up states into the widgets.
+    void MirrorEditor();
+    // Copies one slot's grid row into the channel grid.
+    void MirrorChannelRow(int index);
+
+    QTableWidget *ChannelGrid() const { return channelGrid_; }
+    QTabBar *TabSet() const { return tabSet1_; }
+
+private:
+    void BuildGrids();
+    QWidget *BuildEditor();
+    void ConnectUserEdits();
+    void ShowChannelPopup(const QPoint &pos);
+    void ShowRxFreqPopup(const QPoint &pos);
+    EditorControls &Controls() { return image_.Editor.Controls; }
+
+    RadioImage &image_;
+    MemoryEditorPage &page_;
+
+    QTableWidget *channelGrid_;
+    QTableWidget *vfoGrid_;
+    QTableWidget *callGrid_;
+    QTableWidget *dtmfGrid_;
+    QTabBar *tabSet1_;
+
+    QFrame *rxPanel_;
+    QLineEdit *rxFreqEdit_;
+    QComboBox *rxStepComboBox_;
+    QGroupBox *offsetRadioGroup_;
+    QButtonGroup *offsetButtons_;
+    QFrame *hideSplitPanel_;
+    QCheckBox *reverseCheckBox_;
+    QList<QWidget *> txControls_;
+    QList<QWidget *> offsetControls_;
+    QLineEdit *txFreqEdit_;
+    QComboBox *txStepComboBox_;
+    QLineEdit *offsetFreqEdit_;
+    QFrame *tonePanel_;
+    QComboBox *ctssComboBox_;
+    QCheckBox *ctssCheckBox_;
+    QComboBox *toneComboBox_;
+    QCheckBox *toneCheckBox_;
+    QGroupBox *memoryNameGroupBox_;
+    QLineEdit *memoryNameEdit_;
+    QCheckBox *lockoutCheckBox_;
+    QGroupBox *programVfoGroupBox_;
+    QLabel *powerLabel_;
+    QComboBox *powerComboBox_;
+    QGroupBox *amfmRadioGroup_;
+    QButtonGroup *amfmButtons_;
+    QGroupBox *dtmfGroupBox_;
+    QLineEdit *dtmfEdit_;
+    QLineEdit *dtmfNameEdit_;
+    QPushButton *clearButton_;
+    QLabel *cnaLabel_;
+
+    QMenu *popupMenu1_;
+    QAction *cutandShrink1_;
+    QAction *insert1_;
+    QMenu *popupMenu2_;
+};
+
+} // namespace quarn

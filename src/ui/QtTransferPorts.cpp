@@ -1,0 +1,71 @@
+#include "QtTransferPorts.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace quarn {
+
+void QtEventPump::WaitForNextEvent() {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+QtReplyTimer::QtReplyTimer(std::function<void()> onTimeout) {
+    timer_.setObjectName("Timer1");
+    timer_.setSingleShot(true);
+    timer_.setInterval(kIntervalMs);
+    QObject::connect(&timer_, &QTimer::timeout, [fn = std::move(onTimeout)] { fn(); });
+}
+
+int PlainTextTerminalView::LineCount() const {
+    // Counted like the lines of a rich text box: a final empty line is not one.
+    const QTextDocument *doc = edit_->document();
+    int blocks = doc->blockCount();
+    if (doc->lastBlock().length() <= 1)
+        --blocks;
+    return blocks;
+}
+
+void PlainTextTerminalView::DeleteFirstLine() {
+    QTextCursor cursor(edit_->document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    if (!cursor.hasSelection())
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void PlainTextTerminalView::Append(const std::string &text) {
+    QTextCursor cursor(edit_->document());
+    cursor.movePosition(QTextCursor::End);
+    // A CR LF pair and a lone CR both end a line in the document.
+    cursor.insertText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    edit_->setTextCursor(cursor);
+    edit_->ensureCursorVisible();
+}
+
+QString StatusBarLine::Decode(const std::string &text) {
+    // Messages may carry file names, which are UTF-8 on this system; radio texts are bytes.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    if (utf8.hasError())
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return decoded;
+}
+
+void StatusBarLine::SetText(const std::string &text) {
+    if (text.empty())
+        bar_->clearMessage();
+    else
+        bar_->showMessage(Decode(text));
+}
+
+std::string StatusBarLine::Text() const {
+    return bar_->currentMessage().toStdString();
+}
+
+} // namespace quarn

@@ -1,0 +1,62 @@
+#include "GuiTestSupport.h"
+
+#include <QStatusBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace quarn::test {
+
+QStringList ShownErrors;
+
+std::optional<std::string> ScriptedDialogs::AskOpenFileName() {
+    if (OpenAnswers.empty())
+        return std::nullopt;
+    auto a = OpenAnswers.front();
+    OpenAnswers.pop_front();
+    return a;
+}
+
+std::optional<std::string> ScriptedDialogs::AskSaveFileName(const std::string &) {
+    if (SaveAnswers.empty())
+        return std::nullopt;
+    auto a = SaveAnswers.front();
+    SaveAnswers.pop_front();
+    return a;
+}
+
+FileCommandHost::Answer ScriptedDialogs::AskSaveChanges(const std::string &, bool offerCancel) {
+    ++Prompts;
+    if (PromptAnswers.empty())
+        return offerCancel ? Answer::Cancel : Answer::No;
+    Answer a = PromptAnswers.front();
+    PromptAnswers.pop_front();
+    return a;
+}
+
+bool WaitFor(const std::function<bool()> &condition, int timeoutMs) {
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+std::unique_ptr<TMainForm> StartForm(const std::string &com1Device, ScriptedDialogs &dialogs) {
+    ::setenv("QUARN_COM1", com1Device.c_str(), 1);
+    auto form = std::make_unique<TMainForm>();
+    form->SetDialogs(&dialogs);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    if (!QTest::qWaitForWindowActive(form.get()))
+        ADD_FAILURE() << "the main window did not become active";
+    return form;
+}
+
+std::string NoDevice() {
+    return "/nonexistent/quarn-test-tty";
+}
+
+QString StatusText(TMainForm &form) {
+    return form.statusBar()->currentMessage();
+}
+
+} // namespace quarn::test

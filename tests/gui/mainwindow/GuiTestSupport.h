@@ -1,0 +1,52 @@
+#pragma once
+
+#include "FileCommands.h"
+#include "MainForm.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarn::test {
+
+// Errors the application's general error display was asked to show during a test.
+extern QStringList ShownErrors;
+
+// Answers the window's file dialogs and prompts from a script, so tests never block in a
+// modal dialog.
+class ScriptedDialogs : public FileCommandHost {
+public:
+    std::deque<std::optional<std::string>> OpenAnswers, SaveAnswers;
+    std::deque<Answer> PromptAnswers;
+    int Prompts = 0;
+
+    std::optional<std::string> AskOpenFileName() override;
+    std::optional<std::string> AskSaveFileName(const std::string &preset) override;
+    Answer AskSaveChanges(const std::string &fileName, bool offerCancel) override;
+    void SetStatusText(const std::string &) override {}
+};
+
+// Waits, handling events, until the condition holds; false at the deadline.
+bool WaitFor(const std::function<bool()> &condition, int timeoutMs = 15000);
+
+// Starts the main window with COM 1 mapped to the given device, the scripted dialogs in place
+// and the window shown and active.
+std::unique_ptr<TMainForm> StartForm(const std::string &com1Device, ScriptedDialogs &dialogs);
+
+// A device path that cannot be opened.
+std::string NoDevice();
+
+// The status bar's text.
+QString StatusText(TMainForm &form);
+
+template <typename T> T *Find(TMainForm &form, const char *name) {
+    return form.findChild<T *>(QString::fromLatin1(name));
+}
+
+} // namespace quarn::test

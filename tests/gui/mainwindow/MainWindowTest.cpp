@@ -1,0 +1,353 @@
+#include "GuiTestSupport.h"
+
+#include "HelpWindow.h"
+#include "ProgressDialog.h"
+#include "RadioSimProcess.h"
+#include "TempDir.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace quarn;
+using namespace quarn::test;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings("Bovanti", "Quarn").clear();
+        ShownErrors.clear();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join("\n").toStdString();
+    }
+
+    ScriptedDialogs dialogs;
+};
+
+QString Row(TMainForm &form, int index) {
+    return Find<QTableWidget>(form, "ChannelStringGrid")->item(index, 2)->text();
+}
+
+void TypeInto(QLineEdit *edit, const QString &text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, StartsAsModelAOnCom1WithChannel000AndNothingUnsaved) {
+    RadioSimProcess sim({"--unpaced"});
+    auto form = StartForm(sim.PtyPath(), dialogs);
+
+    EXPECT_EQ(form->windowTitle(), "Quarn Control Program");
+    EXPECT_TRUE(Find<QAction>(*form, "A1")->isChecked());
+    EXPECT_FALSE(Find<QAction>(*form, "E1")->isChecked());
+    EXPECT_TRUE(Find<QAction>(*form, "Com11")->isChecked());
+    EXPECT_FALSE(Find<QAction>(*form, "Com21")->isChecked());
+    EXPECT_TRUE(form->ComPort().PortOk());
+    EXPECT_EQ(StatusText(*form), "");
+
+    auto *grid = Find<QTableWidget>(*form, "ChannelStringGrid");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->rowCount() + 1, 221) << "220 channels under the heading row";
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "Ch.");
+    EXPECT_EQ(grid->item(0, 1)->text(), "000");
+    EXPECT_EQ(grid->item(219, 1)->text(), "U9");
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(form->Image().Channels.CurrentIndex, 0);
+    EXPECT_EQ(Find<QLineEdit>(*form, "RxFreqEdit")->displayText(), "   .     ");
+    EXPECT_EQ(Find<QComboBox>(*form, "RxStepComboBox")->currentText(), "5 kHz");
+    EXPECT_FALSE(form->Image().UnsavedChanges);
+
+    auto *pages = Find<QTabWidget>(*form, "PageControl1");
+    QStringList captions;
+    for (int i = 0; i < pages->count(); ++i)
+        captions << pages->tabText(i);
+    EXPECT_EQ(captions, QStringList({"Memory Channels", "Radio", "APRS", "SSTV/Sky Command",
+                                     "Packet Terminal"}));
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_FALSE(Find<QGroupBox>(*form, "AMFMRadioGroup")->isVisible());
+
+    // F1 in the channel list opens its help topic.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F1);
+    ASSERT_NE(form->HelpWindow(), nullptr);
+    EXPECT_EQ(form->HelpWindow()->CurrentPage(), THelpWindow::TopicUrl(21));
+    form->HelpWindow()->hide();
+
+    // Closing writes the settings; the next start takes a stored model E from them.
+    form->move(300, 200);
+    form->close();
+    QSettings settings("Bovanti", "Quarn");
+    EXPECT_EQ(settings.value("Settings/ComPort").toInt(), 1);
+    EXPECT_EQ(settings.value("Settings/Model").toInt(), 0);
+    EXPECT_EQ(settings.value("Positions/FormLeft").toInt(), form->x());
+    form.reset();
+    settings.setValue("Settings/Model", 1);
+    settings.sync();
+    form = StartForm(sim.PtyPath(), dialogs);
+    EXPECT_TRUE(Find<QAction>(*form, "E1")->isChecked());
+    EXPECT_FALSE(Find<QAction>(*form, "A1")->isChecked());
+    EXPECT_EQ(Find<QTabWidget>(*form, "PageControl1")->tabText(3), "SSTV");
+    EXPECT_EQ(Find<QComboBox>(*form, "RxStepComboBox")->currentText(), "12.5 kHz");
+}
+
+TEST_F(MainWindowTest, EditorWorksWithoutAPortAndAReadReportsTheLostRadio) {
+    auto form = StartForm(NoDevice(), dialogs);
+    EXPECT_EQ(StatusText(*form), "Comport Unavailable.");
+    for (const char *item : {"Com11", "Com21", "Com31", "Com41"})
+        EXPECT_FALSE(Find<QAction>(*form, item)->isChecked()) << item;
+
+    auto *grid = Find<QTableWidget>(*form, "ChannelStringGrid");
+    auto *rx = Find<QLineEdit>(*form, "RxFreqEdit");
+    auto *name = Find<QLineEdit>(*form, "MemoryNameEdit");
+
+    // Keyboard moves in the grid move the editor; the edited channel is stored and marked.
+    grid->setFocus();
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(form->Image().Channels.CurrentIndex, 5);
+    TypeInto(rx, "145125");
+    TypeInto(name, "HOME");
+    Find<QCheckBox>(*form, "ToneCheckBox")->click();
+    EXPECT_TRUE(Find<QCheckBox>(*form, "ToneCheckBox")->isChecked());
+    Find<QCheckBox>(*form, "CTSSCheckBox")->click();
+    EXPECT_FALSE(Find<QCheckBox>(*form, "ToneCheckBox")->isChecked()) << "CTCSS unticks tone";
+    Find<QRadioButton>(*form, "PlusShiftRadioButton")->click();
+    EXPECT_TRUE(Find<QLineEdit>(*form, "OffsetFreqEdit")->isVisible());
+    EXPECT_FALSE(Find<QLineEdit>(*form, "TxFreqEdit")->isVisible());
+    TypeInto(rx, "120");
+    EXPECT_TRUE(Find<QGroupBox>(*form, "AMFMRadioGroup")->isVisible()) << "air band on model A";
+    TypeInto(rx, "145125");
+    EXPECT_FALSE(Find<QGroupBox>(*form, "AMFMRadioGroup")->isVisible());
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(Row(*form, 5), "145.12500-HOME");
+    EXPECT_TRUE(form->Image().Channels.ChangeMark(5));
+    EXPECT_EQ(form->Image().Channels.At(5).RxRecord.substr(0, 22), "00145125000,0,1,0,0,1,");
+    EXPECT_TRUE(form->Image().UnsavedChanges);
+
+    // The first click after entering an edit selects its text; the next places the caret.
+    QTest::keyClick(grid, Qt::Key_Up);
+    grid->setFocus();
+    QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(4, name->height() / 2));
+    EXPECT_EQ(name->selectedText(), "HOME");
+    QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(4, name->height() / 2));
+    EXPECT_EQ(name->selectedText(), "");
+
+    // Clear blanks the row and keeps the channel current.
+    Find<QPushButton>(*form, "ClearButton")->click();
+    EXPECT_EQ(Row(*form, 5), "");
+    EXPECT_EQ(name->text(), "");
+
+    // Tabs lay out the page; model E shows no call channels.
+    auto *tabs = Find<QTabBar>(*form, "TabSet1");
+    tabs->setCurrentIndex(3);
+    EXPECT_TRUE(Find<QGroupBox>(*form, "DTMFGroupBox")->isVisible());
+    EXPECT_FALSE(grid->isVisible());
+    EXPECT_FALSE(rx->isVisible());
+    Find<QAction>(*form, "E1")->trigger();
+    EXPECT_EQ(tabs->currentIndex(), 0) << "a model change shows the channels";
+    EXPECT_TRUE(grid->isVisible());
+    tabs->setCurrentIndex(2);
+    EXPECT_TRUE(Find<QWidget>(*form, "CNALabel")->isVisible());
+    EXPECT_FALSE(Find<QPushButton>(*form, "ClearButton")->isVisible());
+    tabs->setCurrentIndex(0);
+
+    // No port: the read fails after the reply timeout with the message for a lost radio.
+    Find<QAction>(*form, "Readradio1")->trigger();
+    EXPECT_EQ(StatusText(*form), "Lost/failed to achieve connection with radio.");
+    EXPECT_FALSE(form->ProgressWindow()->isVisible());
+    EXPECT_TRUE(Find<QAction>(*form, "Readradio1")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ReadRadioFillsTheGridAndChangedOnlyWritesTheEditedChannel) {
+    RadioSimProcess sim({"--unpaced", "--fill", "150"});
+    auto form = StartForm(sim.PtyPath(), dialogs);
+    auto *bar = form->ProgressWindow()->ProgressBar();
+    bool commandsDisabled = false;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        if (value == 10)
+            commandsDisabled = !Find<QAction>(*form, "Readradio1")->isEnabled() &&
+                               !Find<QAction>(*form, "ReadFile1")->isEnabled() &&
+                               !Find<QAction>(*form, "Writefile1")->isEnabled() &&
+                               !Find<QAction>(*form, "Com21")->isEnabled() &&
+                               !Find<QAction>(*form, "E1")->isEnabled() &&
+                               !Find<QAction>(*form, "All1")->isEnabled();
+    });
+
+    Find<QAction>(*form, "Readradio1")->trigger();
+    EXPECT_EQ(StatusText(*form), "");
+    EXPECT_TRUE(commandsDisabled) << "commands that would clash are off during a transfer";
+    EXPECT_TRUE(Find<QAction>(*form, "Readradio1")->isEnabled());
+    EXPECT_FALSE(form->ProgressWindow()->isVisible());
+    int filled = 0;
+    for (int i = 0; i < 220; ++i) {
+        EXPECT_EQ(Row(*form, i), QString::fromStdString(form->Image().Channels.GridText(i)));
+        filled += Row(*form, i).isEmpty() ? 0 : 1;
+    }
+    EXPECT_EQ(filled, 150);
+    EXPECT_TRUE(Row(*form, 0).startsWith("14")) << Row(*form, 0).toStdString();
+    EXPECT_EQ(Find<QLineEdit>(*form, "MemoryNameEdit")->text(), "HOME") << "channel 000 shown";
+
+    // Edit channel 005 and leave it; a changed-only write sends exactly that channel.
+    auto *grid = Find<QTableWidget>(*form, "ChannelStringGrid");
+    grid->setCurrentCell(5, 1);
+    TypeInto(Find<QLineEdit>(*form, "MemoryNameEdit"), "NEWNAME");
+    grid->setCurrentCell(6, 1);
+    EXPECT_TRUE(Row(*form, 5).endsWith("-NEWNAME"));
+    const std::size_t before = sim.LogLines().size();
+    Find<QAction>(*form, "Changedonly1")->trigger();
+    EXPECT_EQ(StatusText(*form), "");
+    auto log = sim.LogLines();
+    std::vector<std::string> writes;
+    for (std::size_t i = before; i < log.size(); ++i)
+        if (log[i].starts_with("MW") || (log[i].starts_with("MNA") && log[i].size() > 9))
+            writes.push_back(log[i]);
+    ASSERT_EQ(writes.size(), 2u) << "the channel's record and its name";
+    EXPECT_TRUE(writes[0].starts_with("MW 0,0,005,"));
+    EXPECT_EQ(writes[1], "MNA 0,005,NEWNAME");
+    EXPECT_FALSE(form->Image().Channels.ChangeMark(5));
+}
+
+TEST_F(MainWindowTest, CancelStopsATransferAndClosingDuringOneClosesAfterIt) {
+    RadioSimProcess sim({"--unpaced", "--fill", "30"});
+    auto form = StartForm(sim.PtyPath(), dialogs);
+    QProgressBar *bar = form->ProgressWindow()->ProgressBar();
+    int cancelAt = 3;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        if (value == cancelAt)
+            QTimer::singleShot(0, form->ProgressWindow()->CancelButton(), &QPushButton::click);
+    });
+    Find<QAction>(*form, "Readradio1")->trigger();
+    EXPECT_EQ(StatusText(*form), "Cancelled by user.");
+    EXPECT_FALSE(form->ProgressWindow()->isVisible());
+    EXPECT_LT(bar->value(), 10);
+
+    // Escape in the progress window is Cancel too.
+    cancelAt = 2;
+    QObject::disconnect(bar, nullptr, nullptr, nullptr);
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        if (value == cancelAt)
+            QTimer::singleShot(0, [&] { QTest::keyClick(form->ProgressWindow(), Qt::Key_Escape); });
+    });
+    Find<QAction>(*form, "Readradio1")->trigger();
+    EXPECT_EQ(StatusText(*form), "Cancelled by user.");
+
+    // Closing the window during a transfer cancels it and closes once it has unwound.
+    QObject::disconnect(bar, nullptr, nullptr, nullptr);
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        if (value == 5)
+            QTimer::singleShot(0, form.get(), &QWidget::close);
+    });
+    QTimer::singleShot(0, Find<QAction>(*form, "Readradio1"), &QAction::trigger);
+    EXPECT_TRUE(WaitFor([&] { return !form->isVisible(); }));
+    EXPECT_EQ(StatusText(*form), "Cancelled by user.");
+    EXPECT_FALSE(form->TransferRunning());
+}
+
+TEST_F(MainWindowTest, SaveLoadRoundTripWithTheMendsAndTheClosePrompt) {
+    TempDir dir;
+    auto form = StartForm(NoDevice(), dialogs);
+    auto *grid = Find<QTableWidget>(*form, "ChannelStringGrid");
+    auto *name = Find<QLineEdit>(*form, "MemoryNameEdit");
+    grid->setCurrentCell(2, 1);
+    TypeInto(Find<QLineEdit>(*form, "RxFreqEdit"), "438006");
+    TypeInto(name, "REP");
+
+    // Save takes the editor in first.
+    dialogs.SaveAnswers = {dir.File("a.d7s")};
+    Find<QAction>(*form, "Writefile1")->trigger();
+    EXPECT_EQ(StatusText(*form), "");
+    EXPECT_FALSE(form->Image().UnsavedChanges);
+    EXPECT_EQ(Row(*form, 2), "438.00600-REP");
+
+    // Change it, then load the file back: no prompt before the first load.
+    TypeInto(name, "OTHER");
+    grid->setCurrentCell(3, 1);
+    dialogs.OpenAnswers = {dir.File("a.d7s")};
+    Find<QAction>(*form, "ReadFile1")->trigger();
+    EXPECT_EQ(dialogs.Prompts, 0);
+    EXPECT_EQ(Row(*form, 2), "438.00600-REP");
+    EXPECT_FALSE(form->Image().UnsavedChanges);
+    EXPECT_EQ(form->Files().LoadedFileName(), dir.File("a.d7s"));
+
+    // A damaged file changes nothing and says where it broke.
+    {
+        QFile good(QString::fromStdString(dir.File("a.d7s")));
+        ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+        QByteArray bytes = good.readAll();
+        QFile bad(QString::fromStdString(dir.File("bad.d7s")));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write(bytes.left(bytes.indexOf("\r\n", 200) + 2));
+    }
+    grid->setCurrentCell(4, 1);
+    TypeInto(name, "KEEP");
+    grid->setCurrentCell(5, 1);
+    dialogs.PromptAnswers = {FileCommandHost::Answer::No};
+    dialogs.OpenAnswers = {dir.File("bad.d7s")};
+    Find<QAction>(*form, "ReadFile1")->trigger();
+    EXPECT_EQ(dialogs.Prompts, 1);
+    EXPECT_TRUE(StatusText(*form).startsWith(
+        QString::fromStdString("Could not load " + dir.File("bad.d7s") + ": line ")));
+    EXPECT_TRUE(StatusText(*form).endsWith("cannot be read. Nothing was changed."));
+    EXPECT_EQ(form->Image().Channels.At(4).Name, "KEEP");
+    EXPECT_EQ(Row(*form, 2), "438.00600-REP");
+    EXPECT_EQ(form->Files().LoadedFileName(), dir.File("a.d7s"));
+
+    // A save that cannot replace the target says so and keeps the changes unsaved.
+    QDir().mkpath(QString::fromStdString(dir.File("folder.d7s") + "/inside"));
+    dialogs.SaveAnswers = {dir.File("folder.d7s")};
+    Find<QAction>(*form, "Writefile1")->trigger();
+    EXPECT_TRUE(StatusText(*form).startsWith("Save failed: ")) << StatusText(*form).toStdString();
+    EXPECT_TRUE(form->Image().UnsavedChanges);
+
+    // Closing with unsaved changes asks: Cancel keeps the window, No closes it.
+    dialogs.PromptAnswers = {FileCommandHost::Answer::Cancel};
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    dialogs.PromptAnswers = {FileCommandHost::Answer::No};
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(dialogs.Prompts, 3);
+}
+
+TEST_F(MainWindowTest, TerminalSendsATypedLineAndShowsTheAnswer) {
+    RadioSimProcess sim({"--unpaced"});
+    auto form = StartForm(sim.PtyPath(), dialogs);
+    Find<QTabWidget>(*form, "PageControl1")->setCurrentIndex(4);
+    auto *input = Find<QPlainTextEdit>(*form, "PacketXMTEdit");
+    auto *view = Find<QPlainTextEdit>(*form, "PacketRCVEdit");
+    input->setFocus();
+    QTest::keyClicks(input, "ID");
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return view->toPlainText().contains("ID TH-D7"); }))
+        << view->toPlainText().toStdString();
+    EXPECT_TRUE(view->toPlainText().startsWith("ID\n")) << "the echo comes first";
+    EXPECT_EQ(input->toPlainText(), "ID\n");
+    EXPECT_TRUE(sim.WaitForCommands(1, std::chrono::milliseconds(5000)));
+    EXPECT_EQ(sim.LogLines().back(), "ID");
+
+    QTest::keyClick(input, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(input->toPlainText(), "ID\n^C\n");
+}
