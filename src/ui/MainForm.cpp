@@ -95,8 +95,19 @@ TMainForm::TMainForm(QWidget *parent)
     InstallEntryRule();
 
     move(194, 115);
-    resize(sizeHint().expandedTo(QSize(566, 328)));
     FormCreate();
+}
+
+void TMainForm::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (sized_)
+        return;
+    // Only a shown window's layout knows which controls the page hides; size the window for
+    // that, never below the classic client area.
+    sized_ = true;
+    layout()->invalidate();
+    layout()->activate();
+    resize(sizeHint().expandedTo(QSize(566, 328)));
 }
 
 TMainForm::~TMainForm() {

@@ -81,6 +81,7 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void BuildMenus();
@@ -134,6 +135,7 @@ private:
     FileCommandHost *dialogs_ = nullptr;
     int transferDepth_ = 0;
     bool closeRequested_ = false;
+    bool sized_ = false;
     QObject *handOffContext_ = nullptr;
 };
 
