@@ -467,6 +467,8 @@ void MemoryChannelsPage::MirrorEditor() {
     powerComboBox_->setVisible(l.PowerControls);
     programVfoGroupBox_->setVisible(l.ProgramVFOGroupBox);
     hideSplitPanel_->setVisible(l.HideSplitPanel);
+    // Covered means out of reach for the keyboard too.
+    offsetButtons_->button(0)->setEnabled(!l.HideSplitPanel);
     dtmfGroupBox_->setVisible(l.DTMFGroupBox);
     channelGrid_->setVisible(l.ChannelStringGrid);
     vfoGrid_->setVisible(l.VFOStringGrid);
