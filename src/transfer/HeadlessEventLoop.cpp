@@ -89,6 +89,12 @@ bool HeadlessEventLoop::WaitForNextEventUntil(Clock::time_point limit) {
     }
 }
 
+bool HeadlessEventLoop::WaitUntilQueued(Clock::time_point limit) const {
+    std::unique_lock lock(mutex_);
+    return queued_.wait_until(lock, limit, [this] { return !tasks_.empty() || shutdown_; }) &&
+           !tasks_.empty();
+}
+
 void HeadlessEventLoop::Post(std::function<void()> task) {
     std::lock_guard lock(mutex_);
     if (shutdown_)

@@ -47,6 +47,10 @@ public:
     // Like WaitForNextEvent, but sleeps at most until the given time; true when anything ran.
     bool WaitForNextEventUntil(Clock::time_point limit);
 
+    // Waits until a task is queued, without running it; false when the limit passes first.
+    // For tests and tools that act while another thread's hand-off is pending.
+    bool WaitUntilQueued(Clock::time_point limit) const;
+
     // Queues a task for the loop's thread; callable from any thread.
     void Post(std::function<void()> task);
     // Runs the task on the loop's thread and returns once it has run; on the loop's own thread
@@ -70,8 +74,8 @@ private:
     const std::thread::id owner_;
     Clock::duration interval_;
     mutable std::mutex mutex_;
-    std::condition_variable queued_;  // the loop's thread waits here for work
-    std::condition_variable handled_; // Synchronize callers wait here for their call
+    mutable std::condition_variable queued_; // the loop's thread waits here for work
+    std::condition_variable handled_;        // Synchronize callers wait here for their call
     std::deque<std::function<void()>> tasks_;
     bool timerActive_ = false;
     Clock::time_point deadline_;

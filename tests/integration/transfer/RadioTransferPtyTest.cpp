@@ -184,6 +184,18 @@ TEST(RadioTransferPtyTest, OutsideATransferRepliesGoToTheTerminal) {
     EXPECT_EQ(radio.Exchange.LastReply(), "");
 }
 
+TEST(RadioTransferPtyTest, ClosingThePortWhileAPacketWaitsForTheLoopCompletes) {
+    LiveRadio radio({"--unpaced"});
+    radio.Exchange.SendCommand("ID\r");
+    // The reader now blocks in its hand-off until this thread pumps, which ComClose does.
+    ASSERT_TRUE(radio.Loop.WaitUntilQueued(Clock::now() + 5s));
+    radio.Port.ComClose();
+    EXPECT_EQ(radio.Port.Reader(), nullptr);
+    // A port that is closing hands over nothing more.
+    EXPECT_EQ(radio.Terminal.Text(), "ID\r\n");
+    EXPECT_FALSE(radio.Loop.ProcessPendingEvents());
+}
+
 TEST(RadioTransferPtyTest, ClosedPortShowsItsErrorAndTimesOut) {
     LiveRadio radio({"--unpaced"}, 50ms);
     radio.Port.ComClose();

@@ -90,6 +90,18 @@ TEST(HeadlessEventLoopTest, SynchronizeReturnsOnceTheLoopRanTheCall) {
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+TEST(HeadlessEventLoopTest, WaitUntilQueuedSeesAHandOffWithoutRunningIt) {
+    HeadlessEventLoop loop(kNever);
+    EXPECT_FALSE(loop.WaitUntilQueued(HeadlessEventLoop::Clock::now() + 1ms));
+    std::atomic<bool> ran{false};
+    std::thread reader([&] { loop.Synchronize([&] { ran = true; }); });
+    ASSERT_TRUE(loop.WaitUntilQueued(HeadlessEventLoop::Clock::now() + 5s));
+    EXPECT_FALSE(ran);
+    loop.WaitForNextEvent();
+    reader.join();
+    EXPECT_TRUE(ran);
+}
+
 TEST(HeadlessEventLoopTest, SynchronizeOnTheLoopThreadRunsAtOnce) {
     HeadlessEventLoop loop(kNever);
     bool ran = false;
