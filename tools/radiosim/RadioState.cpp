@@ -217,6 +217,10 @@ RadioState::Lookup RadioState::Get(std::string_view key) const {
     };
     switch (ref.cell) {
     case Cell::SlotRx:
+        // A split channel is reported in split form: its offset field is empty.
+        if (!slots_[at].tx.empty() && slots_[at].rx.size() == 43) {
+            return value(slots_[at].rx.substr(0, 30) + slots_[at].rx.substr(39));
+        }
         return optional(slots_[at].rx);
     case Cell::SlotTx:
         return slots_[at].Empty() ? Lookup{Status::NoValue, {}} : optional(slots_[at].tx);

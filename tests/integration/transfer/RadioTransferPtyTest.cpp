@@ -44,7 +44,11 @@ TEST(RadioTransferPtyTest, FullDownloadGivesTheRadiosSlots) {
     int split = 0, named = 0;
     for (int i = 0; i < ChannelTable::kSlotCount; ++i) {
         SCOPED_TRACE(ChannelTable::ChannelId(i));
-        EXPECT_EQ(read[i], dumped[i]);
+        // The radio stores a split channel with offset zero and reports it in split form.
+        Slot expected = dumped[i];
+        if (!expected.TxRecord.empty())
+            expected.RxRecord = expected.RxRecord.substr(0, 30) + expected.RxRecord.substr(39);
+        EXPECT_EQ(read[i], expected);
         split += !dumped[i].TxRecord.empty();
         named += !dumped[i].Name.empty();
     }
@@ -52,18 +56,10 @@ TEST(RadioTransferPtyTest, FullDownloadGivesTheRadiosSlots) {
     EXPECT_GT(named, 0);
 }
 
-// The radio keeps a split channel as the normal record with offset zero that the upload
-// sends, plus the transmit record; either form of the receive record counts as the same.
 void ExpectSameChannel(const Slot &read, const Slot &written) {
     EXPECT_EQ(read.Name, written.Name);
     EXPECT_EQ(read.TxRecord, written.TxRecord);
-    if (IsSplitRecord(written.RxRecord) && read.RxRecord != written.RxRecord) {
-        const std::string normal = std::string(RecordField(written.RxRecord, 1, 30)) + "000000000" +
-                                   std::string(RecordField(written.RxRecord, 31, 4));
-        EXPECT_EQ(read.RxRecord, normal);
-    } else {
-        EXPECT_EQ(read.RxRecord, written.RxRecord);
-    }
+    EXPECT_EQ(read.RxRecord, written.RxRecord);
 }
 
 TEST(RadioTransferPtyTest, UploadAllThenDownloadRoundTrips) {
