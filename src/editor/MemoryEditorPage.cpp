@@ -79,7 +79,7 @@ void MemoryEditorPage::ClearButtonClick() {
     switch (image_.Editor.TabSet1) {
     case EditorPanelState::ChannelsTab:
         controls.ClearEditor();
-        image_.Channels.CollectFromEditor();
+        image_.Channels.CollectFromEditor(/*storeEmptyAsShown=*/true);
         break;
     case EditorPanelState::DtmfTab:
         controls.DTMFEdit.clear();

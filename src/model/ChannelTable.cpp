@@ -87,7 +87,7 @@ void ChannelTable::ShowInEditor(int index)
         state_.Observer->EditorChanged();
 }
 
-void ChannelTable::CollectFromEditor()
+void ChannelTable::CollectFromEditor(bool storeEmptyAsShown)
 {
     if (!state_.Editor.ChannelsShown() || CurrentIndex < 0)
         return;
@@ -95,7 +95,11 @@ void ChannelTable::CollectFromEditor()
     std::string tx = editor.BuildTxRecord();
     std::string name = TrimLine(editor.MemoryNameEdit);
     std::string rx = editor.BuildRxRecord();
-    AssignIfChanged(CurrentIndex, rx, name, tx);
+    const Slot &stored = At(CurrentIndex);
+    bool untouchedEmpty = IsEmptyRecord(stored.RxRecord) && IsEmptyRecord(rx) &&
+                          stored.TxRecord == tx && stored.Name == name;
+    if (storeEmptyAsShown || !untouchedEmpty)
+        AssignIfChanged(CurrentIndex, rx, name, tx);
     UpdateGridRow(CurrentIndex);
 }
 

@@ -47,7 +47,11 @@ public:
     void AssignIfChanged(int index, const std::string &rxRecord, const std::string &name,
                          const std::string &txRecord);
     void ShowInEditor(int index);
-    void CollectFromEditor();
+    // Stores the editor into the current slot. Leaving an empty channel that was only looked
+    // at keeps its stored record: the empty editor builds a different step digit, which would
+    // otherwise mark a channel nobody changed. The Clear button stores the empty editor on
+    // purpose (storeEmptyAsShown), so a cleared slot is written as an erase.
+    void CollectFromEditor(bool storeEmptyAsShown = false);
 
     void ReadFromRadio(RadioLink &link);
     void ReadSlot(RadioLink &link, int index);

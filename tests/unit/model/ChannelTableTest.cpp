@@ -178,6 +178,27 @@ TEST_F(ChannelTableTest, EditorRoundTripMarksAndShows)
     EXPECT_EQ(table().GridText(3), "145.12500-WORK");
 }
 
+TEST_F(ChannelTableTest, LookingAtAnEmptyChannelDoesNotMarkIt)
+{
+    table().ShowInEditor(8);
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(8).RxRecord, DefaultRecord);
+    EXPECT_FALSE(table().ChangeMark(8));
+    EXPECT_FALSE(image.UnsavedChanges);
+
+    // Clearing stores the empty editor's record, so the slot is written as an erase.
+    table().CollectFromEditor(/*storeEmptyAsShown=*/true);
+    EXPECT_EQ(table().At(8).RxRecord, "00000000000,0,0,0,0,0,,09,,09,000000000,0,0");
+    EXPECT_TRUE(table().ChangeMark(8));
+
+    // A name typed into an empty channel is kept.
+    table().ShowInEditor(9);
+    image.Editor.Controls.MemoryNameEdit = "NEW";
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(9).Name, "NEW");
+    EXPECT_TRUE(table().ChangeMark(9));
+}
+
 TEST_F(ChannelTableTest, CollectNeedsChannelsTabAndACurrentSlot)
 {
     image.Editor.Controls.MemoryNameEdit = "X";
