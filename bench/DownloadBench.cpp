@@ -30,7 +30,7 @@ struct BenchOptions {
     long baud = 9600;
     int turnaroundMs = 2;
     int fill = 220;
-    unsigned portTimeout = 100; // the main window's setting
+    unsigned portTimeout = kRadioPortTimeout; // the main window's setting
     bool paceCommands = true;
 };
 

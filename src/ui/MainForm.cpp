@@ -275,8 +275,7 @@ void TMainForm::SelectComPort(unsigned port, bool closeFirst) {
     }
     statusLine_.SetText("");
     comThread1_.SetPort(port);
-    comThread1_.SetBaud(9600);
-    comThread1_.SetDataBits(8);
+    ConfigureRadioLine(comThread1_);
     comThread1_.ComInit();
     // A click has already ticked the item; only a port that opened keeps a tick.
     for (unsigned i = 0; i < comItems_.size(); ++i)
