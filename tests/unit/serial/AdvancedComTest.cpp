@@ -16,14 +16,7 @@ using test::FakeDeviceState;
 using test::FakeUiLoop;
 using test::UseFakeDevice;
 
-std::string ErrorText(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const SerialError &error) {
-        return error.what();
-    }
-    return {};
-}
+using test::ErrorText;
 
 struct StatusEvent {
     TAdvancedCom *sender;

@@ -16,15 +16,7 @@ using test::FakeDeviceState;
 using test::FakeUiLoop;
 using test::UseFakeDevice;
 
-// Runs action and returns the SerialError text it raised, or "" when it raised nothing.
-std::string ErrorText(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const SerialError &error) {
-        return error.what();
-    }
-    return {};
-}
+using test::ErrorText;
 
 // A component on a fake device whose packets and read failures reach the test thread through a
 // fake user-interface loop.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SerialDevice.h"
+#include "SerialError.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <poll.h>
@@ -224,6 +226,16 @@ template <typename Component> std::shared_ptr<FakeDeviceState> UseFakeDevice(Com
     component.DevicePath = [](unsigned port) { return "fake" + std::to_string(port); };
     component.CreateDevice = [state] { return std::make_unique<FakeSerialDevice>(state); };
     return state;
+}
+
+// Runs action and returns the SerialError text it raised, or "" when it raised nothing.
+inline std::string ErrorText(const std::function<void()> &action) {
+    try {
+        action();
+    } catch (const SerialError &error) {
+        return error.what();
+    }
+    return {};
 }
 
 } // namespace quarn::test
