@@ -1,6 +1,7 @@
 # Thin front end to CMake for the README's commands.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all setup configure build run test demo bench clean
 
