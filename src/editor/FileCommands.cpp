@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace quarn {
 
@@ -61,15 +62,12 @@ bool FileCommands::LoadFile(const std::string &path) {
         return false;
     }
 
-    // Read the whole file into a scratch image first, so that a file which does not read
-    // completely leaves the program's image exactly as it was.
+    // Every line is read and checked before the first value changes, so a file which does not
+    // read completely leaves the program's image exactly as it was.
+    std::function<void()> store;
     try {
-        RadioImage scratch;
-        scratch.RadioModel = image_.RadioModel;
-        scratch.Editor = image_.Editor;
-        scratch.Editor.TabSet1 = EditorPanelState::ChannelsTab;
         StringByteSource source(bytes);
-        scratch.LoadAllSections(source);
+        store = image_.ParseAllSections(source);
     } catch (const FileError &e) {
         host_.SetStatusText("Could not load " + path + ": line " + std::to_string(e.LineNumber()) +
                             " cannot be read. Nothing was changed.");
@@ -80,8 +78,7 @@ bool FileCommands::LoadFile(const std::string &path) {
     }
 
     page_.SwitchToFirstTab();
-    StringByteSource source(bytes);
-    image_.LoadAllSections(source);
+    store();
     loadedFileName_ = path;
     return true;
 }

@@ -171,6 +171,14 @@ std::function<void()> ChannelTable::ParseFile(SaveFileReader &reader)
         slot.TxRecord = reader.ReadText();
         slot.Name = reader.ReadText();
     }
+    // A load ends by showing the grid's current row; a record there that cannot be shown is a
+    // conversion error, found here before anything is stored.
+    const int shown = state_.Editor.ChannelGridRow - 1;
+    if (shown >= 0 && shown < kSlotCount) {
+        EditorControls probe = state_.Editor.Controls;
+        const Slot &slot = (*loaded)[static_cast<std::size_t>(shown)];
+        probe.ShowRecord(slot.RxRecord, slot.TxRecord);
+    }
     return [this, loaded] {
         for (int i = 0; i < kSlotCount; ++i) {
             const Slot &slot = (*loaded)[static_cast<std::size_t>(i)];

@@ -30,17 +30,21 @@ std::vector<RadioImage::FileSection> RadioImage::FileSections()
 
 void RadioImage::ResetToDefaults() { Channels.ResetToDefaults(); }
 
-void RadioImage::LoadAllSections(ByteSource &source)
+std::function<void()> RadioImage::ParseAllSections(ByteSource &source)
 {
     SaveFileReader reader(source);
     std::vector<std::function<void()>> stores;
     for (auto &section : FileSections())
         stores.push_back(section.Parse(reader));
-    for (auto &store : stores)
-        store();
-    Channels.ShowInEditor(Editor.ChannelGridRow - 1);
-    UnsavedChanges = false;
+    return [this, stores = std::move(stores)] {
+        for (auto &store : stores)
+            store();
+        Channels.ShowInEditor(Editor.ChannelGridRow - 1);
+        UnsavedChanges = false;
+    };
 }
+
+void RadioImage::LoadAllSections(ByteSource &source) { ParseAllSections(source)(); }
 
 void RadioImage::SaveAllSections(SaveFileWriter &writer)
 {

@@ -47,6 +47,9 @@ public:
     // section takes its values, the channel of the grid's current row is shown and
     // UnsavedChanges is cleared.
     void LoadAllSections(ByteSource &source);
+    // The first half of a load: reads and checks every line and returns what stores them, so
+    // a caller can do its own preparation between a file that reads and the first change.
+    std::function<void()> ParseAllSections(ByteSource &source);
     // Writes every section's lines, then clears UnsavedChanges. A failed line raises FileError.
     void SaveAllSections(SaveFileWriter &writer);
 };

@@ -1,5 +1,7 @@
 #include "RadioImage.h"
 
+#include "Errors.h"
+
 #include <gtest/gtest.h>
 
 using namespace quarn;
@@ -70,6 +72,21 @@ TEST(RadioImageTest, IncompleteFileChangesNothing)
         EXPECT_FALSE(image.Channels.ChangeMark(0)) << c.what;
         EXPECT_FALSE(image.UnsavedChanges) << c.what;
     }
+}
+
+TEST(RadioImageTest, RecordOfTheShownRowThatCannotBeShownChangesNothing)
+{
+    RadioImage source;
+    source.Channels.AssignIfChanged(0, "00145125000,x,1,0,1,0,,12,,09,000600000,0,0", "BAD", "");
+    std::string file = SavedImage(source);
+
+    RadioImage image;
+    image.ResetToDefaults();
+    image.UnsavedChanges = false;
+    StringByteSource bytes(file);
+    EXPECT_THROW(image.LoadAllSections(bytes), ConversionError);
+    EXPECT_EQ(image.Channels.At(0).RxRecord, DefaultRecord);
+    EXPECT_FALSE(image.UnsavedChanges);
 }
 
 TEST(RadioImageTest, TransferOrderCountsSteps)
