@@ -28,10 +28,33 @@ void MemoryEditorPage::Changed() {
         image_.Observer->EditorChanged();
 }
 
+void MemoryEditorPage::StoreEditor() {
+    UndoHistory::Action action(image_.History, "Edit");
+    image_.Channels.CollectFromEditor();
+}
+
+void MemoryEditorPage::ShowCurrentEntry() {
+    if (image_.Editor.ChannelsShown())
+        image_.Channels.ShowInEditor(image_.Channels.CurrentIndex);
+    Changed();
+}
+
+void MemoryEditorPage::Undo() {
+    StoreEditor();
+    if (image_.History.Undo())
+        ShowCurrentEntry();
+}
+
+void MemoryEditorPage::Redo() {
+    StoreEditor();
+    if (image_.History.Redo())
+        ShowCurrentEntry();
+}
+
 void MemoryEditorPage::TabSet1Change(int newTab) {
     // Each list stores the editor only when its own tab is the one being left, so the tab
     // switches after the lists have collected.
-    image_.Channels.CollectFromEditor();
+    StoreEditor();
     image_.Editor.TabSet1 = newTab;
     image_.Editor.Controls.ClearEditor();
     if (newTab >= EditorPanelState::ChannelsTab && newTab <= EditorPanelState::DtmfTab)
@@ -68,7 +91,7 @@ void MemoryEditorPage::ChannelStringGridSelectCell(int /*column*/, int row) {
         return;
     const int index = row - 1;
     regularRowShown_ = index < ChannelTable::kRegularCount;
-    image_.Channels.CollectFromEditor();
+    StoreEditor();
     image_.Editor.ChannelGridRow = row;
     Changed();
     image_.Channels.ShowInEditor(index);
@@ -77,10 +100,12 @@ void MemoryEditorPage::ChannelStringGridSelectCell(int /*column*/, int row) {
 void MemoryEditorPage::ClearButtonClick() {
     EditorControls &controls = image_.Editor.Controls;
     switch (image_.Editor.TabSet1) {
-    case EditorPanelState::ChannelsTab:
+    case EditorPanelState::ChannelsTab: {
+        UndoHistory::Action action(image_.History, "Clear");
         controls.ClearEditor();
         image_.Channels.CollectFromEditor(/*storeEmptyAsShown=*/true);
         break;
+    }
     case EditorPanelState::DtmfTab:
         controls.DTMFEdit.clear();
         controls.DTMFNameEdit.clear();
@@ -100,7 +125,7 @@ void MemoryEditorPage::SelectModel(int model) {
     const int shown = image_.Editor.TabSet1;
     if (shown >= EditorPanelState::ChannelsTab && shown <= EditorPanelState::DtmfTab)
         layout_ = LayoutForTab(shown, id);
-    image_.Channels.CollectFromEditor();
+    StoreEditor();
     const int current = image_.Channels.CurrentIndex;
     // An empty channel in the editor takes the new model's defaults (its step above all).
     if (current != -1 && IsEmptyRecord(image_.Channels.At(current).RxRecord))

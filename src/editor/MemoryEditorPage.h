@@ -53,6 +53,15 @@ public:
     // window always shows one of the two models and writes that back.
     void SelectModel(int model);
 
+    // Stores the editor into the channel being edited as one undo step (when it changed
+    // anything). Every action that collects the editor before it works goes through here, so
+    // an edit and the action after it are undone one at a time.
+    void StoreEditor();
+    // Edit menu: "&Undo" and "&Redo". The editor's pending edit is stored first (so Undo takes
+    // it back before anything else), and the editor shows the stored entry afterwards.
+    void Undo();
+    void Redo();
+
     const EditorLayout &Layout() const { return layout_; }
     // Pop-up items "Cut and Shrink" and "Insert": only for the regular channels 000-199.
     bool CutandShrinkEnabled() const { return regularRowShown_; }
@@ -62,6 +71,7 @@ public:
 
 private:
     void Changed();
+    void ShowCurrentEntry();
 
     RadioImage &image_;
     EditorLayout layout_;

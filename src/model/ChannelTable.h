@@ -64,6 +64,16 @@ public:
     std::function<void()> ParseFile(SaveFileReader &reader);
     void SaveToFile(SaveFileWriter &writer);
 
+    // The undo history's view of the table: each slot with its change mark, in slot order.
+    struct UndoEntry {
+        Slot slot;
+        bool mark = false;
+        bool operator==(const UndoEntry &) const = default;
+    };
+    std::vector<UndoEntry> UndoEntries() const;
+    // Puts one slot and its mark back as they were and refreshes its grid row.
+    void RestoreUndoEntry(std::size_t index, const UndoEntry &entry);
+
     int CurrentIndex = -1;
     std::vector<Slot> CopyBuffer = std::vector<Slot>(kSlotCount);
     int CopyCount = 0;

@@ -24,6 +24,9 @@ struct EditorPanelState {
     EditorControls Controls;
     int TabSet1 = NoTab;
     int ChannelGridRow = 1; // grid row r shows slot r - 1; row 0 is the heading
+    // The channel grid's selected range of rows; the current row is one of its ends.
+    int ChannelSelectionTop = 1;
+    int ChannelSelectionBottom = 1;
 
     bool ChannelsShown() const { return TabSet1 == ChannelsTab; }
 };

@@ -2,6 +2,10 @@
 
 namespace quarn {
 
+RadioImage::RadioImage() { JoinUndoSections(); }
+
+void RadioImage::JoinUndoSections() { JoinUndo(Channels); }
+
 std::vector<RadioImage::TransferSection> RadioImage::TransferSections()
 {
     std::vector<TransferSection> sections;
@@ -28,7 +32,11 @@ std::vector<RadioImage::FileSection> RadioImage::FileSections()
     return sections;
 }
 
-void RadioImage::ResetToDefaults() { Channels.ResetToDefaults(); }
+void RadioImage::ResetToDefaults()
+{
+    Channels.ResetToDefaults();
+    History.Clear();
+}
 
 std::function<void()> RadioImage::ParseAllSections(ByteSource &source)
 {
@@ -39,6 +47,7 @@ std::function<void()> RadioImage::ParseAllSections(ByteSource &source)
     return [this, stores = std::move(stores)] {
         for (auto &store : stores)
             store();
+        History.Clear();
         Channels.ShowInEditor(Editor.ChannelGridRow - 1);
         UnsavedChanges = false;
     };

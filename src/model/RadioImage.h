@@ -2,6 +2,7 @@
 
 #include "ChannelTable.h"
 #include "ImageState.h"
+#include "UndoHistory.h"
 
 #include <functional>
 #include <string>
@@ -14,11 +15,15 @@ namespace quarn {
 // tables, so a section joins all of them in one place. Owned by the main window.
 class RadioImage : public ImageState {
 public:
-    RadioImage() = default;
+    RadioImage();
     RadioImage(const RadioImage &) = delete;
     RadioImage &operator=(const RadioImage &) = delete;
 
     ChannelTable Channels{*this};
+
+    // Undo and redo of the changes made from the window. Every section joins it in
+    // JoinUndoSections(); downloads, uploads, loads and the start-up reset clear it.
+    UndoHistory History{UnsavedChanges};
 
     // One section's part of a download or upload.
     struct TransferSection {
@@ -52,6 +57,19 @@ public:
     std::function<void()> ParseAllSections(ByteSource &source);
     // Writes every section's lines, then clears UnsavedChanges. A failed line raises FileError.
     void SaveAllSections(SaveFileWriter &writer);
+
+private:
+    // A section joins the undo history with its UndoEntry type, UndoEntries() and
+    // RestoreUndoEntry(index, entry).
+    template <typename Section> void JoinUndo(Section &section)
+    {
+        using Entry = typename Section::UndoEntry;
+        History.Join<Entry>([&section] { return section.UndoEntries(); },
+                            [&section](std::size_t i, const Entry &e) {
+                                section.RestoreUndoEntry(i, e);
+                            });
+    }
+    void JoinUndoSections();
 };
 
 } // namespace quarn

@@ -52,6 +52,8 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
     exchange_.TransferInProgress = true;
     ++depth_;
     auto restore = [&] {
+        // Whatever its end, a transfer changed entries and marks in ways undo cannot take back.
+        image_.History.Clear();
         --depth_;
         exchange_.TransferInProgress = saved;
         progress_.Hide();

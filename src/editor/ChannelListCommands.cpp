@@ -1,0 +1,103 @@
+#include "ChannelListCommands.h"
+
+#include <algorithm>
+
+namespace quarn {
+
+ChannelListCommands::ChannelListCommands(RadioImage &image, MemoryEditorPage &page)
+    : image_(image), page_(page), ops_(image.Channels) {}
+
+int ChannelListCommands::First() const {
+    return std::min(image_.Editor.ChannelSelectionTop, image_.Editor.ChannelSelectionBottom) - 1;
+}
+
+int ChannelListCommands::Last() const {
+    return std::max(image_.Editor.ChannelSelectionTop, image_.Editor.ChannelSelectionBottom) - 1;
+}
+
+void ChannelListCommands::Changed() {
+    if (image_.Observer)
+        image_.Observer->EditorChanged();
+}
+
+void ChannelListCommands::Copy1Click() {
+    page_.StoreEditor();
+    ops_.Copy(First(), Last());
+}
+
+void ChannelListCommands::LeaveEditor() {
+    image_.Editor.Controls.ClearEditor();
+    image_.Channels.CurrentIndex = -1;
+}
+
+void ChannelListCommands::MoveToTop(int first) {
+    image_.Editor.ChannelSelectionTop = image_.Editor.ChannelSelectionBottom = first + 1;
+    page_.ChannelStringGridSelectCell(1, first + 1);
+    image_.Channels.ShowInEditor(first);
+    Changed();
+}
+
+void ChannelListCommands::CutandClear1Click() {
+    const int first = First();
+    const int last = Last();
+    page_.StoreEditor();
+    {
+        UndoHistory::Action action(image_.History, "Cut and Clear");
+        ops_.Copy(first, last);
+        LeaveEditor();
+        ops_.ClearRange(first, last);
+    }
+    MoveToTop(first);
+}
+
+void ChannelListCommands::CutandShrink1Click() {
+    const int first = First();
+    const int last = Last();
+    if (first >= ChannelTable::kRegularCount)
+        return;
+    page_.StoreEditor();
+    {
+        UndoHistory::Action action(image_.History, "Cut and Shrink");
+        ops_.Copy(first, last);
+        LeaveEditor();
+        ops_.ShrinkRange(first, last);
+    }
+    MoveToTop(first);
+}
+
+void ChannelListCommands::Insert1Click() {
+    page_.StoreEditor();
+    const int p = CurrentSlot();
+    const int dropped = ops_.InsertDropCount(p);
+    if (dropped == 0 || (ConfirmInsertDrop && ConfirmInsertDrop(dropped))) {
+        UndoHistory::Action action(image_.History, "Insert");
+        ops_.Insert(p);
+    }
+    image_.Channels.ShowInEditor(p);
+    Changed();
+}
+
+void ChannelListCommands::Overwrite1Click() {
+    page_.StoreEditor();
+    const int i = CurrentSlot();
+    {
+        UndoHistory::Action action(image_.History, "Overwrite");
+        ops_.Overwrite(i);
+    }
+    image_.Channels.ShowInEditor(i);
+    Changed();
+}
+
+void ChannelListCommands::SortChannels(ChannelListOperations::SortKey key) {
+    page_.StoreEditor();
+    {
+        UndoHistory::Action action(image_.History, key == ChannelListOperations::SortKey::Name
+                                                       ? "Sort by Name"
+                                                       : "Sort by Freq");
+        ops_.Sort(First(), Last(), key);
+    }
+    image_.Channels.ShowInEditor(CurrentSlot());
+    Changed();
+}
+
+} // namespace quarn

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ChannelListOperations.h"
+#include "MemoryEditorPage.h"
+#include "RadioImage.h"
+
+#include <functional>
+
+namespace quarn {
+
+// The channel grid's pop-up commands (also in the "&Edit" menu): Copy, Cut and Clear, Cut and
+// Shrink, Insert, Overwrite and the two sorts, over the grid's selected rows and current row
+// as the image's editor state holds them. Each stores the editor first (its own undo step),
+// is one undo step itself, and leaves the editor on a slot of the operation. The main window
+// owns one.
+class ChannelListCommands {
+public:
+    ChannelListCommands(RadioImage &image, MemoryEditorPage &page);
+
+    // Asked before an Insert drops filled channels past 199, with their number; true goes on.
+    // Without an answer the Insert is not made.
+    std::function<bool(int dropped)> ConfirmInsertDrop;
+
+    void Copy1Click();
+    void CutandClear1Click();
+    void CutandShrink1Click();
+    void Insert1Click();
+    void Overwrite1Click();
+    void SortbyName1Click() { SortChannels(ChannelListOperations::SortKey::Name); }
+    void SortbyFreq1Click() { SortChannels(ChannelListOperations::SortKey::Frequency); }
+    void SortChannels(ChannelListOperations::SortKey key);
+
+private:
+    // The selection as slot indexes, first <= last.
+    int First() const;
+    int Last() const;
+    int CurrentSlot() const { return image_.Editor.ChannelGridRow - 1; }
+    // The cuts: clear the editor and leave no channel current, so the cleared editor is
+    // stored nowhere while the grid moves.
+    void LeaveEditor();
+    // Collapses the selection to its top row, makes that row current and shows its slot.
+    void MoveToTop(int first);
+    void Changed();
+
+    RadioImage &image_;
+    MemoryEditorPage &page_;
+    ChannelListOperations ops_;
+};
+
+} // namespace quarn

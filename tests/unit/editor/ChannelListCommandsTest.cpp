@@ -1,0 +1,181 @@
+#include "ChannelListCommands.h"
+
+#include <gtest/gtest.h>
+
+using namespace quarn;
+
+namespace {
+
+std::string Rx(long khz) {
+    return ZeroPadded(khz * 1000, 11) + ",1,0,0,0,0,,09,,09,000000000,0,0";
+}
+
+struct Commands : ::testing::Test {
+    RadioImage image;
+    MemoryEditorPage page{image};
+    ChannelListCommands commands{image, page};
+    std::vector<int> asked;
+    bool answer = false;
+
+    void SetUp() override {
+        image.ResetToDefaults();
+        page.InitialState();
+        for (int i = 0; i < ChannelTable::kRegularCount; ++i)
+            image.Channels.AssignIfChanged(i, Rx(144000 + i), ChannelTable::ChannelId(i), "");
+        auto entries = image.Channels.UndoEntries(); // as read from the radio: no marks
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            image.Channels.RestoreUndoEntry(i, {entries[i].slot, false});
+        image.Channels.ShowInEditor(0);
+        image.History.Clear();
+        image.UnsavedChanges = false;
+        commands.ConfirmInsertDrop = [this](int n) {
+            asked.push_back(n);
+            return answer;
+        };
+    }
+    // The user clicks row `from` and shift-clicks row `to` (grid rows; slot + 1).
+    void Select(int fromSlot, int toSlot) {
+        page.ChannelStringGridSelectCell(1, fromSlot + 1);
+        image.Editor.ChannelSelectionTop = fromSlot + 1;
+        image.Editor.ChannelSelectionBottom = toSlot + 1;
+    }
+    std::string Name(int i) { return image.Channels.At(i).Name; }
+};
+
+} // namespace
+
+TEST_F(Commands, CutAndClearCollapsesToTheTopAndUndoesWhole) {
+    const auto before = image.Channels.UndoEntries();
+    Select(20, 39); // a cut of 20 rows
+    commands.CutandClear1Click();
+    EXPECT_EQ(image.Channels.CopyCount, 20);
+    EXPECT_EQ(image.Channels.CopyBuffer[0].Name, "020");
+    for (int i = 20; i <= 39; ++i)
+        EXPECT_TRUE(IsEmptyRecord(image.Channels.At(i).RxRecord));
+    EXPECT_EQ(image.Editor.ChannelGridRow, 21);
+    EXPECT_EQ(image.Editor.ChannelSelectionTop, 21);
+    EXPECT_EQ(image.Editor.ChannelSelectionBottom, 21);
+    EXPECT_EQ(image.Channels.CurrentIndex, 20);
+    EXPECT_TRUE(image.UnsavedChanges);
+
+    page.Undo();
+    EXPECT_TRUE(image.Channels.UndoEntries() == before) << "one step takes back all 20 rows";
+    EXPECT_FALSE(image.UnsavedChanges);
+    EXPECT_EQ(image.Editor.Controls.MemoryNameEdit, "020");
+    page.Redo();
+    EXPECT_TRUE(IsEmptyRecord(image.Channels.At(39).RxRecord));
+    EXPECT_TRUE(image.UnsavedChanges);
+}
+
+TEST_F(Commands, AnEditThenAnOperationAreTwoSteps) {
+    Select(5, 5);
+    image.Editor.Controls.MemoryNameEdit = "NEW";
+    Select(5, 7);
+    commands.Copy1Click(); // stores the edit; copying changes nothing
+    EXPECT_EQ(image.History.UndoCount(), 1u) << "the click into the selection stored the edit";
+    image.Editor.Controls.MemoryNameEdit = "NEWER";
+    commands.SortbyName1Click();
+    EXPECT_EQ(image.History.UndoCount(), 3u) << "edit, edit, sort";
+    page.Undo(); // the sort
+    EXPECT_EQ(Name(5), "NEWER");
+    page.Undo(); // the edit
+    EXPECT_EQ(Name(5), "NEW");
+}
+
+TEST_F(Commands, CutAndShrinkFromAnLUSlotDoesNothing) {
+    Select(201, 203);
+    commands.CutandShrink1Click();
+    EXPECT_EQ(image.Channels.CopyCount, 0);
+    EXPECT_FALSE(image.History.CanUndo());
+}
+
+TEST_F(Commands, CutAndShrinkClosesTheGap) {
+    Select(12, 10); // selected upwards: the current row is the bottom end
+    commands.CutandShrink1Click();
+    EXPECT_EQ(Name(10), "013");
+    EXPECT_TRUE(IsEmptyRecord(image.Channels.At(199).RxRecord));
+    EXPECT_EQ(image.Editor.ChannelGridRow, 11);
+    page.Undo();
+    EXPECT_EQ(Name(10), "010");
+    EXPECT_EQ(Name(199), "199");
+}
+
+TEST_F(Commands, InsertThatDropsFilledChannelsAsksAndNoKeepsEverything) {
+    Select(0, 2);
+    commands.Copy1Click();
+    Select(198, 198);
+    const auto before = image.Channels.UndoEntries();
+    answer = false;
+    commands.Insert1Click();
+    EXPECT_EQ(asked, std::vector<int>{2});
+    EXPECT_TRUE(image.Channels.UndoEntries() == before);
+    EXPECT_FALSE(image.UnsavedChanges);
+
+    answer = true;
+    commands.Insert1Click();
+    EXPECT_EQ(Name(198), "000");
+    EXPECT_EQ(Name(199), "001");
+    EXPECT_EQ(image.Editor.Controls.MemoryNameEdit, "000");
+
+    // Nothing to drop: no question.
+    asked.clear();
+    image.Channels.AssignIfChanged(198, std::string(DefaultRecord), "", "");
+    image.Channels.AssignIfChanged(199, std::string(DefaultRecord), "", "");
+    image.Channels.ShowInEditor(198);
+    Select(198, 198);
+    commands.Insert1Click();
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(Commands, OverwriteAndUndoRestoresMarksExactly) {
+    image.Channels.AssignIfChanged(50, Rx(430000), "MARKED", ""); // marked before
+    image.History.Clear();
+    image.UnsavedChanges = true;
+    const auto before = image.Channels.UndoEntries();
+    Select(0, 1);
+    commands.Copy1Click();
+    Select(49, 49);
+    commands.Overwrite1Click();
+    EXPECT_EQ(Name(49), "000");
+    EXPECT_EQ(Name(50), "001");
+    page.Undo();
+    EXPECT_TRUE(image.Channels.UndoEntries() == before);
+    EXPECT_TRUE(image.Channels.ChangeMark(50));
+    EXPECT_FALSE(image.Channels.ChangeMark(49));
+    EXPECT_TRUE(image.UnsavedChanges);
+}
+
+TEST_F(Commands, SortMarksAndSetsUnsavedAndUndoes) {
+    image.Channels.AssignIfChanged(0, Rx(440000), "Z", "");
+    image.Channels.AssignIfChanged(1, Rx(145000), "A", "");
+    image.Channels.ShowInEditor(0);
+    image.History.Clear();
+    const auto before = image.Channels.UndoEntries();
+    image.UnsavedChanges = false;
+    Select(0, 1);
+    commands.SortbyFreq1Click();
+    EXPECT_EQ(Name(0), "A");
+    EXPECT_TRUE(image.Channels.ChangeMark(0));
+    EXPECT_TRUE(image.UnsavedChanges);
+    page.Undo();
+    EXPECT_TRUE(image.Channels.UndoEntries() == before);
+    EXPECT_FALSE(image.UnsavedChanges);
+}
+
+TEST_F(Commands, ClearAndEditorStoresAreUndoable) {
+    Select(3, 3);
+    const auto before = image.Channels.UndoEntries();
+    page.ClearButtonClick();
+    EXPECT_TRUE(IsEmptyRecord(image.Channels.At(3).RxRecord));
+    page.Undo();
+    EXPECT_TRUE(image.Channels.UndoEntries() == before);
+    EXPECT_EQ(image.Editor.Controls.MemoryNameEdit, "003");
+
+    // A pending edit is stored and taken back by the first Undo.
+    image.Editor.Controls.MemoryNameEdit = "TYPED";
+    page.Undo();
+    EXPECT_EQ(Name(3), "003");
+    EXPECT_EQ(image.Editor.Controls.MemoryNameEdit, "003");
+    page.Redo();
+    EXPECT_EQ(Name(3), "TYPED");
+}
