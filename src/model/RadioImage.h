@@ -1,7 +1,10 @@
 #pragma once
 
+#include "CallChannelTable.h"
 #include "ChannelTable.h"
+#include "DtmfTable.h"
 #include "ImageState.h"
+#include "VfoTable.h"
 
 #include <functional>
 #include <string>
@@ -19,6 +22,13 @@ public:
     RadioImage &operator=(const RadioImage &) = delete;
 
     ChannelTable Channels{*this};
+    VfoTable Vfos{*this};
+    CallChannelTable CallChannels{*this};
+    DtmfTable Dtmf{*this};
+
+    // Takes the editor's values into the entry of the list shown (each list acts only while
+    // its own tab is shown).
+    void CollectShownEntry();
 
     // One section's part of a download or upload.
     struct TransferSection {
