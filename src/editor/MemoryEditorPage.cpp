@@ -30,12 +30,26 @@ void MemoryEditorPage::Changed() {
 
 void MemoryEditorPage::StoreEditor() {
     UndoHistory::Action action(image_.History, "Edit");
-    image_.Channels.CollectFromEditor();
+    image_.CollectShownEntry();
 }
 
 void MemoryEditorPage::ShowCurrentEntry() {
-    if (image_.Editor.ChannelsShown())
+    switch (image_.Editor.TabSet1) {
+    case EditorPanelState::ChannelsTab:
         image_.Channels.ShowInEditor(image_.Channels.CurrentIndex);
+        break;
+    case EditorPanelState::VfoTab:
+        image_.Vfos.ShowInEditor(image_.Vfos.CurrentIndex);
+        break;
+    case EditorPanelState::CallTab:
+        image_.CallChannels.ShowInEditor(image_.CallChannels.CurrentIndex);
+        break;
+    case EditorPanelState::DtmfTab:
+        image_.Dtmf.ShowInEditor(image_.Dtmf.CurrentIndex);
+        break;
+    default:
+        break;
+    }
     Changed();
 }
 
@@ -60,8 +74,23 @@ void MemoryEditorPage::TabSet1Change(int newTab) {
     if (newTab >= EditorPanelState::ChannelsTab && newTab <= EditorPanelState::DtmfTab)
         layout_ = LayoutForTab(newTab, image_.RadioModel);
     Changed();
-    if (newTab == EditorPanelState::ChannelsTab)
-        image_.Channels.ShowInEditor(image_.Editor.ChannelGridRow - 1);
+    const EditorPanelState &editor = image_.Editor;
+    switch (newTab) {
+    case EditorPanelState::ChannelsTab:
+        image_.Channels.ShowInEditor(editor.ChannelGridRow - 1);
+        break;
+    case EditorPanelState::VfoTab:
+        image_.Vfos.ShowInEditor(editor.VfoGridRow - 1);
+        break;
+    case EditorPanelState::CallTab:
+        image_.CallChannels.ShowInEditor(editor.CallGridRow - 1);
+        break;
+    case EditorPanelState::DtmfTab:
+        image_.Dtmf.ShowInEditor(editor.DtmfGridRow - 1);
+        break;
+    default:
+        break;
+    }
 }
 
 void MemoryEditorPage::InitialState() {
@@ -97,21 +126,58 @@ void MemoryEditorPage::ChannelStringGridSelectCell(int /*column*/, int row) {
     image_.Channels.ShowInEditor(index);
 }
 
+void MemoryEditorPage::VFOStringGridSelectCell(int /*column*/, int row) {
+    image_.Editor.Controls.PowerComboBoxEnabled = VfoTable::HasBandPower(row - 1);
+    if (image_.Editor.VfosShown()) {
+        StoreEditor();
+        image_.Editor.VfoGridRow = row;
+        image_.Vfos.ShowInEditor(row - 1);
+    } else {
+        image_.Editor.VfoGridRow = row;
+    }
+    Changed();
+}
+
+void MemoryEditorPage::CallStringGridSelectCell(int /*column*/, int row) {
+    if (image_.Editor.CallsShown()) {
+        StoreEditor();
+        image_.Editor.CallGridRow = row;
+        image_.CallChannels.ShowInEditor(row - 1);
+    } else {
+        image_.Editor.CallGridRow = row;
+    }
+    Changed();
+}
+
+void MemoryEditorPage::DTMFStringGridSelectCell(int /*column*/, int row) {
+    if (image_.Editor.DtmfShown()) {
+        StoreEditor();
+        image_.Editor.DtmfGridRow = row;
+        image_.Dtmf.ShowInEditor(row - 1);
+    } else {
+        image_.Editor.DtmfGridRow = row;
+    }
+    Changed();
+}
+
 void MemoryEditorPage::ClearButtonClick() {
     EditorControls &controls = image_.Editor.Controls;
+    UndoHistory::Action action(image_.History, "Clear");
     switch (image_.Editor.TabSet1) {
-    case EditorPanelState::ChannelsTab: {
-        UndoHistory::Action action(image_.History, "Clear");
+    case EditorPanelState::ChannelsTab:
         controls.ClearEditor();
         image_.Channels.CollectFromEditor(/*storeEmptyAsShown=*/true);
         break;
-    }
+    case EditorPanelState::VfoTab:
+        image_.Vfos.ClearEntry();
+        break;
+    case EditorPanelState::CallTab:
+        image_.CallChannels.ClearEntry();
+        break;
     case EditorPanelState::DtmfTab:
-        controls.DTMFEdit.clear();
-        controls.DTMFNameEdit.clear();
+        image_.Dtmf.ClearEntry();
         break;
     default:
-        // The VFO and call-channel entries are reset by their own tables.
         break;
     }
     Changed();

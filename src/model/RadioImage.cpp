@@ -4,7 +4,13 @@ namespace quarn {
 
 RadioImage::RadioImage() { JoinUndoSections(); }
 
-void RadioImage::JoinUndoSections() { JoinUndo(Channels); }
+void RadioImage::JoinUndoSections()
+{
+    JoinUndo(Channels);
+    JoinUndo(Vfos);
+    JoinUndo(CallChannels);
+    JoinUndo(Dtmf);
+}
 
 std::vector<RadioImage::TransferSection> RadioImage::TransferSections()
 {
@@ -12,6 +18,17 @@ std::vector<RadioImage::TransferSection> RadioImage::TransferSections()
     sections.push_back({"memory channels", [this] { return Channels.CommandCount(); },
                         [this](RadioLink &link) { Channels.ReadFromRadio(link); },
                         [this](RadioLink &link, bool all) { Channels.WriteToRadio(link, all); }});
+    sections.push_back({"VFOs", [this] { return Vfos.CommandCount(); },
+                        [this](RadioLink &link) { Vfos.ReadFromRadio(link); },
+                        [this](RadioLink &link, bool all) { Vfos.WriteToRadio(link, all); }});
+    // With model E the call channels take no step and send nothing.
+    sections.push_back(
+        {"call channels", [this] { return CallChannels.CommandCount(); },
+         [this](RadioLink &link) { CallChannels.ReadFromRadio(link); },
+         [this](RadioLink &link, bool all) { CallChannels.WriteToRadio(link, all); }});
+    sections.push_back({"DTMF memories", [this] { return Dtmf.CommandCount(); },
+                        [this](RadioLink &link) { Dtmf.ReadFromRadio(link); },
+                        [this](RadioLink &link, bool all) { Dtmf.WriteToRadio(link, all); }});
     return sections;
 }
 
@@ -29,13 +46,32 @@ std::vector<RadioImage::FileSection> RadioImage::FileSections()
     sections.push_back({"memory channels",
                         [this](SaveFileReader &reader) { return Channels.ParseFile(reader); },
                         [this](SaveFileWriter &writer) { Channels.SaveToFile(writer); }});
+    sections.push_back({"VFOs", [this](SaveFileReader &reader) { return Vfos.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { Vfos.SaveToFile(writer); }});
+    sections.push_back({"call channels",
+                        [this](SaveFileReader &reader) { return CallChannels.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { CallChannels.SaveToFile(writer); }});
+    sections.push_back({"DTMF memories",
+                        [this](SaveFileReader &reader) { return Dtmf.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { Dtmf.SaveToFile(writer); }});
     return sections;
 }
 
 void RadioImage::ResetToDefaults()
 {
     Channels.ResetToDefaults();
+    Vfos.ResetToDefaults();
+    CallChannels.ResetToDefaults();
+    Dtmf.ResetToDefaults();
     History.Clear();
+}
+
+void RadioImage::CollectShownEntry()
+{
+    Channels.CollectFromEditor();
+    Vfos.CollectFromEditor();
+    CallChannels.CollectFromEditor();
+    Dtmf.CollectFromEditor();
 }
 
 std::function<void()> RadioImage::ParseAllSections(ByteSource &source)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "CallChannelTable.h"
 #include "ChannelTable.h"
+#include "DtmfTable.h"
 #include "ImageState.h"
 #include "UndoHistory.h"
+#include "VfoTable.h"
 
 #include <functional>
 #include <string>
@@ -20,6 +23,13 @@ public:
     RadioImage &operator=(const RadioImage &) = delete;
 
     ChannelTable Channels{*this};
+    VfoTable Vfos{*this};
+    CallChannelTable CallChannels{*this};
+    DtmfTable Dtmf{*this};
+
+    // Takes the editor's values into the entry of the list shown (each list acts only while
+    // its own tab is shown).
+    void CollectShownEntry();
 
     // Undo and redo of the changes made from the window. Every section joins it in
     // JoinUndoSections(); downloads, uploads, loads and the start-up reset clear it.

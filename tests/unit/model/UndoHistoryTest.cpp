@@ -163,3 +163,28 @@ TEST(RadioImageUndoTest, ChannelChangesRoundTripExactly) {
     image.ResetToDefaults();
     EXPECT_FALSE(image.History.CanUndo()) << "a reset is not undoable";
 }
+
+TEST(RadioImageUndoTest, EveryListSectionJoinsTheHistory) {
+    RadioImage image;
+    image.ResetToDefaults();
+    image.UnsavedChanges = false;
+    const auto vfos = image.Vfos.UndoEntries();
+    const auto calls = image.CallChannels.UndoEntries();
+    const auto dtmf = image.Dtmf.UndoEntries();
+    {
+        UndoHistory::Action s(image.History, "several lists");
+        const VfoTable::Entry v = image.Vfos.At(1);
+        image.Vfos.AssignIfChanged(1, "00145000000,0,0,0,0,0,,09,,09,000600000,0", v.Power,
+                                   v.UpperLimit, v.LowerLimit);
+        image.CallChannels.AssignIfChanged(0, "00146000000,0,0,0,0,0,,09,,09,000600000,0", "");
+        auto memories = image.Dtmf.UndoEntries();
+        memories[2].value.Code = "123";
+        memories[2].mark = true;
+        image.Dtmf.RestoreUndoEntry(2, memories[2]);
+    }
+    ASSERT_TRUE(image.History.Undo());
+    EXPECT_TRUE(image.Vfos.UndoEntries() == vfos);
+    EXPECT_TRUE(image.CallChannels.UndoEntries() == calls);
+    EXPECT_TRUE(image.Dtmf.UndoEntries() == dtmf);
+    EXPECT_FALSE(image.UnsavedChanges);
+}
