@@ -64,6 +64,7 @@ void RadioImage::ResetToDefaults()
     CallChannels.ResetToDefaults();
     Dtmf.ResetToDefaults();
     History.Clear();
+    Origin = ImageOrigin::Defaults;
 }
 
 void RadioImage::CollectShownEntry()
@@ -72,6 +73,15 @@ void RadioImage::CollectShownEntry()
     Vfos.CollectFromEditor();
     CallChannels.CollectFromEditor();
     Dtmf.CollectFromEditor();
+}
+
+void RadioImage::CollectEditorEntry() { CollectShownEntry(); }
+
+void RadioImage::ShowEditorEntry()
+{
+    if (Editor.ChannelsShown())
+        Channels.ShowInEditor(Channels.CurrentIndex >= 0 ? Channels.CurrentIndex
+                                                         : Editor.ChannelGridRow - 1);
 }
 
 std::function<void()> RadioImage::ParseAllSections(ByteSource &source)
@@ -86,6 +96,7 @@ std::function<void()> RadioImage::ParseAllSections(ByteSource &source)
         History.Clear();
         Channels.ShowInEditor(Editor.ChannelGridRow - 1);
         UnsavedChanges = false;
+        Origin = ImageOrigin::Loaded;
     };
 }
 
