@@ -22,7 +22,11 @@ constexpr Hertz kOffsetWrap = MHz(30);
 
 } // namespace
 
-FrequencyEntryRules::FrequencyEntryRules(RadioImage &image) : image_(image) {}
+FrequencyEntryRules::FrequencyEntryRules(RadioImage &image) : image_(image) {
+    VfoRecord = [this](int vfo) -> std::optional<std::string> {
+        return image_.Vfos.At(vfo - 1).Record;
+    };
+}
 
 void FrequencyEntryRules::Changed() {
     if (image_.Observer)

@@ -19,7 +19,7 @@ public:
     explicit FrequencyEntryRules(RadioImage &image);
 
     // The record of VFO 1-4 (the entries "118", "144", "S144", "440"); nothing when it is not
-    // known. The window supplies it from the VFO list.
+    // known. Taken from the image's VFO list unless replaced.
     std::function<std::optional<std::string>(int vfo)> VfoRecord;
 
     // The twelve spin handlers.

@@ -2,6 +2,7 @@
 
 #include "AboutDialog.h"
 #include "ChangedDialog.h"
+#include "EditorCommandWiring.h"
 #include "HelpWindow.h"
 #include "MemoryChannelsPage.h"
 #include "MemoryListPanels.h"
@@ -167,6 +168,9 @@ void TMainForm::BuildMenus() {
     connect(readFile1_, &QAction::triggered, this, &TMainForm::ReadFile1Click);
     connect(writeFile1_, &QAction::triggered, this, &TMainForm::Writefile1Click);
     connect(exit, &QAction::triggered, this, &TMainForm::eXit1Click);
+
+    editWiring_ = new EditorCommandWiring(image_, page_, memoryPage_, this);
+    bar->addMenu(editWiring_->EditMenu());
 
     QMenu *radio = bar->addMenu(tr("&Radio"));
     radio->setObjectName("Radio1");
@@ -355,6 +359,8 @@ void TMainForm::UpdateCommandStates() {
         a->setEnabled(idle);
     for (QAction *a : comItems_)
         a->setEnabled(idle);
+    if (editWiring_)
+        editWiring_->UpdateStates(!idle);
 }
 
 int TMainForm::HelpContext(const QWidget *control) {
@@ -409,6 +415,8 @@ void TMainForm::DtmfRowChanged(int index) {
 
 void TMainForm::EditorChanged() {
     memoryPage_->MirrorEditor();
+    if (editWiring_)
+        editWiring_->UpdateStates(TransferRunning());
 }
 
 std::optional<std::string> TMainForm::AskOpenFileName() {

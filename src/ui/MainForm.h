@@ -22,6 +22,7 @@ class QTabWidget;
 
 namespace quarn {
 
+class EditorCommandWiring;
 class MemoryChannelsPage;
 class PacketTerminalPage;
 class TAboutDialog;
@@ -62,6 +63,7 @@ public:
 
     RadioImage &Image() { return image_; }
     FileCommands &Files() { return *files_; }
+    EditorCommandWiring &EditCommands() { return *editWiring_; }
     const TComThread &ComPort() const { return comThread1_; }
     TProgressDialog *ProgressWindow() const { return progressDialog_; }
     THelpWindow *HelpWindow() const { return helpWindow_; }
@@ -114,6 +116,7 @@ private:
     QTabWidget *pageControl2_ = nullptr;
     QTabWidget *pageControl3_ = nullptr;
     MemoryChannelsPage *memoryPage_ = nullptr;
+    EditorCommandWiring *editWiring_ = nullptr;
     PacketTerminalPage *terminalPage_ = nullptr;
     TProgressDialog *progressDialog_ = nullptr;
     TChangedDialog *changedDialog_ = nullptr;

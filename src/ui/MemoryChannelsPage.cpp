@@ -1,6 +1,7 @@
 #include "MemoryChannelsPage.h"
 
 #include "EntryMasks.h"
+#include "FrequencyEntryRules.h"
 #include "MemoryListPanels.h"
 #include "SpinButton.h"
 
@@ -439,6 +440,14 @@ void MemoryChannelsPage::MirrorEditor() {
 
     SetText(rxFreqEdit_, Show(c.RxFreqEdit));
     SetText(txFreqEdit_, Show(c.TxFreqEdit));
+    // An offset of 10 MHz or more takes a second integer digit, so it shows whole.
+    const QString offsetMask = QString::fromStdString(
+        ToQtInputMask(FrequencyEntryRules::OffsetEditMask(c.OffsetFreqEdit, c.Separator)));
+    if (offsetFreqEdit_->property("entryMask").toString() != offsetMask) {
+        QSignalBlocker block(offsetFreqEdit_);
+        offsetFreqEdit_->setInputMask(offsetMask);
+        offsetFreqEdit_->setProperty("entryMask", offsetMask);
+    }
     SetText(offsetFreqEdit_, Show(c.OffsetFreqEdit));
     SetText(memoryNameEdit_, Show(c.MemoryNameEdit));
     SetText(dtmfEdit_, Show(c.DTMFEdit));

@@ -1,0 +1,381 @@
+#include "EditorCommandWiring.h"
+
+#include "EntryMasks.h"
+#include "SpinButton.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolTip>
+
+namespace quarn {
+
+namespace {
+
+template <typename T> T *Child(QWidget *parent, const char *name) {
+    T *child = parent->findChild<T *>(QString::fromLatin1(name));
+    Q_ASSERT(child);
+    return child;
+}
+
+std::string Bytes(const QString &text) {
+    return text.toLatin1().toStdString();
+}
+
+} // namespace
+
+EditorCommandWiring::EditorCommandWiring(RadioImage &image, MemoryEditorPage &page,
+                                         QWidget *memoryPage, QWidget *window)
+    : QObject(window), image_(image), page_(page), memoryPage_(memoryPage), window_(window),
+      rules_(image), commands_(image, page) {
+    channelGrid_ = Child<QTableWidget>(memoryPage, "ChannelStringGrid");
+    rxFreqEdit_ = Child<QLineEdit>(memoryPage, "RxFreqEdit");
+    txFreqEdit_ = Child<QLineEdit>(memoryPage, "TxFreqEdit");
+    offsetFreqEdit_ = Child<QLineEdit>(memoryPage, "OffsetFreqEdit");
+    popupMenu1_ = Child<QMenu>(memoryPage, "PopupMenu1");
+    popupMenu2_ = Child<QMenu>(memoryPage, "PopupMenu2");
+
+    commands_.ConfirmInsertDrop = [this](int dropped) {
+        if (AskInsertDrop)
+            return AskInsertDrop(dropped);
+        const QString text =
+            dropped == 1 ? tr("Inserting pushes 1 filled channel past 199, where it is lost.")
+                         : tr("Inserting pushes %1 filled channels past 199, where they are lost.")
+                               .arg(dropped);
+        return QMessageBox::question(window_, tr("Insert"), text + "\n" + tr("Insert anyway?"),
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    };
+
+    // The list works on one range of rows.
+    channelGrid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    connect(channelGrid_, &QTableWidget::itemSelectionChanged, this,
+            &EditorCommandWiring::ReportSelection);
+
+    ConnectSpinButtons();
+    ConnectPopups();
+    BuildEditMenu();
+
+    rxStepComboBox_ = Child<QComboBox>(memoryPage, "RxStepComboBox");
+    txStepComboBox_ = Child<QComboBox>(memoryPage, "TxStepComboBox");
+    // One filter for the whole program: presses anywhere in the window are checked while a
+    // frequency is half typed, and a step list's popup takes the second click of a double
+    // click.
+    qApp->installEventFilter(this);
+    if (auto *pages = window->findChild<QTabWidget *>("PageControl1"))
+        connect(pages, &QTabWidget::currentChanged, this,
+                [this] { UpdateStates(transferRunning_); });
+}
+
+void EditorCommandWiring::ConnectSpinButtons() {
+    struct Spin {
+        const char *name;
+        void (FrequencyEntryRules::*up)();
+        void (FrequencyEntryRules::*down)();
+    };
+    const Spin spins[] = {
+        {"RxSpinButton", &FrequencyEntryRules::RxSpinButtonUpClick,
+         &FrequencyEntryRules::RxSpinButtonDownClick},
+        {"RxUnitSpinButton", &FrequencyEntryRules::RxUnitSpinButtonUpClick,
+         &FrequencyEntryRules::RxUnitSpinButtonDownClick},
+        {"TxSpinButton", &FrequencyEntryRules::TxSpinButtonUpClick,
+         &FrequencyEntryRules::TxSpinButtonDownClick},
+        {"TxUnitSpinButton", &FrequencyEntryRules::TxUnitSpinButtonUpClick,
+         &FrequencyEntryRules::TxUnitSpinButtonDownClick},
+        {"OffsetSpinButton", &FrequencyEntryRules::OffsetSpinButtonUpClick,
+         &FrequencyEntryRules::OffsetSpinButtonDownClick},
+        {"OffsetUnitSpinButton", &FrequencyEntryRules::OffsetUnitSpinButtonUpClick,
+         &FrequencyEntryRules::OffsetUnitSpinButtonDownClick},
+    };
+    for (const Spin &spin : spins) {
+        auto *button = Child<TCSpinButton>(memoryPage_, spin.name);
+        connect(button, &TCSpinButton::UpClick, this, [this, up = spin.up] { (rules_.*up)(); });
+        connect(button, &TCSpinButton::DownClick, this,
+                [this, down = spin.down] { (rules_.*down)(); });
+    }
+}
+
+void EditorCommandWiring::Run(const std::function<void()> &command) {
+    command();
+    MirrorSelection();
+    UpdateStates(transferRunning_);
+}
+
+void EditorCommandWiring::ConnectPopups() {
+    struct Item {
+        const char *name;
+        void (ChannelListCommands::*handler)();
+        QKeySequence keys;
+    };
+    const Item items[] = {
+        {"Copy1", &ChannelListCommands::Copy1Click, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"CutandClear1", &ChannelListCommands::CutandClear1Click,
+         QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"CutandShrink1", &ChannelListCommands::CutandShrink1Click, QKeySequence()},
+        {"Insert1", &ChannelListCommands::Insert1Click,
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
+        {"Overwrite1", &ChannelListCommands::Overwrite1Click, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"SortbyName1", &ChannelListCommands::SortbyName1Click, QKeySequence()},
+        {"SortbyFreq1", &ChannelListCommands::SortbyFreq1Click, QKeySequence()},
+    };
+    for (const Item &item : items) {
+        auto *action = popupMenu1_->findChild<QAction *>(QString::fromLatin1(item.name));
+        if (!action)
+            for (QAction *a : popupMenu1_->actions())
+                if (a->objectName() == QLatin1String(item.name))
+                    action = a;
+        Q_ASSERT(action);
+        // The shortcuts work only while the grid has the focus, so Ctrl+C in a text field
+        // or the packet terminal stays theirs.
+        action->setShortcut(item.keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        channelGrid_->addAction(action);
+        connect(action, &QAction::triggered, this, [this, handler = item.handler] {
+            Run([this, handler] { (commands_.*handler)(); });
+        });
+        listActions_.push_back(action);
+    }
+
+    for (QAction *a : popupMenu2_->actions()) {
+        const QString text = a->text(); // "VFO &1": the digit is the sixth character
+        const int n = text.size() >= 6 ? text.at(5).digitValue() : -1;
+        connect(a, &QAction::triggered, this, [this, n] { rules_.VFO11Click(n); });
+    }
+
+    AddKeyboardPopup(channelGrid_, [this] {
+        QRect cell = channelGrid_->visualRect(channelGrid_->currentIndex());
+        if (!cell.isValid())
+            cell = channelGrid_->viewport()->rect();
+        popupMenu1_->popup(channelGrid_->viewport()->mapToGlobal(cell.bottomLeft()));
+    });
+    AddKeyboardPopup(rxFreqEdit_, [this] {
+        emit rxFreqEdit_->customContextMenuRequested(rxFreqEdit_->rect().bottomLeft());
+    });
+}
+
+void EditorCommandWiring::AddKeyboardPopup(QWidget *widget, const std::function<void()> &open) {
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto *action = new QAction(widget);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        widget->addAction(action);
+        connect(action, &QAction::triggered, this, open);
+    }
+}
+
+void EditorCommandWiring::BuildEditMenu() {
+    editMenu_ = new QMenu(tr("&Edit"), window_);
+    editMenu_->setObjectName("Edit1");
+    editMenu_->menuAction()->setObjectName("Edit1");
+    undo1_ = editMenu_->addAction(tr("&Undo"));
+    undo1_->setObjectName("Undo1");
+    undo1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redo1_ = editMenu_->addAction(tr("&Redo"));
+    redo1_->setObjectName("Redo1");
+    redo1_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(undo1_, &QAction::triggered, this, [this] { Run([this] { page_.Undo(); }); });
+    connect(redo1_, &QAction::triggered, this, [this] { Run([this] { page_.Redo(); }); });
+    editMenu_->addSeparator();
+    for (int i = 0; i < listActions_.size(); ++i) {
+        // The same items as the list's pop-up menu, grouped the same way.
+        if (i == 2 || i == 4 || i == 6)
+            editMenu_->addSeparator();
+        editMenu_->addAction(listActions_[i]);
+    }
+    connect(editMenu_, &QMenu::aboutToShow, this, [this] { UpdateStates(transferRunning_); });
+}
+
+void EditorCommandWiring::UpdateStates(bool transferRunning) {
+    transferRunning_ = transferRunning;
+    undo1_->setEnabled(!transferRunning && image_.History.CanUndo());
+    redo1_->setEnabled(!transferRunning && image_.History.CanRedo());
+    undo1_->setToolTip(QString::fromStdString(image_.History.UndoLabel()));
+    redo1_->setToolTip(QString::fromStdString(image_.History.RedoLabel()));
+    const bool channels = image_.Editor.ChannelsShown() && channelGrid_->isVisibleTo(window_);
+    for (QAction *a : listActions_) {
+        const QString name = a->objectName();
+        bool enabled = channels;
+        if (name == "CutandShrink1")
+            enabled = enabled && page_.CutandShrinkEnabled();
+        if (name == "Insert1")
+            enabled = enabled && page_.InsertEnabled();
+        a->setEnabled(enabled);
+    }
+}
+
+void EditorCommandWiring::ReportSelection() {
+    const QList<QTableWidgetSelectionRange> ranges = channelGrid_->selectedRanges();
+    int top = channelGrid_->currentRow();
+    int bottom = top;
+    if (!ranges.isEmpty()) {
+        top = ranges.first().topRow();
+        bottom = ranges.first().bottomRow();
+    }
+    if (top < 0)
+        return;
+    image_.Editor.ChannelSelectionTop = top + 1;
+    image_.Editor.ChannelSelectionBottom = bottom + 1;
+}
+
+void EditorCommandWiring::MirrorSelection() {
+    const int top = image_.Editor.ChannelSelectionTop - 1;
+    const int bottom = image_.Editor.ChannelSelectionBottom - 1;
+    const QList<QTableWidgetSelectionRange> ranges = channelGrid_->selectedRanges();
+    if (ranges.size() == 1 && ranges.first().topRow() == std::min(top, bottom) &&
+        ranges.first().bottomRow() == std::max(top, bottom))
+        return;
+    QSignalBlocker block(channelGrid_);
+    channelGrid_->clearSelection();
+    channelGrid_->setRangeSelected(QTableWidgetSelectionRange(std::min(top, bottom), 0,
+                                                              std::max(top, bottom),
+                                                              channelGrid_->columnCount() - 1),
+                                   true);
+}
+
+QLineEdit *EditorCommandWiring::FocusedMaskedEdit() const {
+    QWidget *focus = QApplication::focusWidget();
+    if (focus == rxFreqEdit_ || focus == txFreqEdit_ || focus == offsetFreqEdit_)
+        return static_cast<QLineEdit *>(focus);
+    return nullptr;
+}
+
+bool EditorCommandWiring::MayLeave(QLineEdit *edit) const {
+    const char separator = image_.Editor.Controls.Separator;
+    const std::string text = Bytes(edit->displayText());
+    const std::string mask = edit == offsetFreqEdit_
+                                 ? FrequencyEntryRules::OffsetEditMask(text, separator)
+                                 : EntryMasks::ForSeparator(separator).RxFreqEdit;
+    return FrequencyEntryRules::MayLeaveMaskedEdit(mask, text, edit->isModified());
+}
+
+void EditorCommandWiring::RefuseLeaving(QLineEdit *edit) {
+    QApplication::beep();
+    QToolTip::showText(edit->mapToGlobal(edit->rect().bottomLeft()),
+                       tr("Fill in every digit before the separator, or press Esc to take "
+                          "back the change."),
+                       edit);
+}
+
+void EditorCommandWiring::SetEditText(QLineEdit *edit, const QString &text) {
+    EditorControls &c = image_.Editor.Controls;
+    const std::string bytes = Bytes(text);
+    if (edit == rxFreqEdit_)
+        c.SetRxFreqText(bytes);
+    else if (edit == txFreqEdit_)
+        c.SetTxFreqText(bytes);
+    else
+        c.SetOffsetText(bytes);
+    if (image_.Observer)
+        image_.Observer->EditorChanged();
+    edit->setModified(false);
+}
+
+bool EditorCommandWiring::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *target = qobject_cast<QWidget *>(watched);
+        // A press on a control that takes the focus has already moved it (and the edit's
+        // leaving was refused then); one on any other control of the window is refused here.
+        QLineEdit *edit = refusing_ ? refusing_.data() : FocusedMaskedEdit();
+        if (edit && target && target != edit && !edit->isAncestorOf(target) &&
+            target->window() == window_ && (refusing_ || !MayLeave(edit))) {
+            refusing_ = nullptr;
+            restoringFocus_ = true;
+            edit->setFocus(Qt::OtherFocusReason);
+            restoringFocus_ = false;
+            swallowRelease_ = target;
+            RefuseLeaving(edit);
+            return true;
+        }
+        if (!target)
+            break;
+        const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+        if (doubleClick && target == offsetFreqEdit_) {
+            rules_.OffsetFreqEditDblClick();
+            break;
+        }
+        // The first press of a double click opens a step list's popup; the second one lands
+        // on the popup, or arrives as a double click on the closed list.
+        for (QComboBox *box : {rxStepComboBox_, txStepComboBox_}) {
+            const int tag = box == rxStepComboBox_ ? 0 : 1;
+            const bool onPopup = box->view() && box->view()->window()->isAncestorOf(target) &&
+                                 box->view()->window()->isVisible();
+            const bool second = onPopup && lastStepPress_ == box && stepPressTime_.isValid() &&
+                                stepPressTime_.elapsed() <= QApplication::doubleClickInterval();
+            if ((doubleClick && target == box) || second) {
+                lastStepPress_ = nullptr;
+                box->hidePopup();
+                rules_.RxStepComboBoxDblClick(tag);
+                return true;
+            }
+            if (target == box) {
+                lastStepPress_ = box;
+                stepPressTime_.start();
+            }
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        if (watched != rxFreqEdit_ && watched != txFreqEdit_ && watched != offsetFreqEdit_)
+            break;
+        auto *edit = static_cast<QLineEdit *>(watched);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !MayLeave(edit)) {
+            RefuseLeaving(edit);
+            return true;
+        }
+        if (key == Qt::Key_Escape && edit->isModified()) {
+            SetEditText(edit, entryText_);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (watched == swallowRelease_) {
+            swallowRelease_ = nullptr;
+            return true;
+        }
+        break;
+    case QEvent::FocusIn:
+        if (!restoringFocus_ &&
+            (watched == rxFreqEdit_ || watched == txFreqEdit_ || watched == offsetFreqEdit_))
+            entryText_ = static_cast<QLineEdit *>(watched)->displayText();
+        break;
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
+        if ((watched == rxFreqEdit_ || watched == txFreqEdit_ || watched == offsetFreqEdit_) &&
+            !MayLeave(static_cast<QLineEdit *>(watched))) {
+            // The press that moved the focus follows at once and is refused; nothing else
+            // may take it later.
+            refusing_ = static_cast<QLineEdit *>(watched);
+            QTimer::singleShot(0, this, [this] { refusing_ = nullptr; });
+            break;
+        }
+        if (watched == rxFreqEdit_)
+            rules_.RxFreqEditExit();
+        else if (watched == txFreqEdit_)
+            rules_.TxFreqEditExit();
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace quarn

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ChannelListCommands.h"
+#include "FrequencyEntryRules.h"
+#include "MemoryEditorPage.h"
+#include "RadioImage.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QTableWidget;
+class QWidget;
+
+namespace quarn {
+
+// Hands the memory editor's frequency entry and the channel list's commands to their headless
+// logic: the spin buttons, the double clicks, leaving the frequency edits, the pop-up items,
+// the "&Edit" menu with Undo and Redo and its shortcuts, pop-up menus from the keyboard, and
+// the grid's selection. It finds the page's widgets by their object names. The main window
+// owns one.
+class EditorCommandWiring : public QObject {
+    Q_OBJECT
+public:
+    EditorCommandWiring(RadioImage &image, MemoryEditorPage &page, QWidget *memoryPage,
+                        QWidget *window);
+
+    FrequencyEntryRules &Rules() { return rules_; }
+    ChannelListCommands &Commands() { return commands_; }
+
+    // The "&Edit" menu, built once.
+    QMenu *EditMenu() const { return editMenu_; }
+    // Enables Undo, Redo and the list commands for the history, the tab shown and whether a
+    // transfer runs.
+    void UpdateStates(bool transferRunning);
+    // Copies the image's selection of the channel grid into the grid.
+    void MirrorSelection();
+
+    // Asked before an Insert drops filled channels; the window asks with a message box.
+    std::function<bool(int dropped)> AskInsertDrop;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ConnectSpinButtons();
+    void ConnectPopups();
+    void BuildEditMenu();
+    void AddKeyboardPopup(QWidget *widget, const std::function<void()> &open);
+    // Runs a list command and mirrors the page and the grid's selection afterwards.
+    void Run(const std::function<void()> &command);
+    void ReportSelection();
+    // The masked frequency or offset edit that has the focus, or null.
+    QLineEdit *FocusedMaskedEdit() const;
+    bool MayLeave(QLineEdit *edit) const;
+    void RefuseLeaving(QLineEdit *edit);
+    void SetEditText(QLineEdit *edit, const QString &text);
+
+    RadioImage &image_;
+    MemoryEditorPage &page_;
+    QWidget *memoryPage_;
+    QWidget *window_;
+    FrequencyEntryRules rules_;
+    ChannelListCommands commands_;
+
+    QTableWidget *channelGrid_;
+    QLineEdit *rxFreqEdit_;
+    QLineEdit *txFreqEdit_;
+    QLineEdit *offsetFreqEdit_;
+    QComboBox *rxStepComboBox_;
+    QComboBox *txStepComboBox_;
+    QComboBox *lastStepPress_ = nullptr;
+    QElapsedTimer stepPressTime_;
+    QMenu *popupMenu1_;
+    QMenu *popupMenu2_;
+    QMenu *editMenu_ = nullptr;
+    QAction *undo1_ = nullptr;
+    QAction *redo1_ = nullptr;
+    QList<QAction *> listActions_;
+    QString entryText_;            // the focused masked edit's text when it was entered
+    QPointer<QLineEdit> refusing_; // lost the focus to a press that is to be refused
+    QObject *swallowRelease_ = nullptr;
+    bool restoringFocus_ = false;
+    bool transferRunning_ = false;
+};
+
+} // namespace quarn

@@ -1,0 +1,146 @@
+#include "GuiTestSupport.h"
+
+#include "EditorCommandWiring.h"
+#include "SpinButton.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace quarn;
+using namespace quarn::test;
+
+namespace {
+
+class EditCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings("Bovanti", "Quarn").clear();
+        ShownErrors.clear();
+        form = StartForm(NoDevice(), dialogs);
+        grid = Find<QTableWidget>(*form, "ChannelStringGrid");
+        // Channels 000-004 on 145.000 to 145.004 MHz, as a load would leave them.
+        for (int i = 0; i < 5; ++i)
+            form->Image().Channels.AssignIfChanged(
+                i, "0014500" + std::to_string(i) + "000,1,0,0,0,0,,09,,09,000000000,0,0",
+                "CH" + std::to_string(i), "");
+        form->Image().Channels.ShowInEditor(0);
+        form->Image().History.Clear();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join("\n").toStdString();
+    }
+    QString Row(int slot) { return grid->item(slot, 2)->text(); }
+    QAction *Action(const char *name) { return Find<QAction>(*form, name); }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TMainForm> form;
+    QTableWidget *grid = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditCommandsTest, EditMenuSitsBetweenFilesAndRadio) {
+    QStringList titles;
+    for (QAction *a : form->menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&Files", "&Edit", "&Radio", "&Help"}));
+    QStringList items;
+    for (QAction *a : form->EditCommands().EditMenu()->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    EXPECT_EQ(items, (QStringList{"&Undo", "&Redo", "Copy", "Cut and Clear", "Cut and Shrink",
+                                  "Insert", "Overwrite", "Sort by Name", "Sort by Freq"}));
+}
+
+TEST_F(EditCommandsTest, SpinButtonStepsTheReceiveFrequency) {
+    auto *rx = Find<QLineEdit>(*form, "RxFreqEdit");
+    ASSERT_EQ(rx->text(), "145.000");
+    Find<QComboBox>(*form, "RxStepComboBox")->setCurrentIndex(6);
+    form->Image().Editor.Controls.RxStepComboBox = 6;
+    QTest::mouseClick(Find<TCSpinButton>(*form, "RxSpinButton")->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(rx->text(), "145.025");
+    QTest::mouseClick(Find<TCSpinButton>(*form, "RxUnitSpinButton")->DownButton(),
+                      Qt::LeftButton);
+    EXPECT_EQ(rx->text(), "144.025");
+}
+
+TEST_F(EditCommandsTest, PopupCutThenCtrlZInTheGridTakesItBack) {
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);
+    grid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 2), true);
+    Action("CutandClear1")->trigger();
+    EXPECT_EQ(Row(1), "");
+    EXPECT_EQ(Row(3), "");
+    EXPECT_EQ(grid->selectedRanges().size(), 1);
+    EXPECT_EQ(grid->selectedRanges().first().rowCount(), 1) << "the selection collapses";
+    EXPECT_EQ(form->Image().Channels.CopyCount, 3);
+    EXPECT_TRUE(Action("Undo1")->isEnabled());
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Row(1), "145.00100-CH1");
+    EXPECT_EQ(Row(3), "145.00300-CH3");
+    EXPECT_FALSE(Action("Undo1")->isEnabled());
+
+    QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Row(2), "");
+}
+
+TEST_F(EditCommandsTest, CtrlCCopiesOnlyWhileTheGridHasTheFocus) {
+    grid->setFocus();
+    grid->setCurrentCell(2, 1);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(form->Image().Channels.CopyCount, 1);
+    EXPECT_EQ(form->Image().Channels.CopyBuffer[0].Name, "CH2");
+
+    form->Image().Channels.CopyCount = 0;
+    auto *name = Find<QLineEdit>(*form, "MemoryNameEdit");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(form->Image().Channels.CopyCount, 0) << "the text field keeps its Ctrl+C";
+}
+
+TEST_F(EditCommandsTest, AHalfTypedFrequencyCannotBeLeft) {
+    auto *rx = Find<QLineEdit>(*form, "RxFreqEdit");
+    rx->setFocus();
+    rx->setCursorPosition(0);
+    QTest::keyClick(rx, Qt::Key_Delete);
+    ASSERT_TRUE(rx->isModified());
+    QTest::keyClick(rx, Qt::Key_Tab);
+    EXPECT_TRUE(rx->hasFocus());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(4, 1)).center());
+    EXPECT_EQ(grid->currentRow(), 0) << "the press on another row was refused";
+    QTest::keyClick(rx, Qt::Key_Escape);
+    EXPECT_EQ(rx->text(), "145.000");
+    QTest::keyClick(rx, Qt::Key_Tab);
+    EXPECT_FALSE(rx->hasFocus());
+}
+
+TEST_F(EditCommandsTest, VfoItemPutsTheVfoIntoTheChannel) {
+    auto *item = Find<QMenu>(*form, "PopupMenu2")->actions().at(1); // "VFO &2"
+    ASSERT_EQ(item->text(), "VFO &2");
+    item->trigger();
+    EXPECT_EQ(form->Image().Channels.At(0).RxRecord.substr(0, 11),
+              form->Image().Vfos.At(1).Record.substr(0, 11));
+    EXPECT_EQ(Row(0).section('-', 1), "") << "the name is cleared";
+}
+
+TEST_F(EditCommandsTest, DoubleClickOnAStepListTakesTheStandardStep) {
+    auto *step = Find<QComboBox>(*form, "RxStepComboBox");
+    ASSERT_EQ(step->currentIndex(), 1);
+    QTest::mouseDClick(step, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return step->currentIndex() == 0; }, 3000))
+        << "145 MHz on model A: 5 kHz";
+    EXPECT_FALSE(step->view()->isVisible());
+}
