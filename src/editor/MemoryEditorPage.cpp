@@ -30,7 +30,7 @@ void MemoryEditorPage::Changed() {
 
 void MemoryEditorPage::StoreEditor() {
     UndoHistory::Action action(image_.History, "Edit");
-    image_.CollectShownEntry();
+    image_.CollectEditorEntry();
 }
 
 void MemoryEditorPage::ShowCurrentEntry() {

@@ -67,21 +67,34 @@ void RadioImage::ResetToDefaults()
     Origin = ImageOrigin::Defaults;
 }
 
-void RadioImage::CollectShownEntry()
+void RadioImage::CollectEditorEntry()
 {
+    // Each list stores the editor only while its own tab is shown.
     Channels.CollectFromEditor();
     Vfos.CollectFromEditor();
     CallChannels.CollectFromEditor();
     Dtmf.CollectFromEditor();
 }
 
-void RadioImage::CollectEditorEntry() { CollectShownEntry(); }
-
 void RadioImage::ShowEditorEntry()
 {
-    if (Editor.ChannelsShown())
-        Channels.ShowInEditor(Channels.CurrentIndex >= 0 ? Channels.CurrentIndex
-                                                         : Editor.ChannelGridRow - 1);
+    auto current = [](int index, int gridRow) { return index >= 0 ? index : gridRow - 1; };
+    switch (Editor.TabSet1) {
+    case EditorPanelState::ChannelsTab:
+        Channels.ShowInEditor(current(Channels.CurrentIndex, Editor.ChannelGridRow));
+        break;
+    case EditorPanelState::VfoTab:
+        Vfos.ShowInEditor(current(Vfos.CurrentIndex, Editor.VfoGridRow));
+        break;
+    case EditorPanelState::CallTab:
+        CallChannels.ShowInEditor(current(CallChannels.CurrentIndex, Editor.CallGridRow));
+        break;
+    case EditorPanelState::DtmfTab:
+        Dtmf.ShowInEditor(current(Dtmf.CurrentIndex, Editor.DtmfGridRow));
+        break;
+    default:
+        break;
+    }
 }
 
 std::function<void()> RadioImage::ParseAllSections(ByteSource &source)

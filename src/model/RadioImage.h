@@ -27,10 +27,6 @@ public:
     CallChannelTable CallChannels{*this};
     DtmfTable Dtmf{*this};
 
-    // Takes the editor's values into the entry of the list shown (each list acts only while
-    // its own tab is shown).
-    void CollectShownEntry();
-
     // Undo and redo of the changes made from the window. Every section joins it in
     // JoinUndoSections(); downloads, uploads, loads and the start-up reset clear it.
     UndoHistory History{UnsavedChanges};

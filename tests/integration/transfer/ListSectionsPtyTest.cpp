@@ -61,7 +61,7 @@ TEST_P(ListSectionsPtyTest, DownloadThenChangedOnlyUploadRoundTrips) {
 
     radio.Transfer.UploadToRadio(false);
     ASSERT_EQ(radio.Status.Text(), "");
-    std::vector<std::string> expected = {"ID", "BCN 0", "AI 0", "DL", "DL 1",
+    std::vector<std::string> expected = {"ID",           "BCN 0",           "AI 0", "DL", "DL 1",
                                          "VW 3," + s144, "PV 3,00144,00148"};
     if (modelA) {
         expected.push_back("CW 0,0,00145000000,1,0,0,0,0,,09,,09,000000000,0,0");
@@ -71,9 +71,9 @@ TEST_P(ListSectionsPtyTest, DownloadThenChangedOnlyUploadRoundTrips) {
                     {"DM 03,#31 ", "DMN 03,Gate", "PT 6", "DL " + image.SavedDlSetting});
     ASSERT_TRUE(radio.Sim.WaitForCommands(downloaded + expected.size(), 5000ms));
     const std::vector<std::string> log = radio.Sim.LogLines();
-    EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(downloaded),
-                                       log.end()),
-              expected);
+    EXPECT_EQ(
+        std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(downloaded), log.end()),
+        expected);
     EXPECT_EQ(image.CallChannels.ChangeMark(0), !modelA) << "model E keeps the mark";
 
     // What the radio holds now is what the program holds.

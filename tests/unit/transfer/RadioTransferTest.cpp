@@ -355,9 +355,7 @@ TEST_F(RadioTransferTest, WriteAllFromAnIncompleteImageAsksFirst) {
     radio.Sent.clear();
     transfer.UploadToRadio(true);
     EXPECT_TRUE(asked.empty());
-    // Channels, then 4 VW, 4 PV and 2 PC for the VFOs, 2 CW for the call channels, and 10 DM,
-    // 10 DMN, TSP, TXH and PT for the DTMF memories.
-    EXPECT_EQ(radio.Sent.size(), 5u + 218 + 2 + 3 + 1 + 10 + 2 + 23);
+    EXPECT_EQ(radio.Sent.size(), 5u + 218 + 2 + 3 + kListWrites + 1);
 
     // A download that fails over a complete image leaves real values everywhere.
     radio.Silent = [](const std::string &command) { return command == "MR 0,0,100"; };
