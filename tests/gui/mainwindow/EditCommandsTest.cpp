@@ -144,3 +144,18 @@ TEST_F(EditCommandsTest, DoubleClickOnAStepListTakesTheStandardStep) {
         << "145 MHz on model A: 5 kHz";
     EXPECT_FALSE(step->view()->isVisible());
 }
+
+TEST_F(EditCommandsTest, PopupMenusOpenFromTheKeyboard) {
+    auto *popup1 = Find<QMenu>(*form, "PopupMenu1");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(WaitFor([&] { return popup1->isVisible(); }, 3000));
+    popup1->hide();
+
+    auto *popup2 = Find<QMenu>(*form, "PopupMenu2");
+    auto *rx = Find<QLineEdit>(*form, "RxFreqEdit");
+    rx->setFocus();
+    QTest::keyClick(rx, Qt::Key_Menu);
+    EXPECT_TRUE(WaitFor([&] { return popup2->isVisible(); }, 3000));
+    popup2->hide();
+}
