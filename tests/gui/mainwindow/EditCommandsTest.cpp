@@ -68,8 +68,7 @@ TEST_F(EditCommandsTest, SpinButtonStepsTheReceiveFrequency) {
     form->Image().Editor.Controls.RxStepComboBox = 6;
     QTest::mouseClick(Find<TCSpinButton>(*form, "RxSpinButton")->UpButton(), Qt::LeftButton);
     EXPECT_EQ(rx->text(), "145.025");
-    QTest::mouseClick(Find<TCSpinButton>(*form, "RxUnitSpinButton")->DownButton(),
-                      Qt::LeftButton);
+    QTest::mouseClick(Find<TCSpinButton>(*form, "RxUnitSpinButton")->DownButton(), Qt::LeftButton);
     EXPECT_EQ(rx->text(), "144.025");
 }
 
