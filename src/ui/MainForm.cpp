@@ -5,6 +5,8 @@
 #include "HelpWindow.h"
 #include "MemoryChannelsPage.h"
 #include "PacketTerminalPage.h"
+#include "PortDialog.h"
+#include "PortDiagnosis.h"
 #include "ProgressDialog.h"
 
 #include <QApplication>
@@ -28,6 +30,15 @@ namespace {
 
 QSettings Settings() {
     return QSettings("Bovanti", "Quarn");
+}
+
+QString ComDeviceKey(unsigned port) {
+    return QStringLiteral("Settings/ComDevice%1").arg(port);
+}
+
+// The device chosen for COM port n in the settings; empty when none.
+std::string ComDeviceSetting(unsigned port) {
+    return Settings().value(ComDeviceKey(port)).toString().toStdString();
 }
 
 // The one-character decimal separator of the user's locale; a point where the locale's
@@ -180,6 +191,9 @@ void TMainForm::BuildMenus() {
         comItems_[i]->setCheckable(true);
         connect(comItems_[i], &QAction::triggered, this, [this, i] { SelectComPort(i + 1, true); });
     }
+    ports->addSeparator();
+    chooseDevice1_ = AddAction(ports, tr("Choose &device\u2026"), "ChooseDevice1");
+    connect(chooseDevice1_, &QAction::triggered, this, &TMainForm::ChooseDevice1Click);
     QMenu *models = AddMenu(radio, tr("&Model"), "Model1");
     model1_ = models->menuAction();
     a1_ = AddAction(models, tr("&A"), "A1");
@@ -220,12 +234,7 @@ void TMainForm::ConnectPort() {
         QMessageBox::information(this, QString::fromStdString(caption),
                                  QString::fromStdString(text));
     };
-    comThread1_.DevicePath = [](unsigned port) {
-        return Settings()
-            .value(QStringLiteral("Settings/ComDevice%1").arg(port))
-            .toString()
-            .toStdString();
-    };
+    comThread1_.DevicePath = ComDeviceSetting;
 }
 
 void TMainForm::FormCreate() {
@@ -280,8 +289,29 @@ void TMainForm::SelectComPort(unsigned port, bool closeFirst) {
     // A click has already ticked the item; only a port that opened keeps a tick.
     for (unsigned i = 0; i < comItems_.size(); ++i)
         comItems_[i]->setChecked(comThread1_.PortOk() && port == i + 1);
+    // The component's own text first, then the device, the cause and what to do.
     if (!comThread1_.PortOk())
-        statusLine_.SetText(comThread1_.PortError());
+        statusLine_.SetText(PortDiagnosis::StatusText(comThread1_));
+}
+
+TPortDialog *TMainForm::PortDialog() {
+    if (!portDialog_)
+        portDialog_ = new TPortDialog(ComDeviceSetting, this);
+    return portDialog_;
+}
+
+void TMainForm::ChooseDevice1Click() {
+    TPortDialog *dialog = PortDialog();
+    if (!dialog->Choose(comThread1_.Port()))
+        return;
+    const unsigned port = dialog->ChosenPort();
+    QSettings settings = Settings();
+    if (dialog->ChosenPath().empty())
+        settings.remove(ComDeviceKey(port));
+    else
+        settings.setValue(ComDeviceKey(port), QString::fromStdString(dialog->ChosenPath()));
+    settings.sync();
+    SelectComPort(port, true);
 }
 
 void TMainForm::SelectModel(int model) {
@@ -342,7 +372,7 @@ void TMainForm::RunTransfer(const std::function<void()> &procedure) {
 void TMainForm::UpdateCommandStates() {
     const bool idle = !TransferRunning();
     for (QAction *a : {readFile1_, writeFile1_, readRadio1_, writeRadio1_, all1_, changedOnly1_,
-                       comPort1_, model1_, a1_, e1_})
+                       comPort1_, chooseDevice1_, model1_, a1_, e1_})
         a->setEnabled(idle);
     for (QAction *a : comItems_)
         a->setEnabled(idle);

@@ -28,6 +28,7 @@ class TAboutDialog;
 class TChangedDialog;
 class THelpWindow;
 class TProgressDialog;
+class TPortDialog;
 
 // The program's main window: menus, pages, status bar and dialogs, and the owner of the radio
 // image, the serial port, the command exchange and the transfer procedures for the life of the
@@ -48,6 +49,8 @@ public:
     void Changedonly1Click();
     void Contents1Click();
     void About1Click();
+    // Radio, Com Port, "Choose &device…": the port dialog.
+    void ChooseDevice1Click();
 
     void SelectComPort(unsigned port, bool closeFirst);
     void SelectModel(int model);
@@ -64,6 +67,7 @@ public:
     FileCommands &Files() { return *files_; }
     const TComThread &ComPort() const { return comThread1_; }
     TProgressDialog *ProgressWindow() const { return progressDialog_; }
+    TPortDialog *PortDialog();
     THelpWindow *HelpWindow() const { return helpWindow_; }
     bool TransferRunning() const { return transferDepth_ > 0; }
 
@@ -114,6 +118,7 @@ private:
     TChangedDialog *changedDialog_ = nullptr;
     TAboutDialog *aboutDialog_ = nullptr;
     THelpWindow *helpWindow_ = nullptr;
+    TPortDialog *portDialog_ = nullptr;
 
     QAction *readFile1_ = nullptr;
     QAction *writeFile1_ = nullptr;
@@ -124,6 +129,7 @@ private:
     QAction *comPort1_ = nullptr;
     QAction *model1_ = nullptr;
     std::array<QAction *, 4> comItems_{};
+    QAction *chooseDevice1_ = nullptr;
     QAction *a1_ = nullptr;
     QAction *e1_ = nullptr;
 

@@ -1,17 +1,24 @@
 #include "GuiTestSupport.h"
 
+#include "PortDialog.h"
 #include "QuarnApplication.h"
+#include "RadioSimProcess.h"
 #include "SingleInstance.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QLocale>
 #include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 using namespace quarn;
@@ -80,4 +87,46 @@ TEST(ShellTest, CommaSeparatorChangesMasksAndToneTexts) {
     form->Image().Channels.CollectFromEditor();
     EXPECT_EQ(form->Image().Channels.At(0).RxRecord.substr(0, 11), "00438006250");
     EXPECT_EQ(form->Image().Channels.GridText(0), "438,00625-");
+}
+
+TEST(ShellTest, PortDialogStoresTheChosenDeviceAndOpensIt) {
+    QSettings("Bovanti", "Quarn").clear();
+    RadioSimProcess sim({"--unpaced"});
+    ScriptedDialogs dialogs;
+    ::unsetenv("QUARN_COM2");
+    auto form = StartForm(NoDevice(), dialogs);
+    auto *item = Find<QAction>(*form, "ChooseDevice1");
+    ASSERT_NE(item, nullptr);
+    const QList<QAction *> items = Find<QMenu>(*form, "ComPort1")->actions();
+    const auto at = items.indexOf(item);
+    ASSERT_GE(at, 2);
+    EXPECT_TRUE(items[at - 1]->isSeparator());
+    EXPECT_EQ(items[at - 2]->objectName(), "Com41");
+
+    TPortDialog *dialog = form->PortDialog();
+    dialog->Scan = [&] {
+        SerialPortEntry entry;
+        entry.Path = sim.PtyPath();
+        entry.Driver = "pty";
+        return std::vector<SerialPortEntry>{entry};
+    };
+    QTimer::singleShot(0, dialog, [&] {
+        auto *list = dialog->findChild<QTreeWidget *>("PortListView");
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        EXPECT_EQ(list->topLevelItem(0)->text(1), "serial port, driver pty");
+        dialog->findChild<QComboBox *>("ComNumberComboBox")->setCurrentIndex(1);
+        list->setCurrentItem(list->topLevelItem(0));
+        EXPECT_EQ(dialog->findChild<QLineEdit *>("DevicePathEdit")->text(),
+                  QString::fromStdString(sim.PtyPath()));
+        EXPECT_TRUE(dialog->findChild<QLabel *>("MappingLabel")
+                        ->text()
+                        .contains("Com 1: /nonexistent/quarn-test-tty (QUARN_COM1 overrides"));
+        dialog->accept();
+    });
+    form->ChooseDevice1Click();
+    EXPECT_EQ(QSettings("Bovanti", "Quarn").value("Settings/ComDevice2").toString().toStdString(),
+              sim.PtyPath());
+    EXPECT_TRUE(form->ComPort().PortOk());
+    EXPECT_TRUE(Find<QAction>(*form, "Com21")->isChecked());
+    EXPECT_EQ(StatusText(*form), "");
 }
