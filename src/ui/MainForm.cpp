@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QLabel>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -98,6 +101,7 @@ TMainForm::TMainForm(QWidget *parent)
     transfer_ = std::make_unique<RadioTransfer>(image_, *exchange_, *progress_, statusLine_);
     transfer_->SwitchToFirstTab = [this] { page_.SwitchToFirstTab(); };
     files_ = std::make_unique<FileCommands>(image_, page_, *this);
+    csv_ = std::make_unique<ChannelCsvCommands>(image_, *this);
     terminalPage_->SendCommand = [this](const std::string &command) {
         exchange_->SendCommand(command);
     };
@@ -169,6 +173,10 @@ void TMainForm::BuildMenus() {
     files->setObjectName("Files1");
     readFile1_ = AddAction(files, tr("&Load"), "ReadFile1");
     writeFile1_ = AddAction(files, tr("&Save"), "Writefile1");
+    exportCsv1_ = AddAction(files, tr("Export channels (CSV)\u2026"), "ExportCsv1");
+    importCsv1_ = AddAction(files, tr("Import channels (CSV)\u2026"), "ImportCsv1");
+    connect(exportCsv1_, &QAction::triggered, this, &TMainForm::ExportCsv1Click);
+    connect(importCsv1_, &QAction::triggered, this, &TMainForm::ImportCsv1Click);
     files->addSeparator();
     QAction *exit = AddAction(files, tr("e&Xit"), "eXit1");
     connect(readFile1_, &QAction::triggered, this, &TMainForm::ReadFile1Click);
@@ -330,6 +338,66 @@ void TMainForm::Writefile1Click() {
     files_->Writefile1Click();
 }
 
+void TMainForm::ExportCsv1Click() {
+    csv_->ExportCsv1Click();
+}
+
+void TMainForm::ImportCsv1Click() {
+    csv_->ImportCsv1Click();
+}
+
+std::optional<std::string> TMainForm::AskCsvOpenFileName() {
+    if (csvDialogs_)
+        return csvDialogs_->AskCsvOpenFileName();
+    QFileDialog dialog(this, tr("Import channels (CSV)"));
+    dialog.setObjectName("CsvOpenDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({tr("CSV files (*.csv)"), tr("All files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
+std::optional<std::string> TMainForm::AskCsvSaveFileName() {
+    if (csvDialogs_)
+        return csvDialogs_->AskCsvSaveFileName();
+    QFileDialog dialog(this, tr("Export channels (CSV)"));
+    dialog.setObjectName("CsvSaveDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(tr("CSV files (*.csv)"));
+    dialog.setDefaultSuffix("csv");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
+void TMainForm::ShowImportSummary(const std::string &summary,
+                                  const std::vector<std::string> &rows) {
+    if (csvDialogs_) {
+        csvDialogs_->ShowImportSummary(summary, rows);
+        return;
+    }
+    QDialog dialog(this);
+    dialog.setObjectName("CsvImportSummary");
+    dialog.setWindowTitle(tr("Import channels (CSV)"));
+    auto *text = new QPlainTextEdit(&dialog);
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QStringList lines;
+    for (const std::string &row : rows)
+        lines << QString::fromStdString(row);
+    text->setPlainText(lines.join('\n'));
+    text->setMinimumSize(640, 280);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QString::fromStdString(summary), &dialog));
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    dialog.exec();
+}
+
 void TMainForm::eXit1Click() {
     close();
 }
@@ -371,7 +439,7 @@ void TMainForm::RunTransfer(const std::function<void()> &procedure) {
 
 void TMainForm::UpdateCommandStates() {
     const bool idle = !TransferRunning();
-    for (QAction *a : {readFile1_, writeFile1_, readRadio1_, writeRadio1_, all1_, changedOnly1_,
+    for (QAction *a : {readFile1_, writeFile1_, exportCsv1_, importCsv1_, readRadio1_, writeRadio1_, all1_, changedOnly1_,
                        comPort1_, chooseDevice1_, model1_, a1_, e1_})
         a->setEnabled(idle);
     for (QAction *a : comItems_)

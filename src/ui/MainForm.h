@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelCsvCommands.h"
 #include "ComThread.h"
 #include "CommandExchange.h"
 #include "EditEntryTracker.h"
@@ -34,7 +35,10 @@ class TPortDialog;
 // image, the serial port, the command exchange and the transfer procedures for the life of the
 // program. It wires the headless logic to Qt and holds no rules of its own beyond the shell's
 // start-up, settings and command states.
-class TMainForm : public QMainWindow, public ImageObserver, public FileCommandHost {
+class TMainForm : public QMainWindow,
+                  public ImageObserver,
+                  public FileCommandHost,
+                  public ChannelCsvHost {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget *parent = nullptr);
@@ -51,6 +55,9 @@ public:
     void About1Click();
     // Radio, Com Port, "Choose &device…": the port dialog.
     void ChooseDevice1Click();
+    // Files, "Export channels (CSV)…" and "Import channels (CSV)…".
+    void ExportCsv1Click();
+    void ImportCsv1Click();
 
     void SelectComPort(unsigned port, bool closeFirst);
     void SelectModel(int model);
@@ -60,6 +67,7 @@ public:
 
     // Lets tests answer the file dialogs and prompts; null restores the real dialogs.
     void SetDialogs(FileCommandHost *dialogs) { dialogs_ = dialogs; }
+    void SetCsvDialogs(ChannelCsvHost *dialogs) { csvDialogs_ = dialogs; }
     // Brings the window to the front (a second copy of the program asked for it).
     void BringToFront();
 
@@ -80,6 +88,12 @@ public:
     std::optional<std::string> AskSaveFileName(const std::string &preset) override;
     Answer AskSaveChanges(const std::string &fileName, bool offerCancel) override;
     void SetStatusText(const std::string &text) override { statusLine_.SetText(text); }
+
+    // ChannelCsvHost
+    std::optional<std::string> AskCsvOpenFileName() override;
+    std::optional<std::string> AskCsvSaveFileName() override;
+    void ShowImportSummary(const std::string &summary,
+                           const std::vector<std::string> &rows) override;
 
 protected:
     bool event(QEvent *event) override;
@@ -137,8 +151,12 @@ private:
     std::unique_ptr<CommandExchange> exchange_;
     std::unique_ptr<RadioTransfer> transfer_;
     std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<ChannelCsvCommands> csv_;
 
     FileCommandHost *dialogs_ = nullptr;
+    ChannelCsvHost *csvDialogs_ = nullptr;
+    QAction *exportCsv1_ = nullptr;
+    QAction *importCsv1_ = nullptr;
     int transferDepth_ = 0;
     bool closeRequested_ = false;
     bool sized_ = false;
