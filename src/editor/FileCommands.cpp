@@ -132,12 +132,21 @@ bool FileCommands::SaveFile(const std::string &path) {
     return true;
 }
 
+bool FileCommands::MayReadRadio() {
+    image_.CollectEditorEntry();
+    return OfferSave();
+}
+
 bool FileCommands::MayClose() {
+    return OfferSave();
+}
+
+bool FileCommands::OfferSave() {
     if (!image_.UnsavedChanges)
         return true;
     switch (host_.AskSaveChanges(loadedFileName_, true)) {
     case FileCommandHost::Answer::Yes:
-        // A save that is cancelled or fails keeps the window, so nothing is lost unasked.
+        // A save that is cancelled or fails stops the caller, so nothing is lost unasked.
         return Writefile1Click();
     case FileCommandHost::Answer::No:
         return true;

@@ -78,6 +78,7 @@ public:
     TPortDialog *PortDialog();
     THelpWindow *HelpWindow() const { return helpWindow_; }
     bool TransferRunning() const { return transferDepth_ > 0; }
+    QTimer &Timer1() { return timer1_.Timer(); }
 
     // ImageObserver
     void ChannelRowChanged(int index) override;
@@ -88,6 +89,7 @@ public:
     std::optional<std::string> AskSaveFileName(const std::string &preset) override;
     Answer AskSaveChanges(const std::string &fileName, bool offerCancel) override;
     void SetStatusText(const std::string &text) override { statusLine_.SetText(text); }
+    bool AskOverwriteRadio(const std::string &question) override;
 
     // ChannelCsvHost
     std::optional<std::string> AskCsvOpenFileName() override;
