@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <memory>
 #include <pthread.h>
 #include <thread>
 
@@ -103,8 +104,7 @@ int QuarnCtl::Run(int argc, const char *const *argv) {
 
     CLI::App *write = app.add_subcommand(
         "write", "Write a .d7s file to the radio: everything, or what differs from an older file");
-    write->add_option("--port", port, "Serial device of the radio, e.g. /dev/ttyUSB0")
-        ->required();
+    write->add_option("--port", port, "Serial device of the radio, e.g. /dev/ttyUSB0")->required();
     addModel(write);
     write
         ->add_option("--changed-from", changedFrom,
@@ -149,13 +149,12 @@ int QuarnCtl::Read(const std::string &port, const std::string &model, const std:
     image.RadioModel = ModelOf(model);
     image.ResetToDefaults();
     RadioSession session(image, err_);
+    // Before the port's reader thread starts, so that it inherits the blocked signals.
+    auto watcher = std::make_unique<InterruptWatcher>(session);
     if (std::string error = session.Open(port); !error.empty())
         return Fail(error);
-    std::string failure;
-    {
-        InterruptWatcher watcher(session);
-        failure = session.Download();
-    }
+    const std::string failure = session.Download();
+    watcher.reset();
     if (!failure.empty())
         return Fail(failure + " Nothing was written to " + output + ".");
     if (std::string error = ImageFile::Save(output, image); !error.empty())
@@ -178,13 +177,11 @@ int QuarnCtl::Write(const std::string &port, const std::string &model, const std
     if (std::string error = ImageFile::Load(input, image); !error.empty())
         return Fail(error);
     RadioSession session(image, err_);
+    auto watcher = std::make_unique<InterruptWatcher>(session);
     if (std::string error = session.Open(port); !error.empty())
         return Fail(error);
-    std::string failure;
-    {
-        InterruptWatcher watcher(session);
-        failure = session.Upload(!changedOnly);
-    }
+    const std::string failure = session.Upload(!changedOnly);
+    watcher.reset();
     if (!failure.empty())
         return Fail(failure);
     std::fprintf(out_, "Wrote %s to the radio%s.\n", input.c_str(),
@@ -243,8 +240,8 @@ int QuarnCtl::Check(const std::string &input) {
         try {
             probe.ShowRecord(slot.RxRecord, slot.TxRecord);
         } catch (const std::exception &e) {
-            return Fail(input + ": channel " + ChannelTable::ChannelId(i) + " cannot be shown: " +
-                        e.what());
+            return Fail(input + ": channel " + ChannelTable::ChannelId(i) +
+                        " cannot be shown: " + e.what());
         }
         if (!IsEmptyRecord(slot.RxRecord))
             ++used;

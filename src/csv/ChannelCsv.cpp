@@ -266,8 +266,8 @@ Decision Decide(const ChirpChannel &c, RadioModelId model) {
     const int ctcssNumber = ToneIndexToNumber(ctcssIndex);
     if (tx) {
         std::snprintf(record, sizeof record, "%011lld,%d,0,0,%d,%d,,%02d,,%02d,,%d,%d",
-                      static_cast<long long>(rx), step, toneOn ? 1 : 0, ctcssOn ? 1 : 0,
-                      toneNumber, ctcssNumber, mode, lockout ? 1 : 0);
+                      static_cast<long long>(rx), step, toneOn ? 1 : 0, ctcssOn ? 1 : 0, toneNumber,
+                      ctcssNumber, mode, lockout ? 1 : 0);
         slot.RxRecord = record;
         std::vector<std::string> ignored;
         const int txStep = StepIndex(c.Step, *tx, model, ignored);
@@ -360,8 +360,8 @@ CsvImportPlan ChannelCsv::PlanImport(const std::string &bytes, RadioModelId mode
     }
     for (std::size_t c = 0; c < columns.size(); ++c)
         if (columns[c].Required && position[c] < 0)
-            throw CsvFormatError(header.Line, "the header has no " +
-                                                  std::string(columns[c].Header) + " column");
+            throw CsvFormatError(header.Line,
+                                 "the header has no " + std::string(columns[c].Header) + " column");
 
     CsvImportPlan plan;
     std::map<int, int> taken; // slot index -> line
@@ -421,14 +421,13 @@ CsvImportPlan ChannelCsv::PlanImport(const std::string &bytes, RadioModelId mode
 
 void ChannelCsv::Apply(const CsvImportPlan &plan, RadioImage &image) {
     ChannelTable &table = image.Channels;
-    table.CollectFromEditor();
+    image.CollectEditorEntry();
     for (const CsvImportPlan::Store &store : plan.Stores) {
         table.AssignIfChanged(store.Index, store.Slot.RxRecord, store.Slot.Name,
                               store.Slot.TxRecord);
         table.UpdateGridRow(store.Index);
     }
-    if (image.Editor.ChannelsShown() && table.CurrentIndex >= 0)
-        table.ShowInEditor(table.CurrentIndex);
+    image.ShowEditorEntry();
 }
 
 } // namespace quarn

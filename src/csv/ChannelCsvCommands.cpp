@@ -68,8 +68,8 @@ bool ChannelCsvCommands::ExportFile(const std::string &path) {
         host_.SetStatusText("Export failed: " + why + "; " + path + " was left unchanged.");
         return false;
     }
-    host_.SetStatusText("Exported " + std::to_string(rows) + (rows == 1 ? " channel" : " channels") +
-                        " to " + path + ".");
+    host_.SetStatusText("Exported " + std::to_string(rows) +
+                        (rows == 1 ? " channel" : " channels") + " to " + path + ".");
     return true;
 }
 

@@ -84,19 +84,19 @@ std::vector<Column> BuildTable() {
     table.push_back(TextColumn("RxDtcsCode", &ChirpChannel::RxDtcsCode));
     table.push_back(TextColumn("CrossMode", &ChirpChannel::CrossMode));
     table.push_back(TextColumn("Mode", &ChirpChannel::Mode));
-    table.push_back({"TStep",
-                     [](const ChirpChannel &c) { return ChirpColumns::FormatScaled(c.Step / 10, 2); },
-                     [](const std::string &text, ChirpChannel &c) -> ReadResult {
-                         if (TrimLine(text).empty()) {
-                             c.Step = 0;
-                             return std::nullopt;
-                         }
-                         auto value = ChirpColumns::ParseScaled(text, 3);
-                         if (!value)
-                             return "TStep \"" + text + "\" is not a number of kHz";
-                         c.Step = *value;
-                         return std::nullopt;
-                     }});
+    table.push_back(
+        {"TStep", [](const ChirpChannel &c) { return ChirpColumns::FormatScaled(c.Step / 10, 2); },
+         [](const std::string &text, ChirpChannel &c) -> ReadResult {
+             if (TrimLine(text).empty()) {
+                 c.Step = 0;
+                 return std::nullopt;
+             }
+             auto value = ChirpColumns::ParseScaled(text, 3);
+             if (!value)
+                 return "TStep \"" + text + "\" is not a number of kHz";
+             c.Step = *value;
+             return std::nullopt;
+         }});
     table.push_back(TextColumn("Skip", &ChirpChannel::Skip));
     table.push_back(TextColumn("Power", &ChirpChannel::Power));
     table.push_back({"Comment", [](const ChirpChannel &c) { return c.Comment; },
@@ -176,8 +176,8 @@ std::string ChirpColumns::FormatScaled(std::int64_t value, int decimals) {
     std::string text = std::to_string(value / scale);
     if (decimals > 0) {
         std::string fraction = std::to_string(value % scale);
-        text += "." + std::string(static_cast<std::size_t>(decimals) - fraction.size(), '0') +
-                fraction;
+        text +=
+            "." + std::string(static_cast<std::size_t>(decimals) - fraction.size(), '0') + fraction;
     }
     return text;
 }

@@ -25,7 +25,7 @@ struct ChirpChannel {
     std::string RxDtcsCode = "023";
     std::string CrossMode = "Tone->Tone";
     std::string Mode = "FM";
-    Hertz Step = 0; // 0: the file gives none
+    Hertz Step = 0;   // 0: the file gives none
     std::string Skip; // "", "S", "P"
     std::string Power;
     std::string Comment;

@@ -11,8 +11,8 @@ namespace {
 struct ParseState {
     std::vector<CsvRow> rows;
     CsvRow current;
-    int line = 1;       // line of the byte being fed
-    int rowStart = 0;   // line the current record started on; 0 before its first byte
+    int line = 1;     // line of the byte being fed
+    int rowStart = 0; // line the current record started on; 0 before its first byte
 };
 
 void OnField(void *text, std::size_t length, void *data) {
@@ -56,8 +56,7 @@ std::vector<CsvRow> CsvTable::Parse(const std::string &bytes) {
             state.rowStart = state.line;
         if (csv_parse(&parser, &byte, 1, OnField, OnRowEnd, &state) != 1) {
             throw CsvFormatError(state.line,
-                                 std::string("malformed CSV (") +
-                                     csv_strerror(csv_error(&parser)) +
+                                 std::string("malformed CSV (") + csv_strerror(csv_error(&parser)) +
                                      "): a quote must open a field, and end it or be doubled");
         }
         if (byte == '\n')

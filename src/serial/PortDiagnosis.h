@@ -11,12 +11,12 @@ class TComThread;
 struct DeviceFacts {
     bool Exists = false;
     bool CharacterDevice = false;
-    bool Terminal = false;    // a character device that answers terminal calls
-    std::string OwnerName;    // user owning the device node
-    std::string GroupName;    // group owning the device node, e.g. dialout
+    bool Terminal = false; // a character device that answers terminal calls
+    std::string OwnerName; // user owning the device node
+    std::string GroupName; // group owning the device node, e.g. dialout
     bool GroupCanWrite = false;
-    std::string UserName;     // the user running the program
-    bool UserInGroup = false; // listed as a member of GroupName (maybe not active yet)
+    std::string UserName;         // the user running the program
+    bool UserInGroup = false;     // listed as a member of GroupName (maybe not active yet)
     bool SessionHasGroup = false; // this process already carries that group
 };
 

@@ -104,16 +104,16 @@ void TPortDialog::Refresh() {
 }
 
 void TPortDialog::ShowSetting() {
-    const QString stored =
-        setting_ ? QString::fromStdString(setting_(ChosenPort())) : QString();
+    const QString stored = setting_ ? QString::fromStdString(setting_(ChosenPort())) : QString();
     path_->setText(stored);
 }
 
 void TPortDialog::ShowMapping() {
     QStringList lines;
     for (unsigned port = 1; port <= 4; ++port)
-        lines << tr("Com %1: %2").arg(port).arg(
-                     QString::fromStdString(DescribeComDevice(port, setting_)));
+        lines << tr("Com %1: %2")
+                     .arg(port)
+                     .arg(QString::fromStdString(DescribeComDevice(port, setting_)));
     mapping_->setText(lines.join('\n'));
 }
 

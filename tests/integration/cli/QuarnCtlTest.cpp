@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -36,32 +37,53 @@ std::string Slurp(const std::string &path) {
     return text.str();
 }
 
-// Runs quarnctl with the arguments, its output streams going to files in a scratch folder.
-Result RunQuarnCtl(const std::vector<std::string> &args) {
-    TempDir scratch;
-    const std::string out = scratch.File("out"), err = scratch.File("err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all{QUARNCTL_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &arg : all)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    Result result;
-    if (posix_spawn(&pid, QUARNCTL_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        result.Code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+// A running quarnctl whose output streams go to files in a scratch folder.
+class QuarnCtlProcess {
+public:
+    explicit QuarnCtlProcess(const std::vector<std::string> &args) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        std::vector<std::string> all{QUARNCTL_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (std::string &arg : all)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, QUARNCTL_PATH, &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
     }
-    posix_spawn_file_actions_destroy(&actions);
-    result.Out = Slurp(out);
-    result.Err = Slurp(err);
-    return result;
+    ~QuarnCtlProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+        }
+    }
+    void Signal(int signal) { ::kill(pid_, signal); }
+    Result Wait() {
+        Result result;
+        int status = 0;
+        if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_)
+            result.Code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        pid_ = -1;
+        result.Out = Slurp(out_);
+        result.Err = Slurp(err_);
+        return result;
+    }
+
+private:
+    TempDir scratch_;
+    std::string out_ = scratch_.File("out"), err_ = scratch_.File("err");
+    pid_t pid_ = -1;
+};
+
+Result RunQuarnCtl(const std::vector<std::string> &args) {
+    return QuarnCtlProcess(args).Wait();
 }
 
 std::vector<Slot> SlotsOf(const std::string &path) {
@@ -188,6 +210,24 @@ TEST(QuarnCtlTest, FailuresExitNonZeroAndLeaveNoPartialFile) {
     EXPECT_EQ(check.Code, 1);
 }
 
+TEST(QuarnCtlTest, InterruptCancelsLikeTheCancelButton) {
+    TempDir dir;
+    const std::string output = dir.File("radio.d7s");
+    // Paced at 9600 baud: the read takes seconds, time enough to interrupt it.
+    RadioSimProcess sim({"--fill", "100"});
+    QuarnCtlProcess read({"read", "--port", sim.PtyPath(), "-o", output});
+    ASSERT_TRUE(sim.WaitForCommands(30, std::chrono::milliseconds(15000)));
+    read.Signal(SIGINT);
+    const Result result = read.Wait();
+    EXPECT_EQ(result.Code, 1);
+    EXPECT_EQ(result.Err, "quarnctl: Cancelled by user. Nothing was written to " + output + ".\n");
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_EQ(FolderContents(dir.Path()), std::vector<std::string>{});
+    const auto log = sim.LogLines();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("DL ", 0), 0u) << "the radio's DL setting is put back";
+}
+
 TEST(QuarnCtlTest, CsvCommandsConvertAndRefuseMalformedFiles) {
     TempDir dir;
     const std::string base = dir.File("base.d7s");
@@ -203,8 +243,7 @@ TEST(QuarnCtlTest, CsvCommandsConvertAndRefuseMalformedFiles) {
     const std::string merged = dir.File("merged.d7s");
     const Result imported = RunQuarnCtl({"import-csv", csv, base, "-o", merged});
     ASSERT_EQ(imported.Code, 0) << imported.Err;
-    EXPECT_NE(imported.Out.find("line 3, location 6: skipped: DTCS is not held"),
-              std::string::npos)
+    EXPECT_NE(imported.Out.find("line 3, location 6: skipped: DTCS is not held"), std::string::npos)
         << imported.Out;
     const std::vector<Slot> slots = SlotsOf(merged);
     EXPECT_EQ(slots[4].Name, "OLD");
@@ -230,8 +269,7 @@ TEST(QuarnCtlTest, EveryCommandHasHelpAndBadUsageFails) {
     for (const char *command : {"read", "write", "export-csv", "import-csv", "check"}) {
         const Result help = RunQuarnCtl({command, "--help"});
         EXPECT_EQ(help.Code, 0) << command;
-        EXPECT_NE(help.Out.find(std::string("quarnctl ") + command), std::string::npos)
-            << help.Out;
+        EXPECT_NE(help.Out.find(std::string("quarnctl ") + command), std::string::npos) << help.Out;
     }
     EXPECT_NE(RunQuarnCtl({}).Code, 0);
     EXPECT_NE(RunQuarnCtl({"read", "-o", "x.d7s"}).Code, 0) << "--port is required";

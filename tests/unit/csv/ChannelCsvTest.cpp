@@ -56,15 +56,16 @@ TEST(ChannelCsvTest, ExportWritesChirpColumnsAndValues) {
     EXPECT_EQ(rows, 8);
     ASSERT_EQ(parsed.size(), 9u);
     EXPECT_EQ(parsed[0].Fields,
-              (std::vector<std::string>{"Location", "Name", "Frequency", "Duplex", "Offset", "Tone",
-                                        "rToneFreq", "cToneFreq", "DtcsCode", "DtcsPolarity",
-                                        "RxDtcsCode", "CrossMode", "Mode", "TStep", "Skip",
-                                        "Power", "Comment", "URCALL", "RPT1CALL", "RPT2CALL",
-                                        "DVCODE"}));
-    EXPECT_EQ(parsed[2].Fields,
-              (std::vector<std::string>{"5", "HOME", "145.125000", "+", "0.600000", "Tone",
-                                        "97.4", "88.5", "023", "NN", "023", "Tone->Tone", "FM",
-                                        "6.25", "", "", "", "", "", "", ""}));
+              (std::vector<std::string>{
+                  "Location",  "Name",      "Frequency", "Duplex",       "Offset",     "Tone",
+                  "rToneFreq", "cToneFreq", "DtcsCode",  "DtcsPolarity", "RxDtcsCode", "CrossMode",
+                  "Mode",      "TStep",     "Skip",      "Power",        "Comment",    "URCALL",
+                  "RPT1CALL",  "RPT2CALL",  "DVCODE"}));
+    EXPECT_EQ(
+        parsed[2].Fields,
+        (std::vector<std::string>{"5",    "HOME", "145.125000", "+",   "0.600000",   "Tone", "97.4",
+                                  "88.5", "023",  "NN",         "023", "Tone->Tone", "FM",   "6.25",
+                                  "",     "",     "",           "",    "",           "",     ""}));
     EXPECT_EQ(parsed[3].Fields[1], "A,\"B\"");
     EXPECT_EQ(parsed[3].Fields[3], "-");
     EXPECT_EQ(parsed[3].Fields[5], "TSQL");
@@ -154,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, ChirpFileTest,
     testing::Values(
         RowCase{1, "line 12, location 1: skipped: location already given on line 2", "", "", ""},
-        RowCase{2, "stored in 002; NFM stored as FM",
-                "00430825000,3,1,0,0,1,,09,,14,007600000,0,1", "", "Club, No"},
+        RowCase{2, "stored in 002; NFM stored as FM", "00430825000,3,1,0,0,1,,09,,14,007600000,0,1",
+                "", "Club, No"},
         RowCase{3, "stored in 003", "00144800000,0,0,0,0,0,,09,,09,,0,0", "00145200000,0,",
                 "SPLIT"},
         RowCase{4, "skipped: transmit frequency 435.000 MHz is not in the band", "", "", ""},
@@ -166,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{8, "skipped: frequency 14.200 MHz is outside", "", "", ""},
         RowCase{9, "skipped: frequency 50.500 MHz is outside", "", "", ""},
         RowCase{250, "skipped: past the table", "", "", ""},
-        RowCase{10, "priority scan is not held", "00439500000,6,2,0,0,0,,09,,09,009400000,0,0",
-                "", "REPEAT"},
+        RowCase{10, "priority scan is not held", "00439500000,6,2,0,0,0,,09,,09,009400000,0,0", "",
+                "REPEAT"},
         RowCase{11, "shift of 10 MHz or more stored as a split channel",
                 "00433000000,6,0,0,0,0,,09,,09,,0,0", "00445000000,6,", "BIGSHIFT"},
         RowCase{12, "skipped: mode WFM is not held", "", "", ""},
@@ -195,8 +196,7 @@ TEST(ChannelCsvTest, SummaryCountsRowsAndNewerHeadersInAnyOrder) {
 
 TEST(ChannelCsvTest, AmIsKeptOnlyOnTheAirBandOfModelA) {
     const std::string file = "Location,Frequency,Mode\n1,120.000000,AM\n";
-    EXPECT_EQ(RecordField(ChannelCsv::PlanImport(file, kModelA).Stores[0].Slot.RxRecord, 41),
-              "1");
+    EXPECT_EQ(RecordField(ChannelCsv::PlanImport(file, kModelA).Stores[0].Slot.RxRecord, 41), "1");
     const CsvImportPlan e = ChannelCsv::PlanImport(file, kModelE);
     EXPECT_EQ(RecordField(e.Stores[0].Slot.RxRecord, 41), "0");
     EXPECT_NE(e.Report[0].find("AM is only held on the air band of model A"), std::string::npos);
@@ -229,8 +229,8 @@ TEST_P(MalformedCsvTest, ChangesNothingAndNamesTheLine) {
     ChannelCsvCommands commands(image, host);
     commands.ImportCsv1Click();
 
-    const std::string expected = "Could not import " + path + ": line " +
-                                 std::to_string(GetParam().line) + ": ";
+    const std::string expected =
+        "Could not import " + path + ": line " + std::to_string(GetParam().line) + ": ";
     EXPECT_EQ(host.Status.rfind(expected, 0), 0u) << host.Status;
     EXPECT_NE(host.Status.find(GetParam().reason), std::string::npos) << host.Status;
     EXPECT_NE(host.Status.find("Nothing was changed."), std::string::npos);

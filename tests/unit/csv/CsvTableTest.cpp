@@ -6,11 +6,10 @@ namespace quarn {
 namespace {
 
 TEST(CsvTableTest, QuotedFieldsRoundTrip) {
-    const std::vector<std::vector<std::string>> rows{
-        {"Location", "Name", "Comment"},
-        {"1", "A,B", "say \"hi\""},
-        {"2", " padded ", "two\nlines"},
-        {"3", "", "plain"}};
+    const std::vector<std::vector<std::string>> rows{{"Location", "Name", "Comment"},
+                                                     {"1", "A,B", "say \"hi\""},
+                                                     {"2", " padded ", "two\nlines"},
+                                                     {"3", "", "plain"}};
     const std::string text = CsvTable::Write(rows);
     EXPECT_EQ(text.substr(0, 24), "Location,Name,Comment\r\n1");
     EXPECT_NE(text.find("\"say \"\"hi\"\"\""), std::string::npos) << text;

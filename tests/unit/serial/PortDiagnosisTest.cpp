@@ -1,5 +1,5 @@
-#include "ComThread.h"
 #include "PortDiagnosis.h"
+#include "ComThread.h"
 #include "PosixSerialDevice.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,8 @@ class PortDiagnosisTest : public testing::TestWithParam<DiagnosisCase> {};
 
 TEST_P(PortDiagnosisTest, NamesDeviceCauseAndRemedy) {
     const DiagnosisCase &c = GetParam();
-    const std::string text = PortDiagnosis::StatusText("Comport Unavailable.", c.path, c.error,
-                                                       c.facts);
+    const std::string text =
+        PortDiagnosis::StatusText("Comport Unavailable.", c.path, c.error, c.facts);
     EXPECT_EQ(text.rfind("Comport Unavailable. ", 0), 0u) << text;
     for (const std::string &part : c.mentions)
         EXPECT_NE(text.find(part), std::string::npos) << "missing \"" << part << "\" in " << text;
@@ -64,32 +64,51 @@ DeviceFacts RegularFile() {
 INSTANTIATE_TEST_SUITE_P(
     DeviceStates, PortDiagnosisTest,
     testing::Values(
-        DiagnosisCase{"Missing", "/dev/ttyUSB0", ENOENT, DeviceFacts{},
+        DiagnosisCase{"Missing",
+                      "/dev/ttyUSB0",
+                      ENOENT,
+                      DeviceFacts{},
                       {"/dev/ttyUSB0: no such device", "cable plugged in"}},
-        DiagnosisCase{"PermissionDenied", "/dev/ttyUSB0", EACCES, SerialNode(),
-                      {"/dev/ttyUSB0: permission denied", "group dialout",
-                       "user ham is not in", "sudo usermod -aG dialout ham",
-                       "log out and in again"}},
-        DiagnosisCase{"PermissionGroupFromDevice", "/dev/ttyACM0", EACCES, SerialNode("uucp"),
+        DiagnosisCase{"PermissionDenied",
+                      "/dev/ttyUSB0",
+                      EACCES,
+                      SerialNode(),
+                      {"/dev/ttyUSB0: permission denied", "group dialout", "user ham is not in",
+                       "sudo usermod -aG dialout ham", "log out and in again"}},
+        DiagnosisCase{"PermissionGroupFromDevice",
+                      "/dev/ttyACM0",
+                      EACCES,
+                      SerialNode("uucp"),
                       {"group uucp", "sudo usermod -aG uucp ham"}},
-        DiagnosisCase{"JoinedButSessionOld", "/dev/ttyUSB0", EACCES, InGroupNotActive(),
+        DiagnosisCase{"JoinedButSessionOld",
+                      "/dev/ttyUSB0",
+                      EACCES,
+                      InGroupNotActive(),
                       {"is in group uucp", "log out and in again"}},
-        DiagnosisCase{"OwnerOnly", "/dev/ttyS0", EACCES, OwnerOnly(),
+        DiagnosisCase{"OwnerOnly",
+                      "/dev/ttyS0",
+                      EACCES,
+                      OwnerOnly(),
                       {"permission denied", "Only root may open it", "udev rule"}},
-        DiagnosisCase{"BusyByLock", "/dev/ttyUSB0", EWOULDBLOCK, SerialNode(),
+        DiagnosisCase{"BusyByLock",
+                      "/dev/ttyUSB0",
+                      EWOULDBLOCK,
+                      SerialNode(),
                       {"/dev/ttyUSB0: busy", "Another program holds it"}},
         DiagnosisCase{"BusyByExclusive", "/dev/ttyUSB0", EBUSY, SerialNode(), {"busy"}},
         DiagnosisCase{"NoUart", "/dev/ttyS3", EIO, SerialNode(), {"no hardware answers"}},
-        DiagnosisCase{"RegularFile", "/home/ham/notes.txt", ENOTTY, RegularFile(),
+        DiagnosisCase{"RegularFile",
+                      "/home/ham/notes.txt",
+                      ENOTTY,
+                      RegularFile(),
                       {"/home/ham/notes.txt: not a serial device"}},
         DiagnosisCase{"Directory", "/dev", EISDIR, RegularFile(), {"not a serial device"}}),
     [](const testing::TestParamInfo<DiagnosisCase> &info) { return info.param.name; });
 
 TEST(PortDiagnosisSystemTest, MissingDeviceOnThisSystem) {
     const std::string path = "/dev/ttyQuarnMissing7";
-    const std::string text =
-        PortDiagnosis::StatusText("Comport Unavailable.", path, ENOENT,
-                                  PortDiagnosis::ProbeDevice(path));
+    const std::string text = PortDiagnosis::StatusText("Comport Unavailable.", path, ENOENT,
+                                                       PortDiagnosis::ProbeDevice(path));
     EXPECT_NE(text.find(path + ": no such device"), std::string::npos) << text;
 }
 

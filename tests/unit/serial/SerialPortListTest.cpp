@@ -82,9 +82,9 @@ TEST_F(SerialPortListTest, StableNamesFirstThenUsbAcmAndRealUarts) {
     std::vector<std::string> paths;
     for (const auto &port : ports)
         paths.push_back(fs::path(port.Path).lexically_relative(dev_).string());
-    EXPECT_EQ(paths, (std::vector<std::string>{"serial/by-id/usb-Prolific_USB-Serial-if00-port0",
-                                               "ttyUSB0", "ttyUSB1", "ttyUSB10", "ttyACM0",
-                                               "ttyS0"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"serial/by-id/usb-Prolific_USB-Serial-if00-port0",
+                                        "ttyUSB0", "ttyUSB1", "ttyUSB10", "ttyACM0", "ttyS0"}));
 }
 
 TEST_F(SerialPortListTest, DescribesMakerProductDriverAndTarget) {
