@@ -1,7 +1,10 @@
 #pragma once
 
+#include "CallChannelTable.h"
 #include "ChannelTable.h"
+#include "DtmfTable.h"
 #include "ImageState.h"
+#include "VfoTable.h"
 
 #include <functional>
 #include <string>
@@ -19,6 +22,9 @@ public:
     RadioImage &operator=(const RadioImage &) = delete;
 
     ChannelTable Channels{*this};
+    VfoTable Vfos{*this};
+    CallChannelTable CallChannels{*this};
+    DtmfTable Dtmf{*this};
 
     // One section's part of a download or upload.
     struct TransferSection {

@@ -4,6 +4,7 @@
 #include "ChangedDialog.h"
 #include "HelpWindow.h"
 #include "MemoryChannelsPage.h"
+#include "MemoryListPanels.h"
 #include "PacketTerminalPage.h"
 #include "PortDialog.h"
 #include "PortDiagnosis.h"
@@ -490,6 +491,18 @@ void TMainForm::BringToFront() {
 
 void TMainForm::ChannelRowChanged(int index) {
     memoryPage_->MirrorChannelRow(index);
+}
+
+void TMainForm::VfoRowChanged(int index) {
+    memoryPage_->Lists()->MirrorVfoRow(index);
+}
+
+void TMainForm::CallRowChanged(int index) {
+    memoryPage_->Lists()->MirrorCallRow(index);
+}
+
+void TMainForm::DtmfRowChanged(int index) {
+    memoryPage_->Lists()->MirrorDtmfRow(index);
 }
 
 void TMainForm::EditorChanged() {

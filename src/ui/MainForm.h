@@ -82,6 +82,9 @@ public:
 
     // ImageObserver
     void ChannelRowChanged(int index) override;
+    void VfoRowChanged(int index) override;
+    void CallRowChanged(int index) override;
+    void DtmfRowChanged(int index) override;
     void EditorChanged() override;
 
     // FileCommandHost

@@ -101,6 +101,9 @@ int main(int argc, char **argv) {
         }
     }
     FillChannels(state, options.fill);
+    if (options.fill > 0) {
+        FillLists(state);
+    }
 
     if (!InstallSignals()) {
         std::cerr << "radiosim: cannot install signal handlers: " << std::strerror(errno) << "\n";

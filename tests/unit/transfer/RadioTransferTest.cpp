@@ -18,6 +18,11 @@ const std::string kHome = "00145125000,2,1,0,1,0,,12,,09,000600000,0,0";
 const std::string kSplit = "00144000000,1,0,0,0,0,,09,,09,,0,0";
 const std::string kSplitTx = "00118000000,3,";
 const std::string kLost = "Lost/failed to achieve connection with radio.";
+// Steps of a whole transfer with model A: channels, VFOs, call channels, DTMF.
+const int kSteps = 220 + 6 + 2 + 13;
+// Commands of the VFO, call-channel and DTMF sections in a download and in an upload of all.
+const std::size_t kListReads = 8 + 2 + 4 + 20 + 3;
+const std::size_t kListWrites = 2 + 8 + 2 + 20 + 3;
 
 // The radio's memory as the scripted radio answers it.
 struct RadioChannel {
@@ -45,6 +50,8 @@ protected:
         }
         if (command == "DL")
             return dlReply;
+        if (command == "PC 0" || command == "PC 1")
+            return command + ",0";
         for (const char *query : {"MR 0,0,", "MR 0,1,", "MNA 0,"}) {
             const std::string prefix = query;
             if (command.rfind(prefix, 0) != 0)
@@ -97,7 +104,7 @@ TEST_F(RadioTransferTest, DownloadRunsPrologueChannelsAndEpilogue) {
     transfer.DownloadFromRadio();
 
     std::vector<std::string> sent = AfterPrologue();
-    ASSERT_EQ(sent.size(), 220u + 2 + 2 + 1);
+    ASSERT_EQ(sent.size(), 220u + 2 + 2 + kListReads + 1);
     EXPECT_EQ(sent[0], "MR 0,0,000");
     EXPECT_EQ(std::vector<std::string>(sent.begin() + 5, sent.begin() + 8),
               (std::vector<std::string>{"MR 0,0,005", "MR 0,1,005", "MNA 0,005"}));
@@ -111,8 +118,8 @@ TEST_F(RadioTransferTest, DownloadRunsPrologueChannelsAndEpilogue) {
     EXPECT_EQ(image.Editor.TabSet1, EditorPanelState::ChannelsTab);
     EXPECT_EQ(line.Status.Text(), "");
     EXPECT_EQ(line.Progress.Caption(), "Downloading data");
-    EXPECT_EQ(line.Progress.Maximum(), 220);
-    EXPECT_EQ(line.Progress.Position(), 220);
+    EXPECT_EQ(line.Progress.Maximum(), kSteps);
+    EXPECT_EQ(line.Progress.Position(), kSteps);
     ExpectIdle();
 }
 
@@ -130,13 +137,13 @@ TEST_F(RadioTransferTest, UploadAllWritesEverySlot) {
     transfer.UploadToRadio(true);
 
     std::vector<std::string> sent = AfterPrologue();
-    ASSERT_EQ(sent.size(), 218u + 2 + 3 + 1);
+    ASSERT_EQ(sent.size(), 218u + 2 + 3 + kListWrites + 1);
     EXPECT_EQ(sent[0], "MW 0,0,000");
     EXPECT_EQ(sent[5], "MW 0,0,005," + kHome);
     EXPECT_EQ(sent[6], "MNA 0,005,HOME");
     EXPECT_EQ(sent.back(), "DL 0");
     EXPECT_EQ(line.Progress.Caption(), "Uploading data");
-    EXPECT_EQ(line.Progress.Position(), 220);
+    EXPECT_EQ(line.Progress.Position(), kSteps);
     EXPECT_FALSE(image.Channels.ChangeMark(5));
     ExpectIdle();
 }
@@ -150,13 +157,13 @@ TEST_F(RadioTransferTest, ChangedOnlyUploadSendsExactlyTheEditedSlots) {
                                         "MW 0,0,U9," + kHome, "MNA 0,U9,", "DL 0"}));
     EXPECT_FALSE(image.Channels.ChangeMark(7));
     EXPECT_FALSE(image.Channels.ChangeMark(219));
-    EXPECT_EQ(line.Progress.Position(), 220);
+    EXPECT_EQ(line.Progress.Position(), kSteps);
 }
 
 TEST_F(RadioTransferTest, ChangedOnlyUploadWithNothingChangedStillSteps) {
     transfer.UploadToRadio(false);
     EXPECT_EQ(AfterPrologue(), (std::vector<std::string>{"DL 0"}));
-    EXPECT_EQ(line.Progress.Position(), 220);
+    EXPECT_EQ(line.Progress.Position(), kSteps);
     EXPECT_EQ(line.Status.Text(), "");
 }
 
@@ -348,7 +355,7 @@ TEST_F(RadioTransferTest, WriteAllFromAnIncompleteImageAsksFirst) {
     radio.Sent.clear();
     transfer.UploadToRadio(true);
     EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(radio.Sent.size(), 5u + 218 + 2 + 3 + 1);
+    EXPECT_EQ(radio.Sent.size(), 5u + 218 + 2 + 3 + kListWrites + 1);
 
     // A download that fails over a complete image leaves real values everywhere.
     radio.Silent = [](const std::string &command) { return command == "MR 0,0,100"; };
@@ -408,7 +415,7 @@ TEST_F(RadioTransferTest, TransferMarkIsSavedAndRestored) {
 }
 
 TEST_F(RadioTransferTest, StepCountFollowsTheSections) {
-    EXPECT_EQ(image.TransferStepCount(), 220);
+    EXPECT_EQ(image.TransferStepCount(), kSteps);
     image.RadioModel = kModelE;
     transfer.UploadToRadio(false);
     EXPECT_EQ(line.Progress.Maximum(), image.TransferStepCount());
