@@ -28,7 +28,8 @@ TPortDialog::TPortDialog(DevicePathResolver setting, QWidget *parent)
     list_->setHeaderLabels({tr("Device"), tr("What it is")});
     list_->setRootIsDecorated(false);
     list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    list_->setMinimumSize(560, 160);
+    // Wide enough for a by-id name beside the maker, product and driver.
+    list_->setMinimumSize(900, 160);
 
     path_ = new QLineEdit(this);
     path_->setObjectName("DevicePathEdit");
