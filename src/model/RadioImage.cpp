@@ -8,6 +8,28 @@ std::vector<RadioImage::TransferSection> RadioImage::TransferSections()
     sections.push_back({"memory channels", [this] { return Channels.CommandCount(); },
                         [this](RadioLink &link) { Channels.ReadFromRadio(link); },
                         [this](RadioLink &link, bool all) { Channels.WriteToRadio(link, all); }});
+
+    sections.push_back({"radio settings", [this] { return RadioSettings.CommandCount(); },
+                        [this](RadioLink &link) { RadioSettings.ReadFromRadio(link); },
+                        [this](RadioLink &link, bool all) {
+                            RadioSettings.WriteToRadio(link, all);
+                        }});
+    sections.push_back({"radio settings extras",
+                        [this] { return RadioSettings.ExtrasCommandCount(); },
+                        [this](RadioLink &link) { RadioSettings.ReadExtrasFromRadio(link); },
+                        [this](RadioLink &link, bool all) {
+                            RadioSettings.WriteExtrasToRadio(link, all);
+                        }});
+    sections.push_back({"APRS settings", [this] { return AprsSettings.CommandCount(); },
+                        [this](RadioLink &link) { AprsSettings.ReadFromRadio(link); },
+                        [this](RadioLink &link, bool all) {
+                            AprsSettings.WriteToRadio(link, all);
+                        }});
+    sections.push_back({"SSTV settings", [this] { return SstvSettings.CommandCount(); },
+                        [this](RadioLink &link) { SstvSettings.ReadFromRadio(link); },
+                        [this](RadioLink &link, bool all) {
+                            SstvSettings.WriteToRadio(link, all);
+                        }});
     return sections;
 }
 
@@ -25,10 +47,42 @@ std::vector<RadioImage::FileSection> RadioImage::FileSections()
     sections.push_back({"memory channels",
                         [this](SaveFileReader &reader) { return Channels.ParseFile(reader); },
                         [this](SaveFileWriter &writer) { Channels.SaveToFile(writer); }});
+
+    sections.push_back({"radio settings",
+                        [this](SaveFileReader &reader) { return RadioSettings.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { RadioSettings.SaveToFile(writer); }});
+    sections.push_back({"APRS settings",
+                        [this](SaveFileReader &reader) { return AprsSettings.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { AprsSettings.SaveToFile(writer); }});
+    sections.push_back({"SSTV settings",
+                        [this](SaveFileReader &reader) { return SstvSettings.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { SstvSettings.SaveToFile(writer); }});
+    // The model-E extras stand last, after everything else.
+    sections.push_back(
+        {"radio settings extras",
+         [this](SaveFileReader &reader) { return RadioSettings.ParseExtrasFile(reader); },
+         [this](SaveFileWriter &writer) { RadioSettings.SaveExtrasToFile(writer); }});
     return sections;
 }
 
-void RadioImage::ResetToDefaults() { Channels.ResetToDefaults(); }
+void RadioImage::ResetToDefaults() {
+    Channels.ResetToDefaults();
+
+    RadioSettings.ResetToDefaults();
+    AprsSettings.ResetToDefaults();
+    SstvSettings.ResetToDefaults();
+}
+
+std::string RadioImage::UploadNote() const {
+    std::string names;
+    for (const SettingsBlock *block :
+         std::initializer_list<const SettingsBlock *>{&RadioSettings, &AprsSettings, &SstvSettings})
+        for (const std::string &caption : block->Skipped())
+            names += (names.empty() ? "" : ", ") + caption;
+    if (names.empty())
+        return {};
+    return "Not sent, the radio cannot take their values: " + names + ".";
+}
 
 std::function<void()> RadioImage::ParseAllSections(ByteSource &source)
 {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "AprsSettingsBlock.h"
 #include "ChannelTable.h"
 #include "ImageState.h"
+#include "RadioSettingsBlock.h"
+#include "SstvSettingsBlock.h"
 
 #include <functional>
 #include <string>
@@ -19,6 +22,9 @@ public:
     RadioImage &operator=(const RadioImage &) = delete;
 
     ChannelTable Channels{*this};
+    RadioSettingsBlock RadioSettings{*this};
+    AprsSettingsBlock AprsSettings{*this};
+    SstvSettingsBlock SstvSettings{*this};
 
     // One section's part of a download or upload.
     struct TransferSection {
@@ -52,6 +58,10 @@ public:
     std::function<void()> ParseAllSections(ByteSource &source);
     // Writes every section's lines, then clears UnsavedChanges. A failed line raises FileError.
     void SaveAllSections(SaveFileWriter &writer);
+
+    // After an upload: names the settings that were not sent because the radio cannot take
+    // their values (they keep their marks); empty when everything went.
+    std::string UploadNote() const;
 };
 
 } // namespace quarn

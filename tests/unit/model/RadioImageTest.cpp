@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quarn;
 
 namespace {
@@ -47,13 +49,14 @@ TEST(RadioImageTest, IncompleteFileChangesNothing)
     source.Channels.AssignIfChanged(0, kHome, "HOME", "");
     source.Channels.AssignIfChanged(100, kHome, "MID", "");
     std::string file = SavedImage(source);
+    const int lines = static_cast<int>(std::count(file.begin(), file.end(), '\n'));
 
     struct Case {
         const char *what;
         std::string text;
         int failingLine;
     } cases[] = {
-        {"one line short", file.substr(0, file.size() - 2), 660},
+        {"one line short", file.substr(0, file.size() - 2), lines},
         {"empty file", "", 1},
         {"overlong line", std::string(100, '0') + file.substr(file.find('\n')), 1},
     };
@@ -89,10 +92,51 @@ TEST(RadioImageTest, RecordOfTheShownRowThatCannotBeShownChangesNothing)
     EXPECT_FALSE(image.UnsavedChanges);
 }
 
+std::vector<std::string> Tail(const std::vector<std::string> &names, std::size_t n)
+{
+    return {names.end() - static_cast<std::ptrdiff_t>(std::min(n, names.size())), names.end()};
+}
+
 TEST(RadioImageTest, TransferOrderCountsSteps)
 {
+    for (RadioModelId model : {kModelA, kModelE}) {
+        RadioImage image;
+        image.RadioModel = model;
+        std::vector<std::string> names;
+        int steps = 0;
+        for (const auto &section : image.TransferSections()) {
+            names.push_back(section.Name);
+            steps += section.CommandCount();
+        }
+        EXPECT_EQ(image.TransferStepCount(), steps);
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(names.front(), "memory channels");
+        EXPECT_EQ(Tail(names, 4), (std::vector<std::string>{"radio settings",
+                                                            "radio settings extras",
+                                                            "APRS settings", "SSTV settings"}));
+        // The settings blocks' share: 20 + 12 + 9 steps for model A, 20 + 2 + 12 + 6 for E.
+        const int settings = image.RadioSettings.CommandCount() +
+                             image.RadioSettings.ExtrasCommandCount() +
+                             image.AprsSettings.CommandCount() + image.SstvSettings.CommandCount();
+        EXPECT_EQ(settings, model == kModelA ? 41 : 40);
+    }
+}
+
+TEST(RadioImageTest, FileOrderEndsWithTheSettingsAndTheExtrasLast)
+{
     RadioImage image;
-    EXPECT_EQ(image.TransferStepCount(), 220);
-    ASSERT_FALSE(image.TransferSections().empty());
-    EXPECT_EQ(image.TransferSections().front().Name, "memory channels");
+    std::vector<std::string> names;
+    for (const auto &section : image.FileSections())
+        names.push_back(section.Name);
+    EXPECT_EQ(names.front(), "memory channels");
+    EXPECT_EQ(Tail(names, 4), (std::vector<std::string>{"radio settings", "APRS settings",
+                                                        "SSTV settings",
+                                                        "radio settings extras"}));
+    // The settings take the file's last 51 lines: 20 radio, 20 APRS, 9 SSTV, 2 extras.
+    const std::string file = SavedImage(image);
+    std::size_t lines = std::count(file.begin(), file.end(), '\n');
+    StringLineSink sink;
+    SaveFileWriter writer(sink);
+    image.Channels.SaveToFile(writer);
+    EXPECT_GE(lines, static_cast<std::size_t>(writer.LinesWritten()) + 51);
 }
