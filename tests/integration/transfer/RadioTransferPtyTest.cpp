@@ -37,7 +37,7 @@ TEST(RadioTransferPtyTest, FullDownloadGivesTheRadiosSlots) {
     radio.Transfer.DownloadFromRadio();
     EXPECT_EQ(radio.Status.Text(), "");
     EXPECT_FALSE(radio.Exchange.TransferInProgress);
-    EXPECT_EQ(radio.Progress.Position(), 220);
+    EXPECT_EQ(radio.Progress.Position(), radio.Image.TransferStepCount());
 
     const std::vector<Slot> dumped = radio.DumpedSlots();
     const std::vector<Slot> read = SlotsOf(radio.Image);
