@@ -99,7 +99,7 @@ bool FileCommands::SaveFile(const std::string &path) {
     }
     // Take pending editor values in first, so that a failed save can put the flag back to
     // what it was with them.
-    image_.Channels.CollectFromEditor();
+    image_.CollectShownEntry();
     const bool unsavedBefore = image_.UnsavedChanges;
     std::unique_ptr<LineSink> sink =
         sinkFactory_ ? sinkFactory_(file.Stream()) : std::make_unique<FileLineSink>(file.Stream());

@@ -48,6 +48,11 @@ public:
     void SwitchToFirstTab();
     // The channel grid's current row moved to row (row 0 is the heading).
     void ChannelStringGridSelectCell(int column, int row);
+    // The VFO, call-channel and DTMF grids' current rows moved (row 0 is the heading). The
+    // power list is enabled only on the "144" and "440" rows.
+    void VFOStringGridSelectCell(int column, int row);
+    void CallStringGridSelectCell(int column, int row);
+    void DTMFStringGridSelectCell(int column, int row);
     void ClearButtonClick();
     // Chooses the radio model. A stored value other than 0 or 1 is taken as model A, so the
     // window always shows one of the two models and writes that back.

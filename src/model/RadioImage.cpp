@@ -2,12 +2,29 @@
 
 namespace quarn {
 
+RadioImage::RadioImage()
+{
+    // The radio settings' reset also stores the DTMF options shown on the same tab.
+    RadioSettings.ResetDtmfOptions = [this] { Dtmf.ResetOptions(); };
+}
+
 std::vector<RadioImage::TransferSection> RadioImage::TransferSections()
 {
     std::vector<TransferSection> sections;
     sections.push_back({"memory channels", [this] { return Channels.CommandCount(); },
                         [this](RadioLink &link) { Channels.ReadFromRadio(link); },
                         [this](RadioLink &link, bool all) { Channels.WriteToRadio(link, all); }});
+    sections.push_back({"VFOs", [this] { return Vfos.CommandCount(); },
+                        [this](RadioLink &link) { Vfos.ReadFromRadio(link); },
+                        [this](RadioLink &link, bool all) { Vfos.WriteToRadio(link, all); }});
+    // With model E the call channels take no step and send nothing.
+    sections.push_back(
+        {"call channels", [this] { return CallChannels.CommandCount(); },
+         [this](RadioLink &link) { CallChannels.ReadFromRadio(link); },
+         [this](RadioLink &link, bool all) { CallChannels.WriteToRadio(link, all); }});
+    sections.push_back({"DTMF memories", [this] { return Dtmf.CommandCount(); },
+                        [this](RadioLink &link) { Dtmf.ReadFromRadio(link); },
+                        [this](RadioLink &link, bool all) { Dtmf.WriteToRadio(link, all); }});
 
     sections.push_back({"radio settings", [this] { return RadioSettings.CommandCount(); },
                         [this](RadioLink &link) { RadioSettings.ReadFromRadio(link); },
@@ -47,6 +64,14 @@ std::vector<RadioImage::FileSection> RadioImage::FileSections()
     sections.push_back({"memory channels",
                         [this](SaveFileReader &reader) { return Channels.ParseFile(reader); },
                         [this](SaveFileWriter &writer) { Channels.SaveToFile(writer); }});
+    sections.push_back({"VFOs", [this](SaveFileReader &reader) { return Vfos.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { Vfos.SaveToFile(writer); }});
+    sections.push_back({"call channels",
+                        [this](SaveFileReader &reader) { return CallChannels.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { CallChannels.SaveToFile(writer); }});
+    sections.push_back({"DTMF memories",
+                        [this](SaveFileReader &reader) { return Dtmf.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { Dtmf.SaveToFile(writer); }});
 
     sections.push_back({"radio settings",
                         [this](SaveFileReader &reader) { return RadioSettings.ParseFile(reader); },
@@ -65,12 +90,23 @@ std::vector<RadioImage::FileSection> RadioImage::FileSections()
     return sections;
 }
 
-void RadioImage::ResetToDefaults() {
+void RadioImage::ResetToDefaults()
+{
     Channels.ResetToDefaults();
-
+    Vfos.ResetToDefaults();
+    CallChannels.ResetToDefaults();
+    Dtmf.ResetToDefaults();
     RadioSettings.ResetToDefaults();
     AprsSettings.ResetToDefaults();
     SstvSettings.ResetToDefaults();
+}
+
+void RadioImage::CollectShownEntry()
+{
+    Channels.CollectFromEditor();
+    Vfos.CollectFromEditor();
+    CallChannels.CollectFromEditor();
+    Dtmf.CollectFromEditor();
 }
 
 std::string RadioImage::UploadNote() const {

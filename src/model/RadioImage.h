@@ -1,10 +1,13 @@
 #pragma once
 
 #include "AprsSettingsBlock.h"
+#include "CallChannelTable.h"
 #include "ChannelTable.h"
+#include "DtmfTable.h"
 #include "ImageState.h"
 #include "RadioSettingsBlock.h"
 #include "SstvSettingsBlock.h"
+#include "VfoTable.h"
 
 #include <functional>
 #include <string>
@@ -17,14 +20,21 @@ namespace quarn {
 // tables, so a section joins all of them in one place. Owned by the main window.
 class RadioImage : public ImageState {
 public:
-    RadioImage() = default;
+    RadioImage();
     RadioImage(const RadioImage &) = delete;
     RadioImage &operator=(const RadioImage &) = delete;
 
     ChannelTable Channels{*this};
+    VfoTable Vfos{*this};
+    CallChannelTable CallChannels{*this};
+    DtmfTable Dtmf{*this};
     RadioSettingsBlock RadioSettings{*this};
     AprsSettingsBlock AprsSettings{*this};
     SstvSettingsBlock SstvSettings{*this};
+
+    // Takes the editor's values into the entry of the list shown (each list acts only while
+    // its own tab is shown).
+    void CollectShownEntry();
 
     // One section's part of a download or upload.
     struct TransferSection {

@@ -102,8 +102,10 @@ int main(int argc, char **argv) {
         }
     }
     FillChannels(state, options.fill);
-    if (options.fill > 0)
+    if (options.fill > 0) {
+        FillLists(state);
         FillSettings(state);
+    }
 
     if (!InstallSignals()) {
         std::cerr << "radiosim: cannot install signal handlers: " << std::strerror(errno) << "\n";

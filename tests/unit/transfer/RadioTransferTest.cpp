@@ -66,6 +66,8 @@ protected:
         }
         if (command == "DL")
             return dlReply;
+        if (command == "PC 0" || command == "PC 1")
+            return command + ",0";
         for (const char *query : {"MR 0,0,", "MR 0,1,", "MNA 0,"}) {
             const std::string prefix = query;
             if (command.rfind(prefix, 0) != 0)
@@ -333,9 +335,14 @@ TEST_F(RadioTransferTest, TransferMarkIsSavedAndRestored) {
 }
 
 TEST_F(RadioTransferTest, StepCountFollowsTheSections) {
+    EXPECT_EQ(image.TransferStepCount(), 282);
+    transfer.UploadToRadio(false);
+    EXPECT_EQ(line.Progress.Maximum(), 282);
+    EXPECT_EQ(line.Progress.Position(), 282);
     image.RadioModel = kModelE;
     transfer.UploadToRadio(false);
-    EXPECT_EQ(line.Progress.Maximum(), image.TransferStepCount());
+    EXPECT_EQ(line.Progress.Maximum(), 279);
+    EXPECT_EQ(line.Progress.Position(), 279);
 }
 
 TEST_F(RadioTransferTest, UploadAllEndsWithTheDualSetting) {
