@@ -22,7 +22,10 @@ class QTabWidget;
 
 namespace quarn {
 
+class AprsSettingsPage;
 class MemoryChannelsPage;
+class RadioSettingsPage;
+class SstvSettingsPage;
 class PacketTerminalPage;
 class TAboutDialog;
 class TChangedDialog;
@@ -70,6 +73,7 @@ public:
     // ImageObserver
     void ChannelRowChanged(int index) override;
     void EditorChanged() override;
+    void DtmfOptionsChanged() override;
 
     // FileCommandHost
     std::optional<std::string> AskOpenFileName() override;
@@ -109,6 +113,9 @@ private:
     QTabWidget *pageControl2_ = nullptr;
     QTabWidget *pageControl3_ = nullptr;
     MemoryChannelsPage *memoryPage_ = nullptr;
+    RadioSettingsPage *radioPage_ = nullptr;
+    AprsSettingsPage *aprsPage_ = nullptr;
+    SstvSettingsPage *sstvPage_ = nullptr;
     PacketTerminalPage *terminalPage_ = nullptr;
     TProgressDialog *progressDialog_ = nullptr;
     TChangedDialog *changedDialog_ = nullptr;

@@ -53,8 +53,19 @@ TEST(ImageRoundTripPtyTest, RadioToFileToFreshRadioLosesNothing) {
         fresh.Transfer.UploadToRadio(true);
         ASSERT_EQ(fresh.Status.Text(), "");
         fresh.Sim.Stop();
-        const std::map<std::string, std::string> second = fresh.Sim.DumpedValues();
-        EXPECT_EQ(second, first);
+        std::map<std::string, std::string> second = fresh.Sim.DumpedValues();
+        // The DTMF options travel to and from the radio but are not part of a save file.
+        for (const char *option : {"TSP", "TXH", "PT"}) {
+            first.erase(option);
+            second.erase(option);
+        }
+        for (const auto &[key, value] : first) {
+            auto found = second.find(key);
+            EXPECT_TRUE(found != second.end() && found->second == value)
+                << key << ": " << value << " became "
+                << (found == second.end() ? "nothing" : found->second);
+        }
+        EXPECT_EQ(second.size(), first.size());
         // The filled radio differs from a fresh one in its settings, so the comparison covers
         // them.
         EXPECT_EQ(second.at("MES"), "Quarn!");
