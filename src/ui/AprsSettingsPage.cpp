@@ -94,6 +94,7 @@ void AprsSettingsPage::BuildIcon(QWidget *sheet) {
     tableRow->addWidget(binder_->Make("TableComboBox", kind));
     tableRow->addWidget(binder_->Make("SymbolComboBox", kind));
     grid->addLayout(tableRow, 1, 1);
+    grid->setColumnStretch(2, 1);
     auto *layout = new QVBoxLayout(sheet);
     layout->addWidget(kind);
     layout->addStretch(1);
