@@ -99,7 +99,7 @@ bool FileCommands::SaveFile(const std::string &path) {
     }
     // Take pending editor values in first, so that a failed save can put the flag back to
     // what it was with them.
-    image_.CollectShownEntry();
+    image_.CollectEditorEntry();
     const bool unsavedBefore = image_.UnsavedChanges;
     std::unique_ptr<LineSink> sink =
         sinkFactory_ ? sinkFactory_(file.Stream()) : std::make_unique<FileLineSink>(file.Stream());
@@ -132,12 +132,21 @@ bool FileCommands::SaveFile(const std::string &path) {
     return true;
 }
 
+bool FileCommands::MayReadRadio() {
+    image_.CollectEditorEntry();
+    return OfferSave();
+}
+
 bool FileCommands::MayClose() {
+    return OfferSave();
+}
+
+bool FileCommands::OfferSave() {
     if (!image_.UnsavedChanges)
         return true;
     switch (host_.AskSaveChanges(loadedFileName_, true)) {
     case FileCommandHost::Answer::Yes:
-        // A save that is cancelled or fails keeps the window, so nothing is lost unasked.
+        // A save that is cancelled or fails stops the caller, so nothing is lost unasked.
         return Writefile1Click();
     case FileCommandHost::Answer::No:
         return true;

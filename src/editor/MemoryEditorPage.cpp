@@ -31,7 +31,7 @@ void MemoryEditorPage::Changed() {
 void MemoryEditorPage::TabSet1Change(int newTab) {
     // Each list stores the editor only when its own tab is the one being left, so the tab
     // switches after the lists have collected.
-    image_.CollectShownEntry();
+    image_.CollectEditorEntry();
     image_.Editor.TabSet1 = newTab;
     image_.Editor.Controls.ClearEditor();
     if (newTab >= EditorPanelState::ChannelsTab && newTab <= EditorPanelState::DtmfTab)

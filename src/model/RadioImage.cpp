@@ -99,14 +99,37 @@ void RadioImage::ResetToDefaults()
     RadioSettings.ResetToDefaults();
     AprsSettings.ResetToDefaults();
     SstvSettings.ResetToDefaults();
+    Origin = ImageOrigin::Defaults;
 }
 
-void RadioImage::CollectShownEntry()
+void RadioImage::CollectEditorEntry()
 {
+    // Each list stores the editor only while its own tab is shown.
     Channels.CollectFromEditor();
     Vfos.CollectFromEditor();
     CallChannels.CollectFromEditor();
     Dtmf.CollectFromEditor();
+}
+
+void RadioImage::ShowEditorEntry()
+{
+    auto current = [](int index, int gridRow) { return index >= 0 ? index : gridRow - 1; };
+    switch (Editor.TabSet1) {
+    case EditorPanelState::ChannelsTab:
+        Channels.ShowInEditor(current(Channels.CurrentIndex, Editor.ChannelGridRow));
+        break;
+    case EditorPanelState::VfoTab:
+        Vfos.ShowInEditor(current(Vfos.CurrentIndex, Editor.VfoGridRow));
+        break;
+    case EditorPanelState::CallTab:
+        CallChannels.ShowInEditor(current(CallChannels.CurrentIndex, Editor.CallGridRow));
+        break;
+    case EditorPanelState::DtmfTab:
+        Dtmf.ShowInEditor(current(Dtmf.CurrentIndex, Editor.DtmfGridRow));
+        break;
+    default:
+        break;
+    }
 }
 
 std::string RadioImage::UploadNote() const {
@@ -131,6 +154,7 @@ std::function<void()> RadioImage::ParseAllSections(ByteSource &source)
             store();
         Channels.ShowInEditor(Editor.ChannelGridRow - 1);
         UnsavedChanges = false;
+        Origin = ImageOrigin::Loaded;
     };
 }
 

@@ -5,6 +5,7 @@
 #include "ChangedDialog.h"
 #include "HelpWindow.h"
 #include "MemoryChannelsPage.h"
+#include "MemoryListPanels.h"
 #include "PacketTerminalPage.h"
 #include "ProgressDialog.h"
 #include "RadioSettingsPage.h"
@@ -80,6 +81,9 @@ TMainForm::TMainForm(QWidget *parent)
                                                   statusLine_, *progress_);
     transfer_ = std::make_unique<RadioTransfer>(image_, *exchange_, *progress_, statusLine_);
     transfer_->SwitchToFirstTab = [this] { page_.SwitchToFirstTab(); };
+    transfer_->ConfirmOverwriteAll = [this](ImageOrigin origin) {
+        return AskOverwriteRadio(RadioTransfer::OverwriteAllQuestion(origin));
+    };
     files_ = std::make_unique<FileCommands>(image_, page_, *this);
     terminalPage_->SendCommand = [this](const std::string &command) {
         exchange_->SendCommand(command);
@@ -292,6 +296,11 @@ void TMainForm::eXit1Click() {
 }
 
 void TMainForm::Readradio1Click() {
+    if (TransferRunning())
+        return;
+    // A download replaces the image, so unsaved edits get the same question as closing.
+    if (!files_->MayReadRadio())
+        return;
     RunTransfer([this] { transfer_->DownloadFromRadio(); });
 }
 
@@ -373,6 +382,18 @@ void TMainForm::ChannelRowChanged(int index) {
     memoryPage_->MirrorChannelRow(index);
 }
 
+void TMainForm::VfoRowChanged(int index) {
+    memoryPage_->Lists()->MirrorVfoRow(index);
+}
+
+void TMainForm::CallRowChanged(int index) {
+    memoryPage_->Lists()->MirrorCallRow(index);
+}
+
+void TMainForm::DtmfRowChanged(int index) {
+    memoryPage_->Lists()->MirrorDtmfRow(index);
+}
+
 void TMainForm::DtmfOptionsChanged() {
     radioPage_->MirrorDtmfOptions();
 }
@@ -427,6 +448,16 @@ FileCommandHost::Answer TMainForm::AskSaveChanges(const std::string &fileName, b
         break;
     }
     return Answer::Cancel;
+}
+
+bool TMainForm::AskOverwriteRadio(const std::string &question) {
+    if (dialogs_)
+        return dialogs_->AskOverwriteRadio(question);
+    QMessageBox box(QMessageBox::Warning, tr("Write radio"), QString::fromStdString(question),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("OverwriteRadioBox");
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool TMainForm::event(QEvent *event) {

@@ -69,9 +69,13 @@ public:
     TProgressDialog *ProgressWindow() const { return progressDialog_; }
     THelpWindow *HelpWindow() const { return helpWindow_; }
     bool TransferRunning() const { return transferDepth_ > 0; }
+    QTimer &Timer1() { return timer1_.Timer(); }
 
     // ImageObserver
     void ChannelRowChanged(int index) override;
+    void VfoRowChanged(int index) override;
+    void CallRowChanged(int index) override;
+    void DtmfRowChanged(int index) override;
     void EditorChanged() override;
     void DtmfOptionsChanged() override;
 
@@ -80,6 +84,7 @@ public:
     std::optional<std::string> AskSaveFileName(const std::string &preset) override;
     Answer AskSaveChanges(const std::string &fileName, bool offerCancel) override;
     void SetStatusText(const std::string &text) override { statusLine_.SetText(text); }
+    bool AskOverwriteRadio(const std::string &question) override;
 
 protected:
     bool event(QEvent *event) override;

@@ -1,6 +1,7 @@
 #include "MemoryChannelsPage.h"
 
 #include "EntryMasks.h"
+#include "MemoryListPanels.h"
 #include "SpinButton.h"
 
 #include <QButtonGroup>
@@ -119,6 +120,7 @@ MemoryChannelsPage::MemoryChannelsPage(RadioImage &image, MemoryEditorPage &page
     layout->addLayout(left, 1);
     layout->addWidget(editor, 0);
     ConnectUserEdits();
+    lists_ = new MemoryListPanels(image_, page_, this);
 }
 
 void MemoryChannelsPage::BuildGrids() {
@@ -477,6 +479,8 @@ void MemoryChannelsPage::MirrorEditor() {
     clearButton_->setVisible(l.ClearButton);
     cnaLabel_->setVisible(l.CNALabel);
 
+    if (lists_)
+        lists_->MirrorEditor();
     cutandShrink1_->setEnabled(page_.CutandShrinkEnabled());
     insert1_->setEnabled(page_.InsertEnabled());
 
