@@ -135,7 +135,6 @@ int Run(const BenchOptions &options) {
         return 1;
     }
 
-    int filled = 0;
     // One procedure, measured from its first command to its last reply.
     auto measure = [&](const char *what, const std::function<void()> &procedure) {
         writer.BytesOut = writer.Commands = 0;
@@ -158,12 +157,13 @@ int Run(const BenchOptions &options) {
         const double bound = wire + turnaround;
         const double ratio = elapsed / bound;
         const double overheadMs = (elapsed - bound) * 1000.0 / static_cast<double>(writer.Commands);
-        std::printf("%s of the whole image (%d progress steps), %d filled channels, %ld baud, "
-                    "turnaround %d ms, port Timeout %u (packet ends after %u ms of silence), "
-                    "commands %s\n",
-                    what, image.TransferStepCount(), filled, options.baud, options.turnaroundMs,
-                    options.portTimeout, options.portTimeout / 10 + 1,
-                    options.paceCommands ? "held for their wire time" : "unpaced (pty)");
+        std::printf(
+            "%s of the whole image (%d progress steps), radio filled with %d channels, %ld baud, "
+            "turnaround %d ms, port Timeout %u (packet ends after %u ms of silence), "
+            "commands %s\n",
+            what, image.TransferStepCount(), options.fill, options.baud, options.turnaroundMs,
+            options.portTimeout, options.portTimeout / 10 + 1,
+            options.paceCommands ? "held for their wire time" : "unpaced (pty)");
         std::printf("  commands            %zu\n", writer.Commands);
         std::printf("  bytes out / in      %zu / %zu (%zu packets)\n", writer.BytesOut, bytesIn,
                     packets);
@@ -181,8 +181,6 @@ int Run(const BenchOptions &options) {
 
     if (!measure("Download", [&] { transfer.DownloadFromRadio(); }))
         return 1;
-    for (int i = 0; i < ChannelTable::kSlotCount; ++i)
-        filled += !IsEmptyRecord(image.Channels.At(i).RxRecord);
     if (!measure("Upload", [&] { transfer.UploadToRadio(true); }))
         return 1;
     port.ComClose();
