@@ -2,7 +2,12 @@
 
 namespace quarn {
 
-RadioImage::RadioImage() { JoinUndoSections(); }
+RadioImage::RadioImage()
+{
+    // The radio settings' reset also stores the DTMF options shown on the same tab.
+    RadioSettings.ResetDtmfOptions = [this] { Dtmf.ResetOptions(); };
+    JoinUndoSections();
+}
 
 void RadioImage::JoinUndoSections()
 {
@@ -29,6 +34,28 @@ std::vector<RadioImage::TransferSection> RadioImage::TransferSections()
     sections.push_back({"DTMF memories", [this] { return Dtmf.CommandCount(); },
                         [this](RadioLink &link) { Dtmf.ReadFromRadio(link); },
                         [this](RadioLink &link, bool all) { Dtmf.WriteToRadio(link, all); }});
+
+    sections.push_back({"radio settings", [this] { return RadioSettings.CommandCount(); },
+                        [this](RadioLink &link) { RadioSettings.ReadFromRadio(link); },
+                        [this](RadioLink &link, bool all) {
+                            RadioSettings.WriteToRadio(link, all);
+                        }});
+    sections.push_back({"radio settings extras",
+                        [this] { return RadioSettings.ExtrasCommandCount(); },
+                        [this](RadioLink &link) { RadioSettings.ReadExtrasFromRadio(link); },
+                        [this](RadioLink &link, bool all) {
+                            RadioSettings.WriteExtrasToRadio(link, all);
+                        }});
+    sections.push_back({"APRS settings", [this] { return AprsSettings.CommandCount(); },
+                        [this](RadioLink &link) { AprsSettings.ReadFromRadio(link); },
+                        [this](RadioLink &link, bool all) {
+                            AprsSettings.WriteToRadio(link, all);
+                        }});
+    sections.push_back({"SSTV settings", [this] { return SstvSettings.CommandCount(); },
+                        [this](RadioLink &link) { SstvSettings.ReadFromRadio(link); },
+                        [this](RadioLink &link, bool all) {
+                            SstvSettings.WriteToRadio(link, all);
+                        }});
     return sections;
 }
 
@@ -54,6 +81,21 @@ std::vector<RadioImage::FileSection> RadioImage::FileSections()
     sections.push_back({"DTMF memories",
                         [this](SaveFileReader &reader) { return Dtmf.ParseFile(reader); },
                         [this](SaveFileWriter &writer) { Dtmf.SaveToFile(writer); }});
+
+    sections.push_back({"radio settings",
+                        [this](SaveFileReader &reader) { return RadioSettings.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { RadioSettings.SaveToFile(writer); }});
+    sections.push_back({"APRS settings",
+                        [this](SaveFileReader &reader) { return AprsSettings.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { AprsSettings.SaveToFile(writer); }});
+    sections.push_back({"SSTV settings",
+                        [this](SaveFileReader &reader) { return SstvSettings.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { SstvSettings.SaveToFile(writer); }});
+    // The model-E extras stand last, after everything else.
+    sections.push_back(
+        {"radio settings extras",
+         [this](SaveFileReader &reader) { return RadioSettings.ParseExtrasFile(reader); },
+         [this](SaveFileWriter &writer) { RadioSettings.SaveExtrasToFile(writer); }});
     return sections;
 }
 
@@ -63,6 +105,9 @@ void RadioImage::ResetToDefaults()
     Vfos.ResetToDefaults();
     CallChannels.ResetToDefaults();
     Dtmf.ResetToDefaults();
+    RadioSettings.ResetToDefaults();
+    AprsSettings.ResetToDefaults();
+    SstvSettings.ResetToDefaults();
     History.Clear();
     Origin = ImageOrigin::Defaults;
 }
@@ -95,6 +140,17 @@ void RadioImage::ShowEditorEntry()
     default:
         break;
     }
+}
+
+std::string RadioImage::UploadNote() const {
+    std::string names;
+    for (const SettingsBlock *block :
+         std::initializer_list<const SettingsBlock *>{&RadioSettings, &AprsSettings, &SstvSettings})
+        for (const std::string &caption : block->Skipped())
+            names += (names.empty() ? "" : ", ") + caption;
+    if (names.empty())
+        return {};
+    return "Not sent, the radio cannot take their values: " + names + ".";
 }
 
 std::function<void()> RadioImage::ParseAllSections(ByteSource &source)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "AprsSettingsBlock.h"
 #include "CallChannelTable.h"
 #include "ChannelTable.h"
 #include "DtmfTable.h"
 #include "ImageState.h"
 #include "UndoHistory.h"
+#include "RadioSettingsBlock.h"
+#include "SstvSettingsBlock.h"
 #include "VfoTable.h"
 
 #include <functional>
@@ -26,6 +29,9 @@ public:
     VfoTable Vfos{*this};
     CallChannelTable CallChannels{*this};
     DtmfTable Dtmf{*this};
+    RadioSettingsBlock RadioSettings{*this};
+    AprsSettingsBlock AprsSettings{*this};
+    SstvSettingsBlock SstvSettings{*this};
 
     // Undo and redo of the changes made from the window. Every section joins it in
     // JoinUndoSections(); downloads, uploads, loads and the start-up reset clear it.
@@ -70,6 +76,10 @@ public:
     std::function<void()> ParseAllSections(ByteSource &source);
     // Writes every section's lines, then clears UnsavedChanges. A failed line raises FileError.
     void SaveAllSections(SaveFileWriter &writer);
+
+    // After an upload: names the settings that were not sent because the radio cannot take
+    // their values (they keep their marks); empty when everything went.
+    std::string UploadNote() const;
 
 private:
     // A section joins the undo history with its UndoEntry type, UndoEntries() and

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "AboutDialog.h"
+#include "AprsSettingsPage.h"
 #include "ChangedDialog.h"
 #include "EditorCommandWiring.h"
 #include "HelpWindow.h"
@@ -10,6 +11,8 @@
 #include "PortDialog.h"
 #include "PortDiagnosis.h"
 #include "ProgressDialog.h"
+#include "RadioSettingsPage.h"
+#include "SstvSettingsPage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -66,15 +69,6 @@ QMenu *AddMenu(QMenu *parent, const QString &text, const char *name) {
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
     return menu;
-}
-
-QTabWidget *MakePageControl(const char *name, QWidget *parent, const QStringList &tabs) {
-    auto *pages = new QTabWidget(parent);
-    pages->setObjectName(name);
-    pages->setTabPosition(QTabWidget::South);
-    for (const QString &tab : tabs)
-        pages->addTab(new QWidget(pages), tab);
-    return pages;
 }
 
 } // namespace
@@ -142,28 +136,14 @@ void TMainForm::BuildPages() {
     memoryPage_ = new MemoryChannelsPage(image_, page_, pageControl1_);
     pageControl1_->addTab(memoryPage_, tr("Memory Channels"));
 
-    auto *radioSheet = new QWidget(pageControl1_);
-    radioSheet->setObjectName("RadioSheet");
-    pageControl2_ = MakePageControl(
-        "PageControl2", radioSheet,
-        {tr("Functions"), tr("Display"), tr("Save"), tr("DTMF"), tr("TNC"), tr("AUX")});
-    (new QVBoxLayout(radioSheet))->addWidget(pageControl2_);
-    pageControl1_->addTab(radioSheet, tr("Radio"));
-
-    auto *aprsSheet = new QWidget(pageControl1_);
-    aprsSheet->setObjectName("APRSSheet");
-    pageControl3_ =
-        MakePageControl("PageControl3", aprsSheet,
-                        {tr("My Call"), tr("GPS"), tr("My Position"), tr("Position Comment"),
-                         tr("Icon"), tr("Status Text"), tr("TX Interval"), tr("Packet Path"),
-                         tr("Beacon Method"), tr("UNPROTOCOL"), tr("Position Limit"), tr("Unit")});
-    pageControl3_->setUsesScrollButtons(true);
-    (new QVBoxLayout(aprsSheet))->addWidget(pageControl3_);
-    pageControl1_->addTab(aprsSheet, tr("APRS"));
-
-    auto *sstvSheet = new QWidget(pageControl1_);
-    sstvSheet->setObjectName("SSTVSheet");
-    pageControl1_->addTab(sstvSheet, tr("SSTV/Sky Command"));
+    radioPage_ = new RadioSettingsPage(image_, pageControl1_);
+    pageControl2_ = radioPage_->PageControl();
+    pageControl1_->addTab(radioPage_, tr("Radio"));
+    aprsPage_ = new AprsSettingsPage(image_, pageControl1_);
+    pageControl3_ = aprsPage_->PageControl();
+    pageControl1_->addTab(aprsPage_, tr("APRS"));
+    sstvPage_ = new SstvSettingsPage(image_, pageControl1_);
+    pageControl1_->addTab(sstvPage_, tr("SSTV/Sky Command"));
 
     terminalPage_ = new PacketTerminalPage(pageControl1_);
     pageControl1_->addTab(terminalPage_, tr("Packet Terminal"));
@@ -257,6 +237,9 @@ void TMainForm::FormCreate() {
     const char separator = DecimalSeparatorText();
     image_.Editor.Controls.Separator = separator;
     memoryPage_->ApplySeparator(separator);
+    radioPage_->ApplySeparator(separator);
+    aprsPage_->ApplySeparator(separator);
+    sstvPage_->ApplySeparator(separator);
 
     QSettings settings = Settings();
     bool ok = false;
@@ -276,6 +259,7 @@ void TMainForm::FormCreate() {
     exchange_->TransferInProgress = false;
     SelectComPort(static_cast<unsigned>(port), false);
     image_.ResetToDefaults();
+    image_.AprsSettings.InitialState();
     page_.InitialState();
     pageControl1_->setCurrentIndex(0);
     pageControl2_->setCurrentIndex(0);
@@ -336,6 +320,9 @@ void TMainForm::SelectModel(int model) {
     e1_->setChecked(image_.RadioModel == kModelE);
     pageControl1_->setTabText(3, QString::fromStdString(page_.SstvPageCaption()));
     memoryPage_->MirrorEditor();
+    // The model-E check boxes and the Sky Command controls follow the model.
+    radioPage_->Mirror();
+    sstvPage_->Mirror();
 }
 
 void TMainForm::ReadFile1Click() {
@@ -509,6 +496,10 @@ void TMainForm::CallRowChanged(int index) {
 
 void TMainForm::DtmfRowChanged(int index) {
     memoryPage_->Lists()->MirrorDtmfRow(index);
+}
+
+void TMainForm::DtmfOptionsChanged() {
+    radioPage_->MirrorDtmfOptions();
 }
 
 void TMainForm::EditorChanged() {

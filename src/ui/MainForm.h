@@ -24,7 +24,10 @@ class QTabWidget;
 namespace quarn {
 
 class EditorCommandWiring;
+class AprsSettingsPage;
 class MemoryChannelsPage;
+class RadioSettingsPage;
+class SstvSettingsPage;
 class PacketTerminalPage;
 class TAboutDialog;
 class TChangedDialog;
@@ -88,6 +91,7 @@ public:
     void CallRowChanged(int index) override;
     void DtmfRowChanged(int index) override;
     void EditorChanged() override;
+    void DtmfOptionsChanged() override;
 
     // FileCommandHost
     std::optional<std::string> AskOpenFileName() override;
@@ -135,6 +139,9 @@ private:
     QTabWidget *pageControl3_ = nullptr;
     MemoryChannelsPage *memoryPage_ = nullptr;
     EditorCommandWiring *editWiring_ = nullptr;
+    RadioSettingsPage *radioPage_ = nullptr;
+    AprsSettingsPage *aprsPage_ = nullptr;
+    SstvSettingsPage *sstvPage_ = nullptr;
     PacketTerminalPage *terminalPage_ = nullptr;
     TProgressDialog *progressDialog_ = nullptr;
     TChangedDialog *changedDialog_ = nullptr;

@@ -2,6 +2,7 @@
 // benchmarks. See --help for the options.
 
 #include "ChannelFill.h"
+#include "SettingsFill.h"
 #include "CommandHandler.h"
 #include "PtyServer.h"
 #include "RadioState.h"
@@ -103,6 +104,7 @@ int main(int argc, char **argv) {
     FillChannels(state, options.fill);
     if (options.fill > 0) {
         FillLists(state);
+        FillSettings(state);
     }
 
     if (!InstallSignals()) {

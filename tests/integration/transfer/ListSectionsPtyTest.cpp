@@ -40,7 +40,7 @@ TEST_P(ListSectionsPtyTest, DownloadThenChangedOnlyUploadRoundTrips) {
 
     radio.Transfer.DownloadFromRadio();
     ASSERT_EQ(radio.Status.Text(), "");
-    EXPECT_EQ(radio.Progress.Position(), modelA ? 241 : 239);
+    EXPECT_EQ(radio.Progress.Position(), modelA ? 282 : 279);
     EXPECT_EQ(image.Vfos.At(1).Power, 1) << "PC 0,2 is Low";
     EXPECT_EQ(image.Vfos.At(3).Power, 2) << "PC 1,3 is EL";
     EXPECT_EQ(image.Dtmf.TxSpeed(), 1);

@@ -77,7 +77,9 @@ TEST(RadioTransferPtyTest, UploadAllThenDownloadRoundTrips) {
 
     radio.Transfer.ConfirmOverwriteAll = [](ImageOrigin) { return true; };
     radio.Transfer.UploadToRadio(true);
-    ASSERT_EQ(radio.Status.Text(), "");
+    // Start-up leaves the own position and the position comment without a value.
+    ASSERT_EQ(radio.Status.Text(),
+              "Not sent, the radio cannot take their values: My Position, Position Comment.");
     image.ResetToDefaults();
     radio.Transfer.DownloadFromRadio();
     ASSERT_EQ(radio.Status.Text(), "");
