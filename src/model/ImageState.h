@@ -7,6 +7,8 @@
 
 namespace quarn {
 
+class UndoHistory;
+
 // Told when the image changes something a window shows. The window implements it; headless
 // code and tests may leave it unset.
 class ImageObserver {
@@ -62,6 +64,8 @@ struct ImageState {
     std::string SavedDlSetting;
     EditorPanelState Editor;
     ImageObserver *Observer = nullptr;
+    // The image's undo history, for sections that record their own user edits; may be null.
+    UndoHistory *Undo = nullptr;
 };
 
 } // namespace quarn

@@ -6,6 +6,7 @@ RadioImage::RadioImage()
 {
     // The radio settings' reset also stores the DTMF options shown on the same tab.
     RadioSettings.ResetDtmfOptions = [this] { Dtmf.ResetOptions(); };
+    Undo = &History;
     JoinUndoSections();
 }
 
@@ -15,6 +16,9 @@ void RadioImage::JoinUndoSections()
     JoinUndo(Vfos);
     JoinUndo(CallChannels);
     JoinUndo(Dtmf);
+    JoinUndo(RadioSettings);
+    JoinUndo(AprsSettings);
+    JoinUndo(SstvSettings);
 }
 
 std::vector<RadioImage::TransferSection> RadioImage::TransferSections()

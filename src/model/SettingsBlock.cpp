@@ -2,9 +2,11 @@
 
 #include "MemoryRecord.h"
 #include "SettingCodecs.h"
+#include "UndoHistory.h"
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <stdexcept>
 
 namespace quarn {
@@ -130,10 +132,30 @@ void SettingsBlock::Store(int field, int number) {
 void SettingsBlock::Store(int field, const std::string &text) {
     Put(field, {0, text}, false);
 }
+std::vector<SettingsBlock::UndoEntry> SettingsBlock::UndoEntries() const {
+    std::vector<UndoEntry> entries;
+    for (std::size_t f = 0; f < values_.size(); ++f)
+        entries.push_back({values_[f], marks_.at(static_cast<std::size_t>(rowOf_.at(f)))});
+    return entries;
+}
+
+void SettingsBlock::RestoreUndoEntry(std::size_t field, const UndoEntry &entry) {
+    values_.at(field) = entry.value;
+    marks_.at(static_cast<std::size_t>(rowOf_.at(field))) = entry.mark;
+    Notify();
+}
+
 void SettingsBlock::Edit(int field, int number) {
+    // A user's change is one undo step.
+    std::optional<UndoHistory::Action> step;
+    if (state_.Undo)
+        step.emplace(*state_.Undo, "Setting");
     Put(field, {number, {}}, true);
 }
 void SettingsBlock::Edit(int field, const std::string &text) {
+    std::optional<UndoHistory::Action> step;
+    if (state_.Undo)
+        step.emplace(*state_.Undo, "Setting");
     Put(field, {0, text}, true);
 }
 

@@ -48,6 +48,16 @@ public:
     void Edit(int field, int number);
     void Edit(int field, const std::string &text);
 
+    // The undo history's view of the block: each field's value with its setting's mark.
+    struct UndoEntry {
+        Value value;
+        bool mark = false;
+        bool operator==(const UndoEntry &) const = default;
+    };
+    std::vector<UndoEntry> UndoEntries() const;
+    // Puts one field's value and its setting's mark back and tells the page.
+    void RestoreUndoEntry(std::size_t field, const UndoEntry &entry);
+
     // Whether the control is shown for the selected model, and whether it takes input.
     bool Visible(int field) const;
     virtual bool Enabled(int field) const;

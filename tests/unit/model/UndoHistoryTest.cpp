@@ -188,3 +188,24 @@ TEST(RadioImageUndoTest, EveryListSectionJoinsTheHistory) {
     EXPECT_TRUE(image.Dtmf.UndoEntries() == dtmf);
     EXPECT_FALSE(image.UnsavedChanges);
 }
+
+TEST(RadioImageUndoTest, ASettingChangedByTheUserIsOneStep) {
+    RadioImage image;
+    image.ResetToDefaults();
+    image.UnsavedChanges = false;
+    const auto before = image.AprsSettings.UndoEntries();
+    int field = -1;
+    for (int f = 0; f < image.AprsSettings.FieldCount() && field < 0; ++f) {
+        image.AprsSettings.Edit(f, image.AprsSettings.Number(f) == 0 ? 1 : 0);
+        if (!(image.AprsSettings.UndoEntries() == before))
+            field = f;
+    }
+    ASSERT_GE(field, 0);
+    EXPECT_EQ(image.History.UndoCount(), 1u);
+    EXPECT_TRUE(image.UnsavedChanges);
+    ASSERT_TRUE(image.History.Undo());
+    EXPECT_TRUE(image.AprsSettings.UndoEntries() == before);
+    EXPECT_FALSE(image.UnsavedChanges);
+    ASSERT_TRUE(image.History.Redo());
+    EXPECT_FALSE(image.AprsSettings.UndoEntries() == before);
+}
