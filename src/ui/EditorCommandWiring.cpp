@@ -194,13 +194,25 @@ void EditorCommandWiring::BuildEditMenu() {
             editMenu_->addSeparator();
         editMenu_->addAction(listActions_[i]);
     }
-    connect(editMenu_, &QMenu::aboutToShow, this, [this] { UpdateStates(transferRunning_); });
+    connect(editMenu_, &QMenu::aboutToShow, this, [this] {
+        UpdateStates(transferRunning_);
+        undo1_->setEnabled(!transferRunning_ && image_.History.CanUndo());
+        redo1_->setEnabled(!transferRunning_ && image_.History.CanRedo());
+    });
+    connect(editMenu_, &QMenu::aboutToHide, this, [this] {
+        undo1_->setEnabled(!transferRunning_);
+        redo1_->setEnabled(!transferRunning_);
+    });
 }
 
 void EditorCommandWiring::UpdateStates(bool transferRunning) {
     transferRunning_ = transferRunning;
-    undo1_->setEnabled(!transferRunning && image_.History.CanUndo());
-    redo1_->setEnabled(!transferRunning && image_.History.CanRedo());
+    // Changes on the settings pages reach the history without telling this object, so the
+    // shortcuts stay armed and Undo with nothing to undo does nothing; the open menu shows the
+    // exact state.
+    const bool menuOpen = editMenu_->isVisible();
+    undo1_->setEnabled(!transferRunning && (!menuOpen || image_.History.CanUndo()));
+    redo1_->setEnabled(!transferRunning && (!menuOpen || image_.History.CanRedo()));
     undo1_->setToolTip(QString::fromStdString(image_.History.UndoLabel()));
     redo1_->setToolTip(QString::fromStdString(image_.History.RedoLabel()));
     const bool channels = image_.Editor.ChannelsShown() && channelGrid_->isVisibleTo(window_);

@@ -82,13 +82,13 @@ TEST_F(EditCommandsTest, PopupCutThenCtrlZInTheGridTakesItBack) {
     EXPECT_EQ(grid->selectedRanges().size(), 1);
     EXPECT_EQ(grid->selectedRanges().first().rowCount(), 1) << "the selection collapses";
     EXPECT_EQ(form->Image().Channels.CopyCount, 3);
-    EXPECT_TRUE(Action("Undo1")->isEnabled());
+    EXPECT_TRUE(form->Image().History.CanUndo());
 
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Row(1), "145.00100-CH1");
     EXPECT_EQ(Row(3), "145.00300-CH3");
-    EXPECT_FALSE(Action("Undo1")->isEnabled());
+    EXPECT_FALSE(form->Image().History.CanUndo());
 
     QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Row(2), "");
