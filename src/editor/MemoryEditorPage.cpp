@@ -74,6 +74,10 @@ void MemoryEditorPage::ChannelStringGridSelectCell(int /*column*/, int row) {
     image_.Channels.ShowInEditor(index);
 }
 
+void MemoryEditorPage::CollectFromEditor() {
+    image_.Channels.CollectFromEditor();
+}
+
 void MemoryEditorPage::ClearButtonClick() {
     EditorControls &controls = image_.Editor.Controls;
     switch (image_.Editor.TabSet1) {

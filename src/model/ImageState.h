@@ -24,8 +24,13 @@ struct EditorPanelState {
     EditorControls Controls;
     int TabSet1 = NoTab;
     int ChannelGridRow = 1; // grid row r shows slot r - 1; row 0 is the heading
+    // Why the entry at the grid's row could not be shown: the editor then holds nothing of it,
+    // is not editable and is never stored, until the entry is cleared or overwritten. Empty
+    // while the editor shows its entry.
+    std::string NotShownReason;
 
     bool ChannelsShown() const { return TabSet1 == ChannelsTab; }
+    bool Editable() const { return NotShownReason.empty(); }
 };
 
 // Program-wide state shared by the sections of the radio image.

@@ -322,6 +322,11 @@ void TMainForm::RunTransfer(const std::function<void()> &procedure) {
     ++transferDepth_;
     UpdateCommandStates();
     auto finish = [this] {
+        // However the transfer ended, the editor shows the stored entry again: a download
+        // stopped halfway may have replaced it, and a later collect must not store the old
+        // view over it.
+        if (image_.Editor.ChannelsShown())
+            image_.Channels.ShowInEditor(image_.Editor.ChannelGridRow - 1);
         --transferDepth_;
         UpdateCommandStates();
         // A close asked for during the transfer cancelled it; now it can go on.
@@ -388,6 +393,13 @@ void TMainForm::ChannelRowChanged(int index) {
 
 void TMainForm::EditorChanged() {
     memoryPage_->MirrorEditor();
+    // Say once why the channel in the grid's row cannot be edited.
+    const std::string &reason = image_.Editor.NotShownReason;
+    if (reason != shownReason_) {
+        shownReason_ = reason;
+        if (!reason.empty())
+            statusLine_.SetText(reason);
+    }
 }
 
 std::optional<std::string> TMainForm::AskOpenFileName() {
