@@ -34,6 +34,8 @@ void MemoryEditorPage::TabSet1Change(int newTab) {
     image_.Channels.CollectFromEditor();
     image_.Editor.TabSet1 = newTab;
     image_.Editor.Controls.ClearEditor();
+    // Only a channel can fail to show; the other lists start editable.
+    image_.Editor.NotShownReason.clear();
     if (newTab >= EditorPanelState::ChannelsTab && newTab <= EditorPanelState::DtmfTab)
         layout_ = LayoutForTab(newTab, image_.RadioModel);
     Changed();

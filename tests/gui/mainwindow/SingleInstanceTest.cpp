@@ -20,7 +20,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
 
 using namespace quarn;
 using namespace quarn::test;
@@ -130,12 +129,16 @@ TEST(SingleInstanceTest, TwoCopiesStartedTogetherLeaveOneRunning) {
         GTEST_SKIP() << "QUARN_APP names the program to start";
     std::string dir = (std::filesystem::temp_directory_path() / "quarn-two-XXXXXX").string();
     ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-    const std::vector<std::string> env{"TMPDIR=" + dir,
-                                       "XDG_CONFIG_HOME=" + dir,
-                                       "HOME=" + dir,
-                                       "QT_QPA_PLATFORM=offscreen",
-                                       "QUARN_COM1=" + NoDevice(),
-                                       "PATH=/usr/bin:/bin"};
+    std::vector<std::string> env{"TMPDIR=" + dir,
+                                 "XDG_CONFIG_HOME=" + dir,
+                                 "HOME=" + dir,
+                                 "QT_QPA_PLATFORM=offscreen",
+                                 "QUARN_COM1=" + NoDevice(),
+                                 "PATH=/usr/bin:/bin"};
+    // A sanitizer build's settings reach the copies too.
+    for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char *value = std::getenv(name))
+            env.push_back(std::string(name) + "=" + value);
 
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
