@@ -83,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::string reply = exchange.QueryCommand("ID\r", 4, 20, "none");
         Check(reply.size() <= 20);
         Check(exchange.LastReply().find('\r') == std::string::npos);
+        // After the identity check, replies must answer their command (or be "N" or "?").
+        exchange.CheckReplies = input.ConsumeBool();
         const int slot = input.ConsumeIntegralInRange(0, ChannelTable::kSlotCount - 1);
         image.Channels.ReadSlot(exchange, slot);
         Check(image.Channels.At(slot).RxRecord.size() <= 100);

@@ -211,6 +211,10 @@ bool FileCommands::SaveFile(const std::string &path) {
     return true;
 }
 
+bool FileCommands::MayReadRadio() {
+    return OfferToSaveChanges(SaveOccasion::ReadRadio);
+}
+
 bool FileCommands::MayClose() {
     return OfferToSaveChanges(SaveOccasion::Close);
 }

@@ -26,6 +26,9 @@ public:
     // ChangedDialog naming the file; Cancel is offered only when closing the window.
     virtual Answer AskSaveChanges(const std::string &fileName, bool offerCancel) = 0;
     virtual void SetStatusText(const std::string &text) = 0;
+    // Asked before Write radio, All from an image that is not complete; the question names
+    // what will happen. True writes anyway. Without a window nobody can say yes.
+    virtual bool AskOverwriteRadio(const std::string & /*question*/) { return false; }
 };
 
 // The "&Load" and "&Save" commands of the "&Files" menu around the radio image's sections,
@@ -62,6 +65,10 @@ public:
     bool SaveFile(const std::string &path);
     // Asks about unsaved changes before the window closes; false keeps the window open.
     bool MayClose();
+    // Asks about unsaved changes before Read radio replaces the image: Yes saves first (a
+    // save that is cancelled or fails stops the read), No reads, Cancel stops. Edits still in
+    // the editor count.
+    bool MayReadRadio();
 
     // Full path of the last file that loaded successfully; empty before the first.
     const std::string &LoadedFileName() const { return loadedFileName_; }

@@ -77,7 +77,7 @@ void MemoryEditorPage::ChannelStringGridSelectCell(int /*column*/, int row) {
 }
 
 void MemoryEditorPage::CollectFromEditor() {
-    image_.Channels.CollectFromEditor();
+    image_.CollectEditorEntry();
 }
 
 void MemoryEditorPage::ClearButtonClick() {

@@ -116,10 +116,8 @@ void ChannelTable::CollectFromEditor(bool storeEmptyAsShown)
 
 void ChannelTable::ReadFromRadio(RadioLink &link)
 {
-    for (int i = 0; i < kSlotCount; ++i) {
+    for (int i = 0; i < kSlotCount; ++i)
         ReadSlot(link, i);
-        UpdateGridRow(i);
-    }
     if (state_.Editor.ChannelsShown())
         ShowInEditor(state_.Editor.ChannelGridRow - 1);
 }
@@ -128,16 +126,17 @@ void ChannelTable::ReadSlot(RadioLink &link, int index)
 {
     const std::string id = ChannelId(index);
     const int start = index < kRegularCount ? 12 : 11;
-    Slot &slot = slots_.at(static_cast<std::size_t>(index));
-    slot.RxRecord = link.QueryCommand("MR 0,0," + id + "\r", start, 100, std::string(DefaultRecord));
-    if (slot.RxRecord == DefaultRecord) {
-        slot.TxRecord.clear();
-        slot.Name.clear();
-    } else {
-        slot.TxRecord = link.QueryCommand("MR 0,1," + id + "\r", start, 100, "");
-        slot.Name = link.QueryCommand("MNA 0," + id + "\r", start - 1, 20, "");
+    // Read whole before anything is stored: a read that fails leaves the slot as it was.
+    Slot read;
+    read.RxRecord = link.QueryCommand("MR 0,0," + id + "\r", start, 100, std::string(DefaultRecord));
+    if (read.RxRecord != DefaultRecord) {
+        read.TxRecord = link.QueryCommand("MR 0,1," + id + "\r", start, 100, "");
+        read.Name = link.QueryCommand("MNA 0," + id + "\r", start - 1, 20, "");
     }
+    slots_.at(static_cast<std::size_t>(index)) = std::move(read);
     marks_[static_cast<std::size_t>(index)] = false;
+    // Shown before the step, where a Cancel may end the download.
+    UpdateGridRow(index);
     link.StepProgress();
 }
 

@@ -33,9 +33,23 @@ struct EditorPanelState {
     bool Editable() const { return NotShownReason.empty(); }
 };
 
+// Where the image's values came from. Writing everything to the radio is safe only from a
+// complete image: one read completely from the radio or loaded from a file.
+enum class ImageOrigin {
+    Defaults,        // start-up values: empty channels
+    Downloaded,      // a download that ran to its end
+    Loaded,          // a save file that loaded
+    PartialDownload, // a download that stopped early over start-up values
+};
+
 // Program-wide state shared by the sections of the radio image.
 struct ImageState {
     RadioModelId RadioModel = kModelA;
+    ImageOrigin Origin = ImageOrigin::Defaults;
+    bool Complete() const
+    {
+        return Origin == ImageOrigin::Downloaded || Origin == ImageOrigin::Loaded;
+    }
     bool UnsavedChanges = false;
     std::string SavedDlSetting;
     EditorPanelState Editor;

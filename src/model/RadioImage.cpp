@@ -28,7 +28,24 @@ std::vector<RadioImage::FileSection> RadioImage::FileSections()
     return sections;
 }
 
-void RadioImage::ResetToDefaults() { Channels.ResetToDefaults(); }
+void RadioImage::ResetToDefaults()
+{
+    Channels.ResetToDefaults();
+    Origin = ImageOrigin::Defaults;
+}
+
+void RadioImage::CollectEditorEntry()
+{
+    if (Editor.ChannelsShown())
+        Channels.CollectFromEditor();
+}
+
+void RadioImage::ShowEditorEntry()
+{
+    if (Editor.ChannelsShown())
+        Channels.ShowInEditor(Channels.CurrentIndex >= 0 ? Channels.CurrentIndex
+                                                         : Editor.ChannelGridRow - 1);
+}
 
 std::function<void()> RadioImage::ParseAllSections(ByteSource &source)
 {
@@ -41,6 +58,7 @@ std::function<void()> RadioImage::ParseAllSections(ByteSource &source)
             store();
         Channels.ShowInEditor(Editor.ChannelGridRow - 1);
         UnsavedChanges = false;
+        Origin = ImageOrigin::Loaded;
     };
 }
 

@@ -42,6 +42,13 @@ public:
     // Resets every section in start-up order.
     void ResetToDefaults();
 
+    // Shows the stored values of the editor's current entry again, for the list the editor
+    // shows; pending editor values are dropped. A transfer ends with it whatever its end, so
+    // that values the editor showed before cannot be stored over what the radio gave.
+    void ShowEditorEntry();
+    // Stores the editor's values into the current entry of the list the editor shows.
+    void CollectEditorEntry();
+
     // Reads every section's lines from the file. Nothing changes unless every line reads: the
     // first failure raises its error (FileError carries the line number). On success each
     // section takes its values, the channel of the grid's current row is shown and

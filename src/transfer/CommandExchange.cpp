@@ -3,6 +3,8 @@
 #include "Errors.h"
 #include "TransferProgress.h"
 
+#include <algorithm>
+
 namespace quarn {
 
 namespace {
@@ -23,7 +25,26 @@ bool HoldsControlCharacter(const std::string &command) {
     return false;
 }
 
+std::string WithoutCr(const std::string &command) {
+    if (!command.empty() && command.back() == '\r')
+        return command.substr(0, command.size() - 1);
+    return command;
+}
+
 } // namespace
+
+RadioRefusal::RadioRefusal(const std::string &command)
+    : FailureText("Refused"), command_(WithoutCr(command)) {}
+
+std::string RadioRefusal::ShortCommand() const {
+    constexpr std::size_t kShown = 20;
+    if (command_.size() <= kShown)
+        return command_;
+    std::size_t cut = command_.rfind(',', kShown);
+    if (cut == std::string::npos)
+        cut = std::min(command_.find(' '), kShown);
+    return command_.substr(0, cut) + (cut < command_.size() ? command_[cut] : ' ') + "...";
+}
 
 CommandRefused::CommandRefused(const std::string &mnemonic)
     : std::runtime_error("Command \"" + mnemonic +
@@ -45,6 +66,8 @@ std::string CommandExchange::Mnemonic(const std::string &command) {
 
 void CommandExchange::SendCommand(const std::string &command) {
     lastReply_.clear();
+    // Bytes of a line that never ended belong to no command that can still be answered.
+    replyBuffer_.clear();
     timer_.Stop();
     replyTimedOut_ = false;
     port_.Write(command);
@@ -59,21 +82,35 @@ void CommandExchange::SendChecked(const std::string &command) {
     // A value from the user or a file must not smuggle a second command onto the line.
     if (HoldsControlCharacter(command))
         throw CommandRefused(Mnemonic(command));
+    pending_ = WithoutCr(command);
     SendCommand(command);
 }
 
-void CommandExchange::WaitForReply() {
+bool CommandExchange::MatchesCommand(const std::string &line, const std::string &command) {
+    if (line == "N" || line == "?")
+        return true;
+    const std::string mnemonic = Mnemonic(command);
+    if (mnemonic.empty() || line.compare(0, mnemonic.size(), mnemonic) != 0)
+        return false;
+    // "DM" must not take the reply to "DMN": the mnemonic ends the word.
+    return line.size() == mnemonic.size() || line[mnemonic.size()] == ' ' ||
+           line[mnemonic.size()] == ',';
+}
+
+void CommandExchange::WaitForReply(const std::string &command) {
     while (lastReply_.empty() && !replyTimedOut_)
         pump_.WaitForNextEvent();
     // Looked at after the wait, so a timeout wins over a reply handled in the same pass.
     if (replyTimedOut_)
         throw FailureText("Timeout");
+    if (CheckReplies && lastReply_ == "?")
+        throw RadioRefusal(command);
 }
 
 std::string CommandExchange::QueryCommand(const std::string &command, int start, int length,
                                           const std::string &def) {
     SendChecked(command);
-    WaitForReply();
+    WaitForReply(command);
     if (lastReply_ == "N")
         return def;
     if (length <= 0)
@@ -86,7 +123,7 @@ std::string CommandExchange::QueryCommand(const std::string &command, int start,
 
 void CommandExchange::ExecuteCommand(const std::string &command) {
     SendChecked(command);
-    WaitForReply();
+    WaitForReply(command);
 }
 
 void CommandExchange::StepProgress() {
@@ -94,17 +131,38 @@ void CommandExchange::StepProgress() {
 }
 
 void CommandExchange::ComThread1PacketReceived(const std::string &buffer) {
-    if (TransferInProgress) {
-        replyBuffer_ += buffer;
-        for (std::size_t p = replyBuffer_.find('\r'); p != std::string::npos;
-             p = replyBuffer_.find('\r')) {
-            lastReply_ = replyBuffer_.substr(0, p);
-            replyBuffer_ = replyBuffer_.substr(p + 1, kCutLength);
-        }
+    if (!TransferInProgress) {
+        ShowReceived(buffer);
         return;
     }
+    replyBuffer_ += buffer;
+    for (std::size_t p = replyBuffer_.find('\r'); p != std::string::npos;
+         p = replyBuffer_.find('\r')) {
+        std::string line = replyBuffer_.substr(0, p);
+        replyBuffer_ = replyBuffer_.substr(p + 1, kCutLength);
+        TakeLine(std::move(line));
+    }
+}
 
-    std::string rest = buffer;
+void CommandExchange::TakeLine(std::string line) {
+    if (!CheckReplies) {
+        // The last complete line is the reply; an empty one ends no wait.
+        lastReply_ = std::move(line);
+        return;
+    }
+    if (line.empty())
+        return; // a stray CR from line noise
+    if (lastReply_.empty() && MatchesCommand(line, pending_)) {
+        lastReply_ = std::move(line);
+        return;
+    }
+    // Not the pending command's reply (an auto-information line, a late or doubled line): the
+    // user sees it, and the wait goes on.
+    ShowReceived(line + "\r");
+}
+
+void CommandExchange::ShowReceived(const std::string &packet) {
+    std::string rest = packet;
     std::string done;
     for (;;) {
         std::size_t p = rest.find('\r');

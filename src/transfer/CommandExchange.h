@@ -3,6 +3,8 @@
 #include "RadioLink.h"
 #include "TransferPorts.h"
 
+#include "Errors.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +21,21 @@ public:
 
 private:
     std::string mnemonic_;
+};
+
+// A failure text: the radio answered "?" to a command after the identity check, so it did
+// not take the command (a write) or has nothing it will give (a read). Carries the command.
+class RadioRefusal : public FailureText {
+public:
+    explicit RadioRefusal(const std::string &command);
+    // The command as sent, without its CR.
+    const std::string &Command() const { return command_; }
+    // The command short enough for a status-bar message: a long one is cut after its
+    // addressing arguments, so a record's values do not fill the line.
+    std::string ShortCommand() const;
+
+private:
+    std::string command_;
 };
 
 // The request/reply channel to the radio: sends one command line at a time, echoes it into
@@ -49,6 +66,15 @@ public:
 
     // True while a download or upload runs; routes packets to the reply slot.
     bool TransferInProgress = false;
+    // Set by the transfers once the radio has named itself. From then on a line counts as the
+    // reply only when it is "N", "?" or starts with the pending command's mnemonic; other lines
+    // go to the terminal view and the wait goes on. A "?" then ends the command as a refusal.
+    // Before it (the identity check) any line is the reply, as a radio in packet mode answers
+    // "ID" with other text.
+    bool CheckReplies = false;
+
+    // True when the line is an acceptable reply to the command under the CheckReplies rules.
+    static bool MatchesCommand(const std::string &line, const std::string &command);
 
     static constexpr int kTerminalSendLines = 200;
     static constexpr int kTerminalReceiveLines = 30;
@@ -59,8 +85,10 @@ public:
 
 private:
     void SendChecked(const std::string &command);
-    void WaitForReply();
+    void WaitForReply(const std::string &command);
     void TrimTerminal(int lines);
+    void ShowReceived(const std::string &packet);
+    void TakeLine(std::string line);
 
     PortWriter &port_;
     EventPump &pump_;
@@ -72,6 +100,7 @@ private:
     std::string lastReply_;
     bool replyTimedOut_ = false;
     std::string replyBuffer_;
+    std::string pending_; // the command waiting for its reply, without its CR
 };
 
 } // namespace quarn

@@ -15,9 +15,14 @@ class MemoryTerminalView : public TerminalView {
 public:
     int LineCount() const override;
     void DeleteFirstLine() override;
-    void Append(const std::string &text) override { text_ += text; }
+    void Append(const std::string &text) override {
+        text_ += text;
+        History += text;
+    }
     const std::string &Text() const { return text_; }
     void Clear() { text_.clear(); }
+    // Everything ever appended, whatever trimming took away since.
+    std::string History;
 
 private:
     std::string text_;

@@ -24,6 +24,17 @@ RadioTransfer::RadioTransfer(RadioImage &image, CommandExchange &exchange,
                              TransferProgress &progress, StatusLine &status)
     : image_(image), exchange_(exchange), progress_(progress), status_(status) {}
 
+std::string RadioTransfer::OverwriteAllQuestion(ImageOrigin origin) {
+    const std::string why = origin == ImageOrigin::PartialDownload
+                                ? "The last Read radio stopped before it was complete, so the "
+                                  "channels it did not reach are empty here."
+                                : "Nothing has been read from the radio or loaded from a file, "
+                                  "so the channels shown here are empty.";
+    return why + "\n\nWrite radio, All will overwrite every channel of the radio with what this "
+                 "window shows, and erase the radio's channels that are empty here.\n\n"
+                 "Overwrite the radio?";
+}
+
 void RadioTransfer::CheckRadioIdentity() {
     if (exchange_.QueryCommand("ID\r", 4, 5, "") == kRadioName)
         return;
@@ -34,35 +45,81 @@ void RadioTransfer::CheckRadioIdentity() {
 
 void RadioTransfer::RunPrologue(const std::string &dlDefault) {
     CheckRadioIdentity();
+    exchange_.CheckReplies = true;
     exchange_.ExecuteCommand("BCN 0\r");
     exchange_.ExecuteCommand("AI 0\r");
     image_.SavedDlSetting = exchange_.QueryCommand("DL\r", 4, 1, dlDefault);
+    // From here on the radio may be in DL 1 and is put back however the transfer ends.
+    dlToRestore_ = image_.SavedDlSetting;
     exchange_.ExecuteCommand("DL 1\r");
 }
 
 void RadioTransfer::RunEpilogue() {
     exchange_.ExecuteCommand("DL " + image_.SavedDlSetting + "\r");
+    dlToRestore_.clear();
+}
+
+void RadioTransfer::RestoreRadio() {
+    std::string dl;
+    dl.swap(dlToRestore_);
+    if (dl.empty())
+        return;
+    try {
+        exchange_.ExecuteCommand("DL " + dl + "\r");
+    } catch (...) {
+        // The transfer's own failure is the one to report.
+    }
+}
+
+void RadioTransfer::ShowStoredEntry(bool keepEdits) {
+    try {
+        // An upload keeps what was typed while it ran; a download's values win over the
+        // editor's old ones.
+        if (keepEdits)
+            image_.CollectEditorEntry();
+        image_.ShowEditorEntry();
+    } catch (...) {
+        // An entry that cannot be shown must not hide how the transfer ended.
+    }
 }
 
 template <typename Body>
-void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFailure, Body body) {
+void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFailure, bool upload,
+                                Body body) {
     status_.SetText("");
     progress_.Prepare(caption, image_.TransferStepCount());
     const bool saved = exchange_.TransferInProgress;
+    const bool savedChecks = exchange_.CheckReplies;
     exchange_.TransferInProgress = true;
+    exchange_.CheckReplies = false;
+    dlToRestore_.clear();
     ++depth_;
     auto restore = [&] {
         --depth_;
         exchange_.TransferInProgress = saved;
+        exchange_.CheckReplies = savedChecks;
         progress_.Hide();
+        ShowStoredEntry(upload);
     };
     try {
         body();
+    } catch (const RadioRefusal &refusal) {
+        RestoreRadio();
+        status_.SetText(std::string(otherFailure) + " The radio refused \"" +
+                        refusal.ShortCommand() + "\".");
+        restore();
+        return;
     } catch (const FailureText &failure) {
+        // After a timeout the radio is gone; anything else leaves it able to answer.
+        if (failure.Text() != "Timeout")
+            RestoreRadio();
+        else
+            dlToRestore_.clear();
         status_.SetText(FailureMessage(failure.Text(), otherFailure));
         restore();
         return;
     } catch (...) {
+        RestoreRadio();
         restore();
         throw;
     }
@@ -70,20 +127,37 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
 }
 
 void RadioTransfer::DownloadFromRadio() {
-    RunTransfer("Downloading data", "Read error.", [this] {
-        RunPrologue("0");
-        if (SwitchToFirstTab)
-            SwitchToFirstTab();
-        else
-            image_.Editor.TabSet1 = EditorPanelState::ChannelsTab;
-        for (auto &section : image_.TransferSections())
-            section.ReadFromRadio(exchange_);
-        RunEpilogue();
-    });
+    const bool wasComplete = image_.Complete();
+    bool finished = false;
+    try {
+        RunTransfer("Downloading data", "Read error.", false, [this, &finished] {
+            RunPrologue("0");
+            if (SwitchToFirstTab)
+                SwitchToFirstTab();
+            else
+                image_.Editor.TabSet1 = EditorPanelState::ChannelsTab;
+            for (auto &section : image_.TransferSections())
+                section.ReadFromRadio(exchange_);
+            RunEpilogue();
+            finished = true;
+        });
+    } catch (...) {
+        if (!wasComplete)
+            image_.Origin = ImageOrigin::PartialDownload;
+        throw;
+    }
+    if (finished)
+        image_.Origin = ImageOrigin::Downloaded;
+    else if (!wasComplete)
+        image_.Origin = ImageOrigin::PartialDownload;
 }
 
 void RadioTransfer::UploadToRadio(bool all) {
-    RunTransfer("Uploading data", "Write error.", [this, all] {
+    if (all && !image_.Complete() && !(ConfirmOverwriteAll && ConfirmOverwriteAll(image_.Origin))) {
+        status_.SetText("Nothing was written to the radio.");
+        return;
+    }
+    RunTransfer("Uploading data", "Write error.", true, [this, all] {
         RunPrologue("");
         for (auto &section : image_.TransferSections())
             section.WriteToRadio(exchange_, all);

@@ -22,6 +22,13 @@ public:
     // read. Without an editor attached, the image's tab state is set directly.
     std::function<void()> SwitchToFirstTab;
 
+    // Asked before Write radio, All from an image that is not complete (nothing read or loaded,
+    // or a download that stopped early): true writes anyway. Without it such a write is refused.
+    std::function<bool(ImageOrigin origin)> ConfirmOverwriteAll;
+
+    // The question ConfirmOverwriteAll asks, in plain words.
+    static std::string OverwriteAllQuestion(ImageOrigin origin);
+
     // Raises the failure text "Mode" unless the radio names itself TH-D7, with "TC 1" tried once.
     void CheckRadioIdentity();
     // Both end with the status bar empty on success or holding the failure's message. An
@@ -36,15 +43,20 @@ public:
 
 private:
     template <typename Body>
-    void RunTransfer(const std::string &caption, const char *otherFailure, Body body);
+    void RunTransfer(const std::string &caption, const char *otherFailure, bool upload, Body body);
     void RunPrologue(const std::string &dlDefault);
     void RunEpilogue();
+    void RestoreRadio();
+    void ShowStoredEntry(bool keepEdits);
+    void ShowStoredEntry();
 
     RadioImage &image_;
     CommandExchange &exchange_;
     TransferProgress &progress_;
     StatusLine &status_;
     int depth_ = 0;
+    // The radio's own DL value while "DL 1" may be in force; empty when nothing needs restoring.
+    std::string dlToRestore_;
 };
 
 } // namespace quarn

@@ -86,6 +86,9 @@ TMainForm::TMainForm(QWidget *parent)
                                                   statusLine_, *progress_);
     transfer_ = std::make_unique<RadioTransfer>(image_, *exchange_, *progress_, statusLine_);
     transfer_->SwitchToFirstTab = [this] { page_.SwitchToFirstTab(); };
+    transfer_->ConfirmOverwriteAll = [this](ImageOrigin origin) {
+        return AskOverwriteRadio(RadioTransfer::OverwriteAllQuestion(origin));
+    };
     files_ = std::make_unique<FileCommands>(image_, page_, *this);
     terminalPage_->SendCommand = [this](const std::string &command) {
         exchange_->SendCommand(command);
@@ -305,6 +308,11 @@ void TMainForm::eXit1Click() {
 }
 
 void TMainForm::Readradio1Click() {
+    if (TransferRunning())
+        return;
+    // A download replaces the image, so unsaved edits get the same question as closing.
+    if (!files_->MayReadRadio())
+        return;
     RunTransfer([this] { transfer_->DownloadFromRadio(); });
 }
 
@@ -322,11 +330,6 @@ void TMainForm::RunTransfer(const std::function<void()> &procedure) {
     ++transferDepth_;
     UpdateCommandStates();
     auto finish = [this] {
-        // However the transfer ended, the editor shows the stored entry again: a download
-        // stopped halfway may have replaced it, and a later collect must not store the old
-        // view over it.
-        if (image_.Editor.ChannelsShown())
-            image_.Channels.ShowInEditor(image_.Editor.ChannelGridRow - 1);
         --transferDepth_;
         UpdateCommandStates();
         // A close asked for during the transfer cancelled it; now it can go on.
@@ -448,6 +451,16 @@ FileCommandHost::Answer TMainForm::AskSaveChanges(const std::string &fileName, b
         break;
     }
     return Answer::Cancel;
+}
+
+bool TMainForm::AskOverwriteRadio(const std::string &question) {
+    if (dialogs_)
+        return dialogs_->AskOverwriteRadio(question);
+    QMessageBox box(QMessageBox::Warning, tr("Write radio"), QString::fromStdString(question),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("OverwriteRadioBox");
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool TMainForm::event(QEvent *event) {

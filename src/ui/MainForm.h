@@ -66,6 +66,7 @@ public:
     TProgressDialog *ProgressWindow() const { return progressDialog_; }
     THelpWindow *HelpWindow() const { return helpWindow_; }
     bool TransferRunning() const { return transferDepth_ > 0; }
+    QTimer &Timer1() { return timer1_.Timer(); }
 
     // ImageObserver
     void ChannelRowChanged(int index) override;
@@ -76,6 +77,7 @@ public:
     std::optional<std::string> AskSaveFileName(const std::string &preset) override;
     Answer AskSaveChanges(const std::string &fileName, bool offerCancel) override;
     void SetStatusText(const std::string &text) override { statusLine_.SetText(text); }
+    bool AskOverwriteRadio(const std::string &question) override;
 
 protected:
     bool event(QEvent *event) override;

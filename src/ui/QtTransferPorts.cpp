@@ -17,6 +17,8 @@ void QtEventPump::WaitForNextEvent() {
 QtReplyTimer::QtReplyTimer(std::function<void()> onTimeout) {
     timer_.setObjectName("Timer1");
     timer_.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early or late; the reply timeout is exact.
+    timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kIntervalMs);
     QObject::connect(&timer_, &QTimer::timeout, [fn = std::move(onTimeout)] { fn(); });
 }

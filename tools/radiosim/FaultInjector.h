@@ -8,11 +8,12 @@ namespace quarn::radiosim {
 
 // Which faults to inject; -1 (garbling: 0, splitting: 1 piece) means that fault is off.
 struct FaultConfig {
-    long silentAfter = -1; // answer this many commands (0: none at all), then stay silent
-    long garbleEvery = 0;  // every K-th reply is garbage of the same length
-    long hangupAfter = -1; // answer this many commands; the next one makes the radio hang up
-    int splitPieces = 1;   // send every reply in this many pieces ...
-    int splitGapMs = 0;    // ... with this gap between them
+    long silentAfter = -1;    // answer this many commands (0: none at all), then stay silent
+    long garbleEvery = 0;     // every K-th reply is garbage of the same length
+    long hangupAfter = -1;    // answer this many commands; the next one makes the radio hang up
+    int splitPieces = 1;      // send every reply in this many pieces ...
+    int splitGapMs = 0;       // ... with this gap between them
+    long extraLineAfter = -1; // after the reply to this command (1-based), one unsolicited line
 };
 
 // Decides, command by command, what the faulty radio does, and shapes faulty replies. Pure and
@@ -33,6 +34,11 @@ public:
     // bytes cut into the configured number of pieces (fewer when bytes is shorter), in order.
     std::vector<std::string> Split(std::string_view bytes) const;
     int GapMs() const { return config_.splitGapMs; }
+    // True when the command just counted is followed by an unsolicited line, as a radio sends
+    // auto-information before "AI 0" takes effect.
+    bool ExtraLineDue() const { return commands_ == config_.extraLineAfter; }
+    // The unsolicited line, without its CR.
+    static constexpr const char *kExtraLine = "BY 0,1";
 
 private:
     FaultConfig config_;

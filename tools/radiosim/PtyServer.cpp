@@ -199,7 +199,16 @@ PtyServer::LineResult PtyServer::HandleLine(const std::string &line, bool overlo
     }
     // Logged before sending, so a client that has read the reply finds it in the log.
     Log("< ", reply);
-    return SendReply(reply) ? LineResult::Continue : LineResult::Interrupted;
+    if (!SendReply(reply)) {
+        return LineResult::Interrupted;
+    }
+    if (faults_.ExtraLineDue()) {
+        Log("< ", FaultInjector::kExtraLine);
+        if (!SendReply(FaultInjector::kExtraLine)) {
+            return LineResult::Interrupted;
+        }
+    }
+    return LineResult::Continue;
 }
 
 bool PtyServer::SendReply(const std::string &reply) {

@@ -38,6 +38,8 @@ std::string UsageText() {
            "  --silent-after K       answer K commands, then none (0: never answer)\n"
            "  --garble-every K       every K-th reply is garbage of the same length\n"
            "  --split PIECES:GAPMS   send each reply in PIECES pieces, GAPMS apart\n"
+           "  --extra-line-after K   after the reply to the K-th command, send one\n"
+           "                         unsolicited line (\"BY 0,1\")\n"
            "  --hangup-after K       answer K commands; the next one closes the pty and\n"
            "                         ends the simulator (the state is dumped first)\n"
            "  --log FILE             log received lines (\"> line\") and replies (\"< line\")\n"
@@ -78,10 +80,19 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             }
             continue;
         }
-        static const char *const kValueFlags[] = {
-            "--model",        "--state",        "--dump",         "--log",
-            "--link",         "--fill",         "--baud",         "--turnaround-ms",
-            "--silent-after", "--garble-every", "--hangup-after", "--split"};
+        static const char *const kValueFlags[] = {"--model",
+                                                  "--state",
+                                                  "--dump",
+                                                  "--log",
+                                                  "--link",
+                                                  "--fill",
+                                                  "--baud",
+                                                  "--turnaround-ms",
+                                                  "--silent-after",
+                                                  "--garble-every",
+                                                  "--hangup-after",
+                                                  "--split",
+                                                  "--extra-line-after"};
         if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) ==
             std::end(kValueFlags)) {
             return fail("unknown argument " + flag);
@@ -127,6 +138,10 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
         } else if (flag == "--garble-every") {
             if (!ParseNumber(value, 1, kMaxCount, o.faults.garbleEvery)) {
                 return fail("--garble-every must be 1 or more");
+            }
+        } else if (flag == "--extra-line-after") {
+            if (!ParseNumber(value, 1, kMaxCount, o.faults.extraLineAfter)) {
+                return fail("--extra-line-after must be 1 or more");
             }
         } else if (flag == "--hangup-after") {
             if (!ParseNumber(value, 0, kMaxCount, o.faults.hangupAfter)) {

@@ -36,6 +36,15 @@ FileCommandHost::Answer ScriptedDialogs::AskSaveChanges(const std::string &, boo
     return a;
 }
 
+bool ScriptedDialogs::AskOverwriteRadio(const std::string &question) {
+    OverwriteQuestions.push_back(question);
+    if (OverwriteAnswers.empty())
+        return false;
+    bool yes = OverwriteAnswers.front();
+    OverwriteAnswers.pop_front();
+    return yes;
+}
+
 bool WaitFor(const std::function<bool()> &condition, int timeoutMs) {
     return QTest::qWaitFor(condition, timeoutMs);
 }

@@ -30,6 +30,10 @@ public:
     std::optional<std::string> AskSaveFileName(const std::string &preset) override;
     Answer AskSaveChanges(const std::string &fileName, bool offerCancel) override;
     void SetStatusText(const std::string &) override {}
+    bool AskOverwriteRadio(const std::string &question) override;
+
+    std::deque<bool> OverwriteAnswers; // none left: No
+    std::vector<std::string> OverwriteQuestions;
 };
 
 // Waits, handling events, until the condition holds; false at the deadline.

@@ -175,7 +175,9 @@ TEST_F(MainWindowTest, EditorWorksWithoutAPortAndAReadReportsTheLostRadio) {
     tabs->setCurrentIndex(0);
 
     // No port: the read fails after the reply timeout with the message for a lost radio.
+    dialogs.PromptAnswers.push_back(FileCommandHost::Answer::No);
     Find<QAction>(*form, "Readradio1")->trigger();
+    EXPECT_EQ(dialogs.Prompts, 1) << "the edits are unsaved";
     EXPECT_EQ(StatusText(*form), "Lost/failed to achieve connection with radio.");
     EXPECT_FALSE(form->ProgressWindow()->isVisible());
     EXPECT_TRUE(Find<QAction>(*form, "Readradio1")->isEnabled());
@@ -228,6 +230,37 @@ TEST_F(MainWindowTest, ReadRadioFillsTheGridAndChangedOnlyWritesTheEditedChannel
     EXPECT_TRUE(writes[0].starts_with("MW 0,0,005,"));
     EXPECT_EQ(writes[1], "MNA 0,005,NEWNAME");
     EXPECT_FALSE(form->Image().Channels.ChangeMark(5));
+}
+
+// Neither a read nor a write-all loses what the user has without asking first.
+TEST_F(MainWindowTest, ReadRadioAsksAboutEditsAndWriteAllAsksBeforeErasingTheRadio) {
+    RadioSimProcess sim({"--unpaced", "--fill", "20"});
+    auto form = StartForm(sim.PtyPath(), dialogs);
+    EXPECT_EQ(form->Timer1().timerType(), Qt::PreciseTimer);
+
+    // An edit still in the editor counts as unsaved.
+    TypeInto(Find<QLineEdit>(*form, "MemoryNameEdit"), "MINE");
+    dialogs.PromptAnswers.push_back(FileCommandHost::Answer::Cancel);
+    Find<QAction>(*form, "Readradio1")->trigger();
+    EXPECT_EQ(dialogs.Prompts, 1);
+    EXPECT_TRUE(sim.LogLines().empty()) << "Cancel reads nothing";
+    EXPECT_EQ(form->Image().Channels.At(0).Name, "MINE");
+
+    // Write radio, All from start-up values would erase the radio: No writes nothing.
+    Find<QAction>(*form, "All1")->trigger();
+    ASSERT_EQ(dialogs.OverwriteQuestions.size(), 1u);
+    EXPECT_NE(dialogs.OverwriteQuestions[0].find("overwrite every channel"), std::string::npos);
+    EXPECT_TRUE(sim.LogLines().empty());
+
+    // After a complete read, writing everything asks nothing.
+    dialogs.PromptAnswers.push_back(FileCommandHost::Answer::No);
+    Find<QAction>(*form, "Readradio1")->trigger();
+    ASSERT_EQ(StatusText(*form), "");
+    EXPECT_EQ(Find<QLineEdit>(*form, "MemoryNameEdit")->text(), "HOME");
+    Find<QAction>(*form, "All1")->trigger();
+    EXPECT_EQ(StatusText(*form), "");
+    EXPECT_EQ(dialogs.OverwriteQuestions.size(), 1u);
+    EXPECT_EQ(sim.LogLines().back(), "DL 0");
 }
 
 TEST_F(MainWindowTest, CancelStopsATransferAndClosingDuringOneClosesAfterIt) {

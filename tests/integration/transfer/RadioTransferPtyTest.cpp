@@ -75,6 +75,7 @@ TEST(RadioTransferPtyTest, UploadAllThenDownloadRoundTrips) {
     image.Channels.AssignIfChanged(211, "00430000000,4,0,0,0,0,,09,,09,,1,1", "", "00440000000,4,");
     const std::vector<Slot> written = SlotsOf(image);
 
+    radio.Transfer.ConfirmOverwriteAll = [](ImageOrigin) { return true; };
     radio.Transfer.UploadToRadio(true);
     ASSERT_EQ(radio.Status.Text(), "");
     image.ResetToDefaults();
@@ -195,10 +196,124 @@ TEST(RadioTransferPtyTest, ClosingThePortWhileAPacketWaitsForTheLoopCompletes) {
 TEST(RadioTransferPtyTest, ClosedPortShowsItsErrorAndTimesOut) {
     LiveRadio radio({"--unpaced"}, 50ms);
     radio.Port.ComClose();
+    radio.Image.Origin = ImageOrigin::Loaded;
     radio.Transfer.UploadToRadio(true);
     EXPECT_EQ(radio.Status.History.at(1), "Com not initialized.");
     EXPECT_EQ(radio.Status.Text(), kLost);
     EXPECT_TRUE(radio.Sim.LogLines().empty());
+}
+
+// Faults on the line never put a wrong value into the image or leave the radio changed while
+// it still answers.
+
+// The slots as the program reads them back: the radio keeps a split channel with offset zero.
+std::vector<Slot> AsRead(std::vector<Slot> dumped) {
+    for (Slot &slot : dumped)
+        if (!slot.TxRecord.empty())
+            slot.RxRecord = slot.RxRecord.substr(0, 30) + slot.RxRecord.substr(39);
+    return dumped;
+}
+
+std::string DumpedDl(LiveRadio &radio) {
+    radio.Sim.Stop();
+    return radio.Sim.DumpedValues().at("DL");
+}
+
+TEST(RadioTransferFaultTest, UnsolicitedLineAfterBcnShiftsNoReply) {
+    LiveRadio radio(
+        {"--unpaced", "--turnaround-ms", "0", "--fill", "220", "--extra-line-after", "2"}, 2000ms,
+        kQuickPackets);
+    radio.Transfer.DownloadFromRadio();
+    EXPECT_EQ(radio.Status.Text(), "");
+    EXPECT_NE(radio.Terminal.History.find("BCN 0\r\nBY 0,1\r\nAI 0\r\n"), std::string::npos);
+    EXPECT_EQ(SlotsOf(radio.Image), AsRead(radio.DumpedSlots()));
+}
+
+TEST(RadioTransferFaultTest, GarbledRepliesNeverReachTheImage) {
+    for (const char *every : {"4", "50"}) {
+        SCOPED_TRACE(std::string("garble every ") + every);
+        LiveRadio radio(
+            {"--unpaced", "--turnaround-ms", "0", "--fill", "220", "--garble-every", every}, 300ms,
+            kQuickPackets);
+        radio.Transfer.DownloadFromRadio();
+        EXPECT_EQ(radio.Status.Text(), kLost);
+        const std::vector<Slot> read = SlotsOf(radio.Image);
+        const std::vector<Slot> radios = AsRead(radio.DumpedSlots());
+        const Slot empty{std::string(DefaultRecord), "", ""};
+        int taken = 0;
+        for (int i = 0; i < ChannelTable::kSlotCount; ++i) {
+            SCOPED_TRACE(ChannelTable::ChannelId(i));
+            EXPECT_TRUE(read[i] == radios[i] || read[i] == empty);
+            taken += read[i] == radios[i] && !(radios[i] == empty);
+        }
+        if (std::string(every) == "4") {
+            EXPECT_EQ(taken, 0) << "the DL query was garbled: nothing after it ran";
+            EXPECT_EQ(DumpedDl(radio), "0");
+        } else {
+            EXPECT_GT(taken, 0);
+        }
+    }
+}
+
+TEST(RadioTransferFaultTest, SlotInFlightIsLeftAsItWas) {
+    // ID, BCN 0, AI 0, DL, DL 1, then channel 000's receive and transmit record; its name
+    // never comes.
+    LiveRadio radio({"--unpaced", "--turnaround-ms", "0", "--fill", "220", "--silent-after", "7"},
+                    300ms, kQuickPackets);
+    radio.Image.Channels.AssignIfChanged(0, "00430000000,4,0,0,0,0,,09,,09,,1,1", "OLD",
+                                         "00440000000,4,");
+    const Slot before = radio.Image.Channels.At(0);
+    radio.Transfer.DownloadFromRadio();
+    EXPECT_EQ(radio.Status.Text(), kLost);
+    ASSERT_EQ(radio.Sim.LogLines().size(), 8u);
+    EXPECT_EQ(radio.Image.Channels.At(0), before);
+    EXPECT_TRUE(radio.Image.Channels.ChangeMark(0));
+}
+
+TEST(RadioTransferFaultTest, RefusedWriteKeepsItsMarkAndTheRadioItsChannel) {
+    LiveRadio radio({"--unpaced", "--turnaround-ms", "0", "--fill", "10"}, 2000ms, kQuickPackets);
+    radio.Transfer.DownloadFromRadio();
+    ASSERT_EQ(radio.Status.Text(), "");
+    const std::string badTone = "00145125000,2,1,0,1,0,,99,,09,000600000,0,0";
+    radio.Image.Channels.AssignIfChanged(2, "00146000000,0,0,0,0,0,,09,,09,000600000,0,0", "TWO",
+                                         "");
+    radio.Image.Channels.AssignIfChanged(5, badTone, "BAD", "");
+    radio.Transfer.UploadToRadio(false);
+    EXPECT_EQ(radio.Status.Text(), "Write error. The radio refused \"MW 0,0,005,...\".");
+    EXPECT_FALSE(radio.Image.Channels.ChangeMark(2));
+    EXPECT_TRUE(radio.Image.Channels.ChangeMark(5));
+    const std::vector<std::string> log = radio.Sim.LogLines();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "DL 0");
+    const std::vector<Slot> dumped = radio.DumpedSlots();
+    EXPECT_EQ(dumped[2].Name, "TWO");
+    EXPECT_NE(dumped[5].Name, "BAD");
+}
+
+TEST(RadioTransferFaultTest, CancelPutsDlBack) {
+    LiveRadio radio({"--unpaced", "--turnaround-ms", "0", "--fill", "20"}, 2000ms, kQuickPackets);
+    radio.Loop.Post([&] { radio.Progress.BitBtn1Click(); });
+    radio.Transfer.DownloadFromRadio();
+    EXPECT_EQ(radio.Status.Text(), "Cancelled by user.");
+    const std::vector<std::string> log = radio.Sim.LogLines();
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(log[4], "DL 1");
+    EXPECT_EQ(log.back(), "DL 0");
+    EXPECT_EQ(DumpedDl(radio), "0");
+}
+
+TEST(RadioTransferFaultTest, WriteAllAfterStartUpAsksAndNoSendsNothing) {
+    LiveRadio radio({"--unpaced", "--turnaround-ms", "0", "--fill", "20"});
+    int asked = 0;
+    radio.Transfer.ConfirmOverwriteAll = [&](ImageOrigin) {
+        ++asked;
+        return false;
+    };
+    radio.Transfer.UploadToRadio(true);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(radio.Sim.LogLines().empty());
+    const std::vector<Slot> dumped = radio.DumpedSlots();
+    EXPECT_NE(dumped[0].RxRecord, std::string(DefaultRecord)) << "the radio keeps its channels";
 }
 
 } // namespace

@@ -424,3 +424,20 @@ TEST_F(FileCommandsTest, ClosePromptSavesClosesOrStays) {
     EXPECT_TRUE(fs::exists(dir / "closing.d7s"));
     EXPECT_FALSE(image.UnsavedChanges);
 }
+
+TEST_F(FileCommandsTest, ReadRadioAsksAboutEditsStillInTheEditor) {
+    EXPECT_TRUE(files.MayReadRadio()) << "nothing unsaved: no question";
+    EXPECT_TRUE(host.promptedFor.empty());
+
+    image.Editor.Controls.MemoryNameEdit = "TYPED";
+    host.promptAnswers = {FileCommandHost::Answer::Cancel};
+    EXPECT_FALSE(files.MayReadRadio());
+    EXPECT_EQ(host.promptedFor.size(), 1u);
+    EXPECT_EQ(image.Channels.At(image.Channels.CurrentIndex).Name, "TYPED");
+
+    host.promptAnswers = {FileCommandHost::Answer::Yes};
+    host.saveAnswers = {std::nullopt};
+    EXPECT_FALSE(files.MayReadRadio()) << "a cancelled save stops the read";
+    host.promptAnswers = {FileCommandHost::Answer::No};
+    EXPECT_TRUE(files.MayReadRadio());
+}

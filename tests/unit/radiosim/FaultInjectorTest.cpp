@@ -39,6 +39,19 @@ TEST(FaultInjectorTest, DecidesPerCommand) {
     }
 }
 
+TEST(FaultInjectorTest, ExtraLineFollowsOnlyTheChosenCommand) {
+    FaultInjector faults({.extraLineAfter = 2});
+    std::vector<bool> due;
+    for (int i = 0; i < 4; ++i) {
+        faults.OnCommand();
+        due.push_back(faults.ExtraLineDue());
+    }
+    EXPECT_EQ(due, (std::vector<bool>{false, true, false, false}));
+    FaultInjector none({});
+    none.OnCommand();
+    EXPECT_FALSE(none.ExtraLineDue());
+}
+
 TEST(FaultInjectorTest, GarbageHasTheLengthButNoCharacterOfTheReply) {
     for (std::string reply : {"ID TH-D7", "N", "?", "MR 0,0,005,00145125000,2,1,0,1,0,,12,,09"}) {
         for (unsigned seed : {1u, 2u, 77u}) {

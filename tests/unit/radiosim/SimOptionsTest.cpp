@@ -42,6 +42,8 @@ TEST(SimOptionsTest, ReadsEveryOption) {
                                          "4:25",
                                          "--hangup-after",
                                          "7",
+                                         "--extra-line-after",
+                                         "2",
                                          "--log",
                                          "sim.log",
                                          "--link",
@@ -60,6 +62,7 @@ TEST(SimOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.faults.splitPieces, 4);
     EXPECT_EQ(o.faults.splitGapMs, 25);
     EXPECT_EQ(o.faults.hangupAfter, 7);
+    EXPECT_EQ(o.faults.extraLineAfter, 2);
     EXPECT_EQ(o.logPath, "sim.log");
     EXPECT_EQ(o.linkPath, "/tmp/x");
 
@@ -83,6 +86,7 @@ TEST(SimOptionsTest, RejectsBadArguments) {
         {"--split", "3:x"},
         {"--garble-every", "0"},
         {"--hangup-after", "-2"},
+        {"--extra-line-after", "0"},
         {"--turnaround-ms", ""},
         {"--frobnicate"},
         {"stray"},

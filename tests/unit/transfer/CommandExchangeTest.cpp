@@ -72,14 +72,90 @@ TEST_F(CommandExchangeTest, BareCrAloneEndsInTimeout) {
     EXPECT_FALSE(line.Timer.Armed);
 }
 
-TEST_F(CommandExchangeTest, TextAfterTheLastCrWaitsForTheNextPacket) {
+TEST_F(CommandExchangeTest, TextAfterTheLastCrIsDroppedWhenTheNextCommandIsSent) {
     radio.Silent = [](const std::string &) { return true; };
     radio.OnCommand = [&](const std::string &) { radio.Deliver("DL 1\rID T"); };
     EXPECT_EQ(exchange.QueryCommand("DL\r", 4, 1, "0"), "1");
-    EXPECT_EQ(exchange.ReplyBuffer(), "ID T");
-    radio.OnCommand = [&](const std::string &) { radio.Deliver("H-D7\r"); };
+    EXPECT_EQ(exchange.ReplyBuffer(), "ID T") << "kept until the next command";
+    radio.OnCommand = [&](const std::string &) { radio.Deliver("ID TH-D7\r"); };
     EXPECT_EQ(exchange.QueryCommand("ID\r", 4, 5, ""), "TH-D7");
     EXPECT_EQ(exchange.ReplyBuffer(), "");
+}
+
+// Once the radio has named itself, a line is the reply only when it can answer the command.
+TEST_F(CommandExchangeTest, CheckedRepliesBelongToTheirCommand) {
+    struct Case {
+        const char *command;
+        std::vector<std::string> packets;
+        std::string reply;    // what the query returns (start 1, length 40, default "def")
+        std::string terminal; // what the terminal view shows besides the echo
+    };
+    const Case cases[] = {
+        {"MR 0,0,005", {"MR 0,0,005,REC\r"}, "MR 0,0,005,REC", ""},
+        {"MR 0,0,005", {"N\r"}, "def", ""},
+        {"DL", {"DL 1\r"}, "DL 1", ""},
+        {"DL", {"DL\r"}, "DL", ""},
+        {"MR 0,0,005", {"BY 0,1\rMR 0,0,005,REC\r"}, "MR 0,0,005,REC", "BY 0,1\r\n"},
+        {"MR 0,0,005", {"BY 0,1\r", "MR 0,0,005,REC\r"}, "MR 0,0,005,REC", "BY 0,1\r\n"},
+        {"MR 0,0,005", {"MR 0,0,005,REC\rBY 0,1\r"}, "MR 0,0,005,REC", "BY 0,1\r\n"},
+        {"DM 00", {"DMN 00,X\rDM 00,123\r"}, "DM 00,123", "DMN 00,X\r\n"},
+        {"MR 0,0,005", {"\r", "MR 0,0,005,REC\r"}, "MR 0,0,005,REC", ""},
+        {"MR 0,0,005", {"#R 0,0,0%5,+E(\r", "N\r"}, "def", "#R 0,0,0%5,+E(\r\n"},
+        {"MR 0,0,005", {"MR 0,0,005,A\rMR 0,0,005,B\r"}, "MR 0,0,005,A", "MR 0,0,005,B\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command + std::string(" <- ") + c.packets.front());
+        ScriptedLine fresh;
+        fresh.Exchange.TransferInProgress = true;
+        fresh.Exchange.CheckReplies = true;
+        fresh.Radio.Silent = [](const std::string &) { return true; };
+        fresh.Radio.OnCommand = [&](const std::string &) {
+            for (const auto &packet : c.packets)
+                fresh.Radio.Deliver(packet);
+        };
+        EXPECT_EQ(fresh.Exchange.QueryCommand(c.command + std::string("\r"), 1, 40, "def"),
+                  c.reply);
+        EXPECT_EQ(fresh.Terminal.Text(), c.command + std::string("\r\n") + c.terminal);
+    }
+}
+
+TEST_F(CommandExchangeTest, CheckedWaitWithoutAMatchingLineTimesOut) {
+    exchange.CheckReplies = true;
+    radio.Replies["MR 0,0,005"] = "MNA 0,005,HOME";
+    EXPECT_EQ(TimeoutOf([&] { exchange.QueryCommand("MR 0,0,005\r", 12, 40, ""); }), "Timeout");
+}
+
+TEST_F(CommandExchangeTest, QuestionMarkIsARefusalOnlyOnceRepliesAreChecked) {
+    radio.Replies["MW 0,0,005,00145125000,2,1,0,1,0,,99,,09,000600000,0,0"] = "?";
+    radio.Replies["ID"] = "?";
+    EXPECT_EQ(exchange.QueryCommand("ID\r", 4, 5, ""), "") << "the identity check reads it";
+
+    exchange.CheckReplies = true;
+    const std::string write = "MW 0,0,005,00145125000,2,1,0,1,0,,99,,09,000600000,0,0";
+    for (bool query : {false, true}) {
+        try {
+            if (query)
+                exchange.QueryCommand(write + "\r", 1, 5, "");
+            else
+                exchange.ExecuteCommand(write + "\r");
+            ADD_FAILURE() << "not a refusal";
+        } catch (const RadioRefusal &refusal) {
+            EXPECT_EQ(refusal.Command(), write);
+            EXPECT_EQ(refusal.ShortCommand(), "MW 0,0,005,...");
+        }
+    }
+}
+
+TEST(RadioRefusalTest, ShortCommandKeepsTheAddressOfALongCommand) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"DL 1\r", "DL 1"},
+        {"MNA 0,005,HOME\r", "MNA 0,005,HOME"},
+        {"MR 0,1,005\r", "MR 0,1,005"},
+        {"MES THIS IS A VERY LONG MESSAGE\r", "MES ..."},
+        {"DMN 03,ABCDEFGHIJKLMNOPQRST\r", "DMN 03,..."},
+    };
+    for (const auto &[command, shown] : cases)
+        EXPECT_EQ(RadioRefusal(command).ShortCommand(), shown) << command;
 }
 
 TEST_F(CommandExchangeTest, TextAfterACrIsCutTo100Characters) {

@@ -30,6 +30,10 @@ protected:
         radio.Answer = [this](const std::string &command) { return Answer(command); };
         channels["005"] = {kHome, "", "HOME"};
         channels["L0"] = {kSplit, kSplitTx, "SPLIT"};
+        transfer.ConfirmOverwriteAll = [this](ImageOrigin origin) {
+            asked.push_back(origin);
+            return confirmOverwrite;
+        };
     }
 
     std::string Answer(const std::string &command) {
@@ -83,6 +87,8 @@ protected:
     std::string dlReply = "DL 0";
     bool needsTc = false;
     bool tcSent = false;
+    std::vector<ImageOrigin> asked;
+    bool confirmOverwrite = true;
 };
 
 TEST_F(RadioTransferTest, DownloadRunsPrologueChannelsAndEpilogue) {
@@ -226,7 +232,7 @@ TEST_F(RadioTransferTest, DlSettingIsTakenAndGivenBack) {
     }
 }
 
-TEST_F(RadioTransferTest, CancelTakesEffectAfterTheStepsCommands) {
+TEST_F(RadioTransferTest, CancelTakesEffectAfterTheStepsCommandsAndRestoresDl) {
     image.Channels.AssignIfChanged(30, kHome, "KEEP", "");
     radio.OnCommand = [&](const std::string &command) {
         if (command == "MR 0,0,005") // clicked while the step's first command waits
@@ -235,9 +241,11 @@ TEST_F(RadioTransferTest, CancelTakesEffectAfterTheStepsCommands) {
     transfer.DownloadFromRadio();
 
     std::vector<std::string> sent = AfterPrologue();
-    ASSERT_EQ(sent.size(), 5u + 3);
-    EXPECT_EQ(sent.back(), "MNA 0,005");
+    ASSERT_EQ(sent.size(), 5u + 3 + 1);
+    EXPECT_EQ(sent[sent.size() - 2], "MNA 0,005");
+    EXPECT_EQ(sent.back(), "DL 0") << "the radio is put back as it was";
     EXPECT_EQ(image.Channels.At(5), (ChannelTable::Slot{kHome, "", "HOME"}));
+    EXPECT_EQ(image.Channels.GridText(5).substr(0, 9), "145.12500");
     EXPECT_EQ(image.Channels.At(30), (ChannelTable::Slot{kHome, "", "KEEP"}));
     EXPECT_TRUE(image.Channels.ChangeMark(30));
     EXPECT_EQ(line.Status.Text(), "Cancelled by user.");
@@ -245,27 +253,118 @@ TEST_F(RadioTransferTest, CancelTakesEffectAfterTheStepsCommands) {
     ExpectIdle();
 }
 
-TEST_F(RadioTransferTest, CancelDuringTheLastStepSkipsTheEpilogue) {
+TEST_F(RadioTransferTest, CancelDuringTheLastStepRestoresDlInsteadOfTheEpilogue) {
+    dlReply = "DL 1";
+    image.Channels.AssignIfChanged(0, kHome, "", "");
     radio.OnCommand = [&](const std::string &command) {
         if (command == "MW 0,0,U9")
             line.Pump.Events.push_back([&] { line.Progress.BitBtn1Click(); });
     };
     transfer.UploadToRadio(true);
-    EXPECT_EQ(radio.Sent.back(), "MW 0,0,U9");
+    EXPECT_EQ(std::vector<std::string>(radio.Sent.end() - 2, radio.Sent.end()),
+              (std::vector<std::string>{"MW 0,0,U9", "DL 1"}));
     EXPECT_EQ(line.Status.Text(), "Cancelled by user.");
     ExpectIdle();
 }
 
-TEST_F(RadioTransferTest, TimeoutKeepsWhatWasReadBefore) {
+// A slot takes its reads together or not at all.
+TEST_F(RadioTransferTest, TimeoutLeavesTheSlotInFlightAsItWas) {
     channels["007"] = {kHome, "", "SEVEN"};
+    image.Channels.AssignIfChanged(7, kSplit, "OLD", kSplitTx);
     radio.Silent = [](const std::string &command) { return command == "MNA 0,007"; };
     transfer.DownloadFromRadio();
     EXPECT_EQ(image.Channels.At(5).Name, "HOME");
-    EXPECT_EQ(image.Channels.At(7).RxRecord, kHome);
-    EXPECT_EQ(image.Channels.At(7).Name, "");
-    EXPECT_EQ(radio.Sent.back(), "MNA 0,007");
+    EXPECT_EQ(image.Channels.At(7), (ChannelTable::Slot{kSplit, kSplitTx, "OLD"}));
+    EXPECT_TRUE(image.Channels.ChangeMark(7));
+    EXPECT_EQ(radio.Sent.back(), "MNA 0,007") << "no DL restore once the radio is gone";
     EXPECT_EQ(line.Status.Text(), kLost);
     ExpectIdle();
+}
+
+// "?" after the identity check ends the transfer; what was refused keeps its mark.
+TEST_F(RadioTransferTest, RefusedWriteKeepsItsMarkAndSaysWhichCommand) {
+    const std::string badTone = "00145125000,2,1,0,1,0,,99,,09,000600000,0,0";
+    image.Channels.AssignIfChanged(3, kHome, "THREE", "");
+    image.Channels.AssignIfChanged(5, badTone, "BAD", "");
+    image.Channels.AssignIfChanged(8, kHome, "EIGHT", "");
+    radio.Replies["MW 0,0,005," + badTone] = "?";
+    transfer.UploadToRadio(false);
+    EXPECT_EQ(AfterPrologue(), (std::vector<std::string>{"MW 0,0,003," + kHome, "MNA 0,003,THREE",
+                                                         "MW 0,0,005," + badTone, "DL 0"}));
+    EXPECT_FALSE(image.Channels.ChangeMark(3));
+    EXPECT_TRUE(image.Channels.ChangeMark(5));
+    EXPECT_TRUE(image.Channels.ChangeMark(8));
+    EXPECT_EQ(line.Status.Text(), "Write error. The radio refused \"MW 0,0,005,...\".");
+    ExpectIdle();
+}
+
+TEST_F(RadioTransferTest, RefusedReadEndsTheDownloadWithReadError) {
+    radio.Replies["MNA 0,005"] = "?";
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(image.Channels.At(5), (ChannelTable::Slot{std::string(DefaultRecord), "", ""}));
+    EXPECT_EQ(radio.Sent.back(), "DL 0");
+    EXPECT_EQ(line.Status.Text(), "Read error. The radio refused \"MNA 0,005\".");
+    EXPECT_EQ(image.Origin, ImageOrigin::PartialDownload);
+    ExpectIdle();
+}
+
+// After any transfer the editor shows what the image holds, so nothing stale is collected.
+TEST_F(RadioTransferTest, EditorShowsTheStoredChannelAfterAFailedDownload) {
+    image.Editor.TabSet1 = EditorPanelState::ChannelsTab;
+    image.Editor.ChannelGridRow = 6;
+    image.Channels.AssignIfChanged(5, kSplit, "OLD", kSplitTx);
+    image.Channels.ShowInEditor(5);
+    radio.Silent = [](const std::string &command) { return command == "MR 0,0,006"; };
+    transfer.DownloadFromRadio();
+    ASSERT_EQ(line.Status.Text(), kLost);
+    EXPECT_EQ(image.Editor.Controls.MemoryNameEdit, "HOME");
+    image.Channels.CollectFromEditor();
+    EXPECT_EQ(image.Channels.At(5), (ChannelTable::Slot{kHome, "", "HOME"}));
+    EXPECT_FALSE(image.Channels.ChangeMark(5));
+}
+
+TEST_F(RadioTransferTest, WriteAllFromAnIncompleteImageAsksFirst) {
+    confirmOverwrite = false;
+    transfer.UploadToRadio(true);
+    EXPECT_EQ(asked, std::vector<ImageOrigin>{ImageOrigin::Defaults});
+    EXPECT_TRUE(radio.Sent.empty()) << "No writes nothing";
+    EXPECT_EQ(line.Status.Text(), "Nothing was written to the radio.");
+
+    transfer.UploadToRadio(false);
+    EXPECT_EQ(asked.size(), 1u) << "a changed-only upload erases nothing";
+
+    radio.Silent = [](const std::string &command) { return command == "MR 0,0,100"; };
+    transfer.DownloadFromRadio();
+    ASSERT_EQ(image.Origin, ImageOrigin::PartialDownload);
+    radio.Sent.clear();
+    transfer.UploadToRadio(true);
+    EXPECT_EQ(asked.back(), ImageOrigin::PartialDownload);
+    EXPECT_TRUE(radio.Sent.empty());
+
+    radio.Silent = nullptr;
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(image.Origin, ImageOrigin::Downloaded);
+    asked.clear();
+    radio.Sent.clear();
+    transfer.UploadToRadio(true);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(radio.Sent.size(), 5u + 218 + 2 + 3 + 1);
+
+    // A download that fails over a complete image leaves real values everywhere.
+    radio.Silent = [](const std::string &command) { return command == "MR 0,0,100"; };
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(image.Origin, ImageOrigin::Downloaded);
+    image.ResetToDefaults();
+    EXPECT_EQ(image.Origin, ImageOrigin::Defaults);
+}
+
+TEST_F(RadioTransferTest, WriteAllWithoutAQuestionToAskIsRefused) {
+    transfer.ConfirmOverwriteAll = nullptr;
+    transfer.UploadToRadio(true);
+    EXPECT_TRUE(radio.Sent.empty());
+    image.Origin = ImageOrigin::Loaded;
+    transfer.UploadToRadio(true);
+    EXPECT_FALSE(radio.Sent.empty());
 }
 
 TEST_F(RadioTransferTest, OtherFailureTextsBecomeReadOrWriteError) {
@@ -285,14 +384,15 @@ TEST_F(RadioTransferTest, ErrorObjectsRestoreTheStateAndGoOn) {
     line.Status.SetText("old");
     EXPECT_THROW(transfer.DownloadFromRadio(), std::runtime_error);
     EXPECT_EQ(line.Status.Text(), "");
-    EXPECT_EQ(radio.Sent.back(), "MR 0,0,009");
+    EXPECT_EQ(std::vector<std::string>(radio.Sent.end() - 2, radio.Sent.end()),
+              (std::vector<std::string>{"MR 0,0,009", "DL 0"}));
     ExpectIdle();
 }
 
 TEST_F(RadioTransferTest, RefusedCommandEndsTheUploadUnsent) {
     image.Channels.AssignIfChanged(3, kHome, "A\rMW 0,0,004", "");
     EXPECT_THROW(transfer.UploadToRadio(false), CommandRefused);
-    EXPECT_EQ(AfterPrologue(), (std::vector<std::string>{"MW 0,0,003," + kHome}));
+    EXPECT_EQ(AfterPrologue(), (std::vector<std::string>{"MW 0,0,003," + kHome, "DL 0"}));
     EXPECT_TRUE(image.Channels.ChangeMark(3));
     ExpectIdle();
 }
