@@ -1,5 +1,6 @@
-// Measures a full download of 220 filled memory channels from the virtual radio paced at a
-// real line speed, against the time the bytes need on the wire. Run by bench/run.
+// Measures a full download of the whole image (220 filled memory channels, the lists and every
+// setting) from the virtual radio paced at a real line speed, and then an upload of all of it,
+// each against the time its bytes need on the wire. Run by bench/run.
 
 #include "ComThread.h"
 #include "CommandExchange.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,47 +135,55 @@ int Run(const BenchOptions &options) {
         return 1;
     }
 
-    const double cpuProcessBefore = CpuSeconds(RUSAGE_SELF);
-    const double cpuThreadBefore = CpuSeconds(RUSAGE_THREAD);
-    const auto start = Clock::now();
-    transfer.DownloadFromRadio();
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpuProcess = CpuSeconds(RUSAGE_SELF) - cpuProcessBefore;
-    const double cpuThread = CpuSeconds(RUSAGE_THREAD) - cpuThreadBefore;
-    port.ComClose();
+    // One procedure, measured from its first command to its last reply.
+    auto measure = [&](const char *what, const std::function<void()> &procedure) {
+        writer.BytesOut = writer.Commands = 0;
+        bytesIn = packets = 0;
+        const double cpuProcessBefore = CpuSeconds(RUSAGE_SELF);
+        const double cpuThreadBefore = CpuSeconds(RUSAGE_THREAD);
+        const auto start = Clock::now();
+        procedure();
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        const double cpuProcess = CpuSeconds(RUSAGE_SELF) - cpuProcessBefore;
+        const double cpuThread = CpuSeconds(RUSAGE_THREAD) - cpuThreadBefore;
+        if (!status.Text().empty()) {
+            std::fprintf(stderr, "%s failed: %s\n", what, status.Text().c_str());
+            return false;
+        }
+        const std::size_t bytes = writer.BytesOut + bytesIn;
+        const double wire = static_cast<double>(bytes) * 10.0 / static_cast<double>(options.baud);
+        const double turnaround =
+            static_cast<double>(writer.Commands) * options.turnaroundMs / 1000.0;
+        const double bound = wire + turnaround;
+        const double ratio = elapsed / bound;
+        const double overheadMs = (elapsed - bound) * 1000.0 / static_cast<double>(writer.Commands);
+        std::printf(
+            "%s of the whole image (%d progress steps), radio filled with %d channels, %ld baud, "
+            "turnaround %d ms, port Timeout %u (packet ends after %u ms of silence), "
+            "commands %s\n",
+            what, image.TransferStepCount(), options.fill, options.baud, options.turnaroundMs,
+            options.portTimeout, options.portTimeout / 10 + 1,
+            options.paceCommands ? "held for their wire time" : "unpaced (pty)");
+        std::printf("  commands            %zu\n", writer.Commands);
+        std::printf("  bytes out / in      %zu / %zu (%zu packets)\n", writer.BytesOut, bytesIn,
+                    packets);
+        std::printf("  elapsed             %.3f s\n", elapsed);
+        std::printf("  wire-time bound     %.3f s (%.3f s bytes + %.3f s turnaround)\n", bound,
+                    wire, turnaround);
+        std::printf("  ratio               %.3f (goal < 1.25)\n", ratio);
+        std::printf("  overhead / command  %.2f ms\n", overheadMs);
+        std::printf("  CPU, whole process  %.3f s = %.2f%% of elapsed (goal < 5%%)\n", cpuProcess,
+                    100.0 * cpuProcess / elapsed);
+        std::printf("  CPU, UI thread      %.3f s = %.2f%% of elapsed\n", cpuThread,
+                    100.0 * cpuThread / elapsed);
+        return true;
+    };
 
-    if (!status.Text().empty()) {
-        std::fprintf(stderr, "download failed: %s\n", status.Text().c_str());
+    if (!measure("Download", [&] { transfer.DownloadFromRadio(); }))
         return 1;
-    }
-    int filled = 0;
-    for (int i = 0; i < ChannelTable::kSlotCount; ++i)
-        filled += !IsEmptyRecord(image.Channels.At(i).RxRecord);
-
-    const std::size_t bytes = writer.BytesOut + bytesIn;
-    const double wire = static_cast<double>(bytes) * 10.0 / static_cast<double>(options.baud);
-    const double turnaround = static_cast<double>(writer.Commands) * options.turnaroundMs / 1000.0;
-    const double bound = wire + turnaround;
-    const double ratio = elapsed / bound;
-    const double overheadMs = (elapsed - bound) * 1000.0 / static_cast<double>(writer.Commands);
-
-    std::printf("Full download, %d filled channels, %ld baud, turnaround %d ms, port Timeout %u "
-                "(packet ends after %u ms of silence), commands %s\n",
-                filled, options.baud, options.turnaroundMs, options.portTimeout,
-                options.portTimeout / 10 + 1,
-                options.paceCommands ? "held for their wire time" : "unpaced (pty)");
-    std::printf("  commands            %zu\n", writer.Commands);
-    std::printf("  bytes out / in      %zu / %zu (%zu packets)\n", writer.BytesOut, bytesIn,
-                packets);
-    std::printf("  elapsed             %.3f s\n", elapsed);
-    std::printf("  wire-time bound     %.3f s (%.3f s bytes + %.3f s turnaround)\n", bound, wire,
-                turnaround);
-    std::printf("  ratio               %.3f (goal < 1.25)\n", ratio);
-    std::printf("  overhead / command  %.2f ms\n", overheadMs);
-    std::printf("  CPU, whole process  %.3f s = %.2f%% of elapsed (goal < 5%%)\n", cpuProcess,
-                100.0 * cpuProcess / elapsed);
-    std::printf("  CPU, UI thread      %.3f s = %.2f%% of elapsed\n", cpuThread,
-                100.0 * cpuThread / elapsed);
+    if (!measure("Upload", [&] { transfer.UploadToRadio(true); }))
+        return 1;
+    port.ComClose();
     return 0;
 }
 

@@ -31,7 +31,7 @@ void MemoryEditorPage::Changed() {
 void MemoryEditorPage::TabSet1Change(int newTab) {
     // Each list stores the editor only when its own tab is the one being left, so the tab
     // switches after the lists have collected.
-    image_.Channels.CollectFromEditor();
+    image_.CollectEditorEntry();
     image_.Editor.TabSet1 = newTab;
     image_.Editor.Controls.ClearEditor();
     // Only a channel can fail to show; the other lists start editable.
@@ -39,8 +39,23 @@ void MemoryEditorPage::TabSet1Change(int newTab) {
     if (newTab >= EditorPanelState::ChannelsTab && newTab <= EditorPanelState::DtmfTab)
         layout_ = LayoutForTab(newTab, image_.RadioModel);
     Changed();
-    if (newTab == EditorPanelState::ChannelsTab)
-        image_.Channels.ShowInEditor(image_.Editor.ChannelGridRow - 1);
+    const EditorPanelState &editor = image_.Editor;
+    switch (newTab) {
+    case EditorPanelState::ChannelsTab:
+        image_.Channels.ShowInEditor(editor.ChannelGridRow - 1);
+        break;
+    case EditorPanelState::VfoTab:
+        image_.Vfos.ShowInEditor(editor.VfoGridRow - 1);
+        break;
+    case EditorPanelState::CallTab:
+        image_.CallChannels.ShowInEditor(editor.CallGridRow - 1);
+        break;
+    case EditorPanelState::DtmfTab:
+        image_.Dtmf.ShowInEditor(editor.DtmfGridRow - 1);
+        break;
+    default:
+        break;
+    }
 }
 
 void MemoryEditorPage::InitialState() {
@@ -80,6 +95,40 @@ void MemoryEditorPage::CollectFromEditor() {
     image_.CollectEditorEntry();
 }
 
+void MemoryEditorPage::VFOStringGridSelectCell(int /*column*/, int row) {
+    image_.Editor.Controls.PowerComboBoxEnabled = VfoTable::HasBandPower(row - 1);
+    if (image_.Editor.VfosShown()) {
+        image_.Vfos.CollectFromEditor();
+        image_.Editor.VfoGridRow = row;
+        image_.Vfos.ShowInEditor(row - 1);
+    } else {
+        image_.Editor.VfoGridRow = row;
+    }
+    Changed();
+}
+
+void MemoryEditorPage::CallStringGridSelectCell(int /*column*/, int row) {
+    if (image_.Editor.CallsShown()) {
+        image_.CallChannels.CollectFromEditor();
+        image_.Editor.CallGridRow = row;
+        image_.CallChannels.ShowInEditor(row - 1);
+    } else {
+        image_.Editor.CallGridRow = row;
+    }
+    Changed();
+}
+
+void MemoryEditorPage::DTMFStringGridSelectCell(int /*column*/, int row) {
+    if (image_.Editor.DtmfShown()) {
+        image_.Dtmf.CollectFromEditor();
+        image_.Editor.DtmfGridRow = row;
+        image_.Dtmf.ShowInEditor(row - 1);
+    } else {
+        image_.Editor.DtmfGridRow = row;
+    }
+    Changed();
+}
+
 void MemoryEditorPage::ClearButtonClick() {
     EditorControls &controls = image_.Editor.Controls;
     switch (image_.Editor.TabSet1) {
@@ -87,12 +136,16 @@ void MemoryEditorPage::ClearButtonClick() {
         controls.ClearEditor();
         image_.Channels.CollectFromEditor(/*storeEmptyAsShown=*/true);
         break;
+    case EditorPanelState::VfoTab:
+        image_.Vfos.ClearEntry();
+        break;
+    case EditorPanelState::CallTab:
+        image_.CallChannels.ClearEntry();
+        break;
     case EditorPanelState::DtmfTab:
-        controls.DTMFEdit.clear();
-        controls.DTMFNameEdit.clear();
+        image_.Dtmf.ClearEntry();
         break;
     default:
-        // The VFO and call-channel entries are reset by their own tables.
         break;
     }
     Changed();

@@ -48,6 +48,11 @@ public:
     void SwitchToFirstTab();
     // The channel grid's current row moved to row (row 0 is the heading).
     void ChannelStringGridSelectCell(int column, int row);
+    // The VFO, call-channel and DTMF grids' current rows moved (row 0 is the heading). The
+    // power list is enabled only on the "144" and "440" rows.
+    void VFOStringGridSelectCell(int column, int row);
+    void CallStringGridSelectCell(int column, int row);
+    void DTMFStringGridSelectCell(int column, int row);
     void ClearButtonClick();
     // Takes the shown entry's values from the editor into its list (the list whose tab is
     // shown); what closing, loading and reading the radio do before they ask about changes.

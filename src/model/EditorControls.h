@@ -25,6 +25,9 @@ struct EditorControls {
     std::string MemoryNameEdit;
     std::string DTMFEdit;
     std::string DTMFNameEdit;
+    // Program VFO limits: three-digit masked edits.
+    std::string LowerVFOEdit;
+    std::string UpperVFOEdit;
 
     // Item indexes; -1 is no choice.
     int RxStepComboBox = -1;
@@ -32,6 +35,8 @@ struct EditorControls {
     int ToneComboBox = -1;
     int CTSSComboBox = -1;
     int AMFMRadioGroup = -1;
+    int PowerComboBox = -1; // 0 "High", 1 "Low", 2 "EL"
+    bool PowerComboBoxEnabled = true;
 
     bool ReverseCheckBox = false;
     bool ToneCheckBox = false;

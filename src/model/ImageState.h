@@ -13,6 +13,10 @@ class ImageObserver {
 public:
     virtual ~ImageObserver() = default;
     virtual void ChannelRowChanged(int /*index*/) {}
+    virtual void VfoRowChanged(int /*index*/) {}
+    virtual void CallRowChanged(int /*index*/) {}
+    virtual void DtmfRowChanged(int /*index*/) {}
+    virtual void DtmfOptionsChanged() {}
     virtual void EditorChanged() {}
 };
 
@@ -24,12 +28,19 @@ struct EditorPanelState {
     EditorControls Controls;
     int TabSet1 = NoTab;
     int ChannelGridRow = 1; // grid row r shows slot r - 1; row 0 is the heading
+    int VfoGridRow = 1;
+    int CallGridRow = 1;
+    int DtmfGridRow = 1;
+
     // Why the entry at the grid's row could not be shown: the editor then holds nothing of it,
     // is not editable and is never stored, until the entry is cleared or overwritten. Empty
     // while the editor shows its entry.
     std::string NotShownReason;
 
     bool ChannelsShown() const { return TabSet1 == ChannelsTab; }
+    bool VfosShown() const { return TabSet1 == VfoTab; }
+    bool CallsShown() const { return TabSet1 == CallTab; }
+    bool DtmfShown() const { return TabSet1 == DtmfTab; }
     bool Editable() const { return NotShownReason.empty(); }
 };
 

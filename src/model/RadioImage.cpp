@@ -2,12 +2,51 @@
 
 namespace quarn {
 
+RadioImage::RadioImage()
+{
+    // The radio settings' reset also stores the DTMF options shown on the same tab.
+    RadioSettings.ResetDtmfOptions = [this] { Dtmf.ResetOptions(); };
+}
+
 std::vector<RadioImage::TransferSection> RadioImage::TransferSections()
 {
     std::vector<TransferSection> sections;
     sections.push_back({"memory channels", [this] { return Channels.CommandCount(); },
                         [this](RadioLink &link) { Channels.ReadFromRadio(link); },
                         [this](RadioLink &link, bool all) { Channels.WriteToRadio(link, all); }});
+    sections.push_back({"VFOs", [this] { return Vfos.CommandCount(); },
+                        [this](RadioLink &link) { Vfos.ReadFromRadio(link); },
+                        [this](RadioLink &link, bool all) { Vfos.WriteToRadio(link, all); }});
+    // With model E the call channels take no step and send nothing.
+    sections.push_back(
+        {"call channels", [this] { return CallChannels.CommandCount(); },
+         [this](RadioLink &link) { CallChannels.ReadFromRadio(link); },
+         [this](RadioLink &link, bool all) { CallChannels.WriteToRadio(link, all); }});
+    sections.push_back({"DTMF memories", [this] { return Dtmf.CommandCount(); },
+                        [this](RadioLink &link) { Dtmf.ReadFromRadio(link); },
+                        [this](RadioLink &link, bool all) { Dtmf.WriteToRadio(link, all); }});
+
+    sections.push_back({"radio settings", [this] { return RadioSettings.CommandCount(); },
+                        [this](RadioLink &link) { RadioSettings.ReadFromRadio(link); },
+                        [this](RadioLink &link, bool all) {
+                            RadioSettings.WriteToRadio(link, all);
+                        }});
+    sections.push_back({"radio settings extras",
+                        [this] { return RadioSettings.ExtrasCommandCount(); },
+                        [this](RadioLink &link) { RadioSettings.ReadExtrasFromRadio(link); },
+                        [this](RadioLink &link, bool all) {
+                            RadioSettings.WriteExtrasToRadio(link, all);
+                        }});
+    sections.push_back({"APRS settings", [this] { return AprsSettings.CommandCount(); },
+                        [this](RadioLink &link) { AprsSettings.ReadFromRadio(link); },
+                        [this](RadioLink &link, bool all) {
+                            AprsSettings.WriteToRadio(link, all);
+                        }});
+    sections.push_back({"SSTV settings", [this] { return SstvSettings.CommandCount(); },
+                        [this](RadioLink &link) { SstvSettings.ReadFromRadio(link); },
+                        [this](RadioLink &link, bool all) {
+                            SstvSettings.WriteToRadio(link, all);
+                        }});
     return sections;
 }
 
@@ -25,26 +64,83 @@ std::vector<RadioImage::FileSection> RadioImage::FileSections()
     sections.push_back({"memory channels",
                         [this](SaveFileReader &reader) { return Channels.ParseFile(reader); },
                         [this](SaveFileWriter &writer) { Channels.SaveToFile(writer); }});
+    sections.push_back({"VFOs", [this](SaveFileReader &reader) { return Vfos.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { Vfos.SaveToFile(writer); }});
+    sections.push_back({"call channels",
+                        [this](SaveFileReader &reader) { return CallChannels.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { CallChannels.SaveToFile(writer); }});
+    sections.push_back({"DTMF memories",
+                        [this](SaveFileReader &reader) { return Dtmf.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { Dtmf.SaveToFile(writer); }});
+
+    sections.push_back({"radio settings",
+                        [this](SaveFileReader &reader) { return RadioSettings.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { RadioSettings.SaveToFile(writer); }});
+    sections.push_back({"APRS settings",
+                        [this](SaveFileReader &reader) { return AprsSettings.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { AprsSettings.SaveToFile(writer); }});
+    sections.push_back({"SSTV settings",
+                        [this](SaveFileReader &reader) { return SstvSettings.ParseFile(reader); },
+                        [this](SaveFileWriter &writer) { SstvSettings.SaveToFile(writer); }});
+    // The model-E extras stand last, after everything else.
+    sections.push_back(
+        {"radio settings extras",
+         [this](SaveFileReader &reader) { return RadioSettings.ParseExtrasFile(reader); },
+         [this](SaveFileWriter &writer) { RadioSettings.SaveExtrasToFile(writer); }});
     return sections;
 }
 
 void RadioImage::ResetToDefaults()
 {
     Channels.ResetToDefaults();
+    Vfos.ResetToDefaults();
+    CallChannels.ResetToDefaults();
+    Dtmf.ResetToDefaults();
+    RadioSettings.ResetToDefaults();
+    AprsSettings.ResetToDefaults();
+    SstvSettings.ResetToDefaults();
     Origin = ImageOrigin::Defaults;
 }
 
 void RadioImage::CollectEditorEntry()
 {
-    if (Editor.ChannelsShown())
-        Channels.CollectFromEditor();
+    // Each list stores the editor only while its own tab is shown.
+    Channels.CollectFromEditor();
+    Vfos.CollectFromEditor();
+    CallChannels.CollectFromEditor();
+    Dtmf.CollectFromEditor();
 }
 
 void RadioImage::ShowEditorEntry()
 {
-    if (Editor.ChannelsShown())
-        Channels.ShowInEditor(Channels.CurrentIndex >= 0 ? Channels.CurrentIndex
-                                                         : Editor.ChannelGridRow - 1);
+    auto current = [](int index, int gridRow) { return index >= 0 ? index : gridRow - 1; };
+    switch (Editor.TabSet1) {
+    case EditorPanelState::ChannelsTab:
+        Channels.ShowInEditor(current(Channels.CurrentIndex, Editor.ChannelGridRow));
+        break;
+    case EditorPanelState::VfoTab:
+        Vfos.ShowInEditor(current(Vfos.CurrentIndex, Editor.VfoGridRow));
+        break;
+    case EditorPanelState::CallTab:
+        CallChannels.ShowInEditor(current(CallChannels.CurrentIndex, Editor.CallGridRow));
+        break;
+    case EditorPanelState::DtmfTab:
+        Dtmf.ShowInEditor(current(Dtmf.CurrentIndex, Editor.DtmfGridRow));
+        break;
+    default:
+        break;
+    }
+}
+
+std::string RadioImage::UploadNote() const {
+    std::string names;
+    for (const SettingsBlock *block :
+         std::initializer_list<const SettingsBlock *>{&RadioSettings, &AprsSettings, &SstvSettings})
+        for (const std::string &caption : block->Skipped())
+            names += (names.empty() ? "" : ", ") + caption;
+    if (names.empty())
+        return {};
+    return "Not sent, the radio cannot take their values: " + names + ".";
 }
 
 std::function<void()> RadioImage::ParseAllSections(ByteSource &source)

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "AprsSettingsBlock.h"
+#include "CallChannelTable.h"
 #include "ChannelTable.h"
+#include "DtmfTable.h"
 #include "ImageState.h"
+#include "RadioSettingsBlock.h"
+#include "SstvSettingsBlock.h"
+#include "VfoTable.h"
 
 #include <functional>
 #include <string>
@@ -14,11 +20,17 @@ namespace quarn {
 // tables, so a section joins all of them in one place. Owned by the main window.
 class RadioImage : public ImageState {
 public:
-    RadioImage() = default;
+    RadioImage();
     RadioImage(const RadioImage &) = delete;
     RadioImage &operator=(const RadioImage &) = delete;
 
     ChannelTable Channels{*this};
+    VfoTable Vfos{*this};
+    CallChannelTable CallChannels{*this};
+    DtmfTable Dtmf{*this};
+    RadioSettingsBlock RadioSettings{*this};
+    AprsSettingsBlock AprsSettings{*this};
+    SstvSettingsBlock SstvSettings{*this};
 
     // One section's part of a download or upload.
     struct TransferSection {
@@ -59,6 +71,10 @@ public:
     std::function<void()> ParseAllSections(ByteSource &source);
     // Writes every section's lines, then clears UnsavedChanges. A failed line raises FileError.
     void SaveAllSections(SaveFileWriter &writer);
+
+    // After an upload: names the settings that were not sent because the radio cannot take
+    // their values (they keep their marks); empty when everything went.
+    std::string UploadNote() const;
 };
 
 } // namespace quarn

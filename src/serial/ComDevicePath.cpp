@@ -33,4 +33,20 @@ std::string ResolveComDevice(unsigned port, const DevicePathResolver &ownerSetti
     return "/dev/ttyS" + index;
 }
 
+std::string DescribeComDevice(unsigned port, const DevicePathResolver &ownerSetting,
+                              const PathExists &exists) {
+    const std::string path = ResolveComDevice(port, ownerSetting, exists);
+    if (path.empty()) {
+        return "no device";
+    }
+    const std::string variable = "QUARN_COM" + std::to_string(port);
+    if (const char *value = std::getenv(variable.c_str()); value != nullptr && *value != '\0') {
+        return path + " (" + variable + " overrides the choice)";
+    }
+    if (ownerSetting && !ownerSetting(port).empty()) {
+        return path + " (chosen)";
+    }
+    return path + " (default)";
+}
+
 } // namespace quarn

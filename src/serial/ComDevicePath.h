@@ -20,4 +20,10 @@ bool DevicePathExists(const std::string &path);
 std::string ResolveComDevice(unsigned port, const DevicePathResolver &ownerSetting,
                              const PathExists &exists = DevicePathExists);
 
+// The device of COM port n and where that choice comes from, for the port dialog:
+// "/dev/ttyUSB0 (chosen)", "/dev/pts/3 (QUARN_COM1 overrides the choice)",
+// "/dev/ttyS0 (default)".
+std::string DescribeComDevice(unsigned port, const DevicePathResolver &ownerSetting,
+                              const PathExists &exists = DevicePathExists);
+
 } // namespace quarn

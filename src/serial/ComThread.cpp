@@ -214,14 +214,21 @@ void TComThread::ComInit() {
 }
 
 void TComThread::InitPort() {
+    portSystemError_ = 0;
+    portDevice_.clear();
     try {
         const std::string path = ResolveComDevice(port_, DevicePath);
+        portDevice_ = path;
         if (path.empty()) {
             throw SerialError(kUnavailable);
         }
         std::unique_ptr<SerialDevice> device =
             CreateDevice ? CreateDevice() : std::make_unique<PosixSerialDevice>();
-        if (!device || device->open(path) != 0) {
+        if (!device) {
+            throw SerialError(kUnavailable);
+        }
+        if (const int error = device->open(path); error != 0) {
+            portSystemError_ = error;
             throw SerialError(kUnavailable);
         }
         device_ = std::move(device);
@@ -319,6 +326,7 @@ void TComThread::SetupState() {
     }
     LineSettings settings;
     if (const int error = device_->getSettings(settings); error != 0) {
+        portSystemError_ = error;
         if (ShowSystemMessage) {
             ShowSystemMessage("GetLastError", SystemText(error));
         }

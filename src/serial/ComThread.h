@@ -140,6 +140,10 @@ public:
 
     bool PortOk() const { return portOk_; }
     const std::string &PortError() const { return portError_; }
+    // The device the last ComInit tried, and the system error number that stopped it (0 when
+    // it opened, or when the failure had no system cause). Used to explain a failure.
+    const std::string &PortDevice() const { return portDevice_; }
+    int PortSystemError() const { return portSystemError_; }
     // The running reader, or null while the component is not initialized.
     const TComport *Reader() const { return reader_.get(); }
 
@@ -191,6 +195,8 @@ private:
     std::uint32_t timeout_ = 100;
     bool portOk_ = false;
     std::string portError_;
+    std::string portDevice_;
+    int portSystemError_ = 0;
     HandOffGate gate_;
 };
 

@@ -162,6 +162,8 @@ void RadioTransfer::UploadToRadio(bool all) {
         for (auto &section : image_.TransferSections())
             section.WriteToRadio(exchange_, all);
         RunEpilogue();
+        // Settings whose values the radio cannot take were left out; say which.
+        status_.SetText(image_.UploadNote());
     });
 }
 

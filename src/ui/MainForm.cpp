@@ -1,14 +1,23 @@
 #include "MainForm.h"
 
 #include "AboutDialog.h"
+#include "AprsSettingsPage.h"
 #include "ChangedDialog.h"
 #include "HelpWindow.h"
 #include "MemoryChannelsPage.h"
+#include "MemoryListPanels.h"
 #include "PacketTerminalPage.h"
+#include "PortDialog.h"
+#include "PortDiagnosis.h"
 #include "ProgressDialog.h"
+#include "RadioSettingsPage.h"
+#include "SstvSettingsPage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QLabel>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -28,6 +37,15 @@ namespace {
 
 QSettings Settings() {
     return QSettings("Bovanti", "Quarn");
+}
+
+QString ComDeviceKey(unsigned port) {
+    return QStringLiteral("Settings/ComDevice%1").arg(port);
+}
+
+// The device chosen for COM port n in the settings; empty when none.
+std::string ComDeviceSetting(unsigned port) {
+    return Settings().value(ComDeviceKey(port)).toString().toStdString();
 }
 
 // The one-character decimal separator of the user's locale; a point where the locale's
@@ -50,15 +68,6 @@ QMenu *AddMenu(QMenu *parent, const QString &text, const char *name) {
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
     return menu;
-}
-
-QTabWidget *MakePageControl(const char *name, QWidget *parent, const QStringList &tabs) {
-    auto *pages = new QTabWidget(parent);
-    pages->setObjectName(name);
-    pages->setTabPosition(QTabWidget::South);
-    for (const QString &tab : tabs)
-        pages->addTab(new QWidget(pages), tab);
-    return pages;
 }
 
 } // namespace
@@ -90,6 +99,7 @@ TMainForm::TMainForm(QWidget *parent)
         return AskOverwriteRadio(RadioTransfer::OverwriteAllQuestion(origin));
     };
     files_ = std::make_unique<FileCommands>(image_, page_, *this);
+    csv_ = std::make_unique<ChannelCsvCommands>(image_, *this);
     terminalPage_->SendCommand = [this](const std::string &command) {
         exchange_->SendCommand(command);
     };
@@ -125,28 +135,14 @@ void TMainForm::BuildPages() {
     memoryPage_ = new MemoryChannelsPage(image_, page_, pageControl1_);
     pageControl1_->addTab(memoryPage_, tr("Memory Channels"));
 
-    auto *radioSheet = new QWidget(pageControl1_);
-    radioSheet->setObjectName("RadioSheet");
-    pageControl2_ = MakePageControl(
-        "PageControl2", radioSheet,
-        {tr("Functions"), tr("Display"), tr("Save"), tr("DTMF"), tr("TNC"), tr("AUX")});
-    (new QVBoxLayout(radioSheet))->addWidget(pageControl2_);
-    pageControl1_->addTab(radioSheet, tr("Radio"));
-
-    auto *aprsSheet = new QWidget(pageControl1_);
-    aprsSheet->setObjectName("APRSSheet");
-    pageControl3_ =
-        MakePageControl("PageControl3", aprsSheet,
-                        {tr("My Call"), tr("GPS"), tr("My Position"), tr("Position Comment"),
-                         tr("Icon"), tr("Status Text"), tr("TX Interval"), tr("Packet Path"),
-                         tr("Beacon Method"), tr("UNPROTOCOL"), tr("Position Limit"), tr("Unit")});
-    pageControl3_->setUsesScrollButtons(true);
-    (new QVBoxLayout(aprsSheet))->addWidget(pageControl3_);
-    pageControl1_->addTab(aprsSheet, tr("APRS"));
-
-    auto *sstvSheet = new QWidget(pageControl1_);
-    sstvSheet->setObjectName("SSTVSheet");
-    pageControl1_->addTab(sstvSheet, tr("SSTV/Sky Command"));
+    radioPage_ = new RadioSettingsPage(image_, pageControl1_);
+    pageControl2_ = radioPage_->PageControl();
+    pageControl1_->addTab(radioPage_, tr("Radio"));
+    aprsPage_ = new AprsSettingsPage(image_, pageControl1_);
+    pageControl3_ = aprsPage_->PageControl();
+    pageControl1_->addTab(aprsPage_, tr("APRS"));
+    sstvPage_ = new SstvSettingsPage(image_, pageControl1_);
+    pageControl1_->addTab(sstvPage_, tr("SSTV/Sky Command"));
 
     terminalPage_ = new PacketTerminalPage(pageControl1_);
     pageControl1_->addTab(terminalPage_, tr("Packet Terminal"));
@@ -161,6 +157,10 @@ void TMainForm::BuildMenus() {
     files->setObjectName("Files1");
     readFile1_ = AddAction(files, tr("&Load"), "ReadFile1");
     writeFile1_ = AddAction(files, tr("&Save"), "Writefile1");
+    exportCsv1_ = AddAction(files, tr("Export channels (CSV)\u2026"), "ExportCsv1");
+    importCsv1_ = AddAction(files, tr("Import channels (CSV)\u2026"), "ImportCsv1");
+    connect(exportCsv1_, &QAction::triggered, this, &TMainForm::ExportCsv1Click);
+    connect(importCsv1_, &QAction::triggered, this, &TMainForm::ImportCsv1Click);
     files->addSeparator();
     QAction *exit = AddAction(files, tr("e&Xit"), "eXit1");
     connect(readFile1_, &QAction::triggered, this, &TMainForm::ReadFile1Click);
@@ -183,6 +183,9 @@ void TMainForm::BuildMenus() {
         comItems_[i]->setCheckable(true);
         connect(comItems_[i], &QAction::triggered, this, [this, i] { SelectComPort(i + 1, true); });
     }
+    ports->addSeparator();
+    chooseDevice1_ = AddAction(ports, tr("Choose &device\u2026"), "ChooseDevice1");
+    connect(chooseDevice1_, &QAction::triggered, this, &TMainForm::ChooseDevice1Click);
     QMenu *models = AddMenu(radio, tr("&Model"), "Model1");
     model1_ = models->menuAction();
     a1_ = AddAction(models, tr("&A"), "A1");
@@ -223,18 +226,16 @@ void TMainForm::ConnectPort() {
         QMessageBox::information(this, QString::fromStdString(caption),
                                  QString::fromStdString(text));
     };
-    comThread1_.DevicePath = [](unsigned port) {
-        return Settings()
-            .value(QStringLiteral("Settings/ComDevice%1").arg(port))
-            .toString()
-            .toStdString();
-    };
+    comThread1_.DevicePath = ComDeviceSetting;
 }
 
 void TMainForm::FormCreate() {
     const char separator = DecimalSeparatorText();
     image_.Editor.Controls.Separator = separator;
     memoryPage_->ApplySeparator(separator);
+    radioPage_->ApplySeparator(separator);
+    aprsPage_->ApplySeparator(separator);
+    sstvPage_->ApplySeparator(separator);
 
     QSettings settings = Settings();
     bool ok = false;
@@ -254,6 +255,7 @@ void TMainForm::FormCreate() {
     exchange_->TransferInProgress = false;
     SelectComPort(static_cast<unsigned>(port), false);
     image_.ResetToDefaults();
+    image_.AprsSettings.InitialState();
     page_.InitialState();
     pageControl1_->setCurrentIndex(0);
     pageControl2_->setCurrentIndex(0);
@@ -283,8 +285,29 @@ void TMainForm::SelectComPort(unsigned port, bool closeFirst) {
     // A click has already ticked the item; only a port that opened keeps a tick.
     for (unsigned i = 0; i < comItems_.size(); ++i)
         comItems_[i]->setChecked(comThread1_.PortOk() && port == i + 1);
+    // The component's own text first, then the device, the cause and what to do.
     if (!comThread1_.PortOk())
-        statusLine_.SetText(comThread1_.PortError());
+        statusLine_.SetText(PortDiagnosis::StatusText(comThread1_));
+}
+
+TPortDialog *TMainForm::PortDialog() {
+    if (!portDialog_)
+        portDialog_ = new TPortDialog(ComDeviceSetting, this);
+    return portDialog_;
+}
+
+void TMainForm::ChooseDevice1Click() {
+    TPortDialog *dialog = PortDialog();
+    if (!dialog->Choose(comThread1_.Port()))
+        return;
+    const unsigned port = dialog->ChosenPort();
+    QSettings settings = Settings();
+    if (dialog->ChosenPath().empty())
+        settings.remove(ComDeviceKey(port));
+    else
+        settings.setValue(ComDeviceKey(port), QString::fromStdString(dialog->ChosenPath()));
+    settings.sync();
+    SelectComPort(port, true);
 }
 
 void TMainForm::SelectModel(int model) {
@@ -293,6 +316,9 @@ void TMainForm::SelectModel(int model) {
     e1_->setChecked(image_.RadioModel == kModelE);
     pageControl1_->setTabText(3, QString::fromStdString(page_.SstvPageCaption()));
     memoryPage_->MirrorEditor();
+    // The model-E check boxes and the Sky Command controls follow the model.
+    radioPage_->Mirror();
+    sstvPage_->Mirror();
 }
 
 void TMainForm::ReadFile1Click() {
@@ -301,6 +327,66 @@ void TMainForm::ReadFile1Click() {
 
 void TMainForm::Writefile1Click() {
     files_->Writefile1Click();
+}
+
+void TMainForm::ExportCsv1Click() {
+    csv_->ExportCsv1Click();
+}
+
+void TMainForm::ImportCsv1Click() {
+    csv_->ImportCsv1Click();
+}
+
+std::optional<std::string> TMainForm::AskCsvOpenFileName() {
+    if (csvDialogs_)
+        return csvDialogs_->AskCsvOpenFileName();
+    QFileDialog dialog(this, tr("Import channels (CSV)"));
+    dialog.setObjectName("CsvOpenDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({tr("CSV files (*.csv)"), tr("All files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
+std::optional<std::string> TMainForm::AskCsvSaveFileName() {
+    if (csvDialogs_)
+        return csvDialogs_->AskCsvSaveFileName();
+    QFileDialog dialog(this, tr("Export channels (CSV)"));
+    dialog.setObjectName("CsvSaveDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(tr("CSV files (*.csv)"));
+    dialog.setDefaultSuffix("csv");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
+void TMainForm::ShowImportSummary(const std::string &summary,
+                                  const std::vector<std::string> &rows) {
+    if (csvDialogs_) {
+        csvDialogs_->ShowImportSummary(summary, rows);
+        return;
+    }
+    QDialog dialog(this);
+    dialog.setObjectName("CsvImportSummary");
+    dialog.setWindowTitle(tr("Import channels (CSV)"));
+    auto *text = new QPlainTextEdit(&dialog);
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QStringList lines;
+    for (const std::string &row : rows)
+        lines << QString::fromStdString(row);
+    text->setPlainText(lines.join('\n'));
+    text->setMinimumSize(640, 280);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QString::fromStdString(summary), &dialog));
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    dialog.exec();
 }
 
 void TMainForm::eXit1Click() {
@@ -349,8 +435,8 @@ void TMainForm::RunTransfer(const std::function<void()> &procedure) {
 
 void TMainForm::UpdateCommandStates() {
     const bool idle = !TransferRunning();
-    for (QAction *a : {readFile1_, writeFile1_, readRadio1_, writeRadio1_, all1_, changedOnly1_,
-                       comPort1_, model1_, a1_, e1_})
+    for (QAction *a : {readFile1_, writeFile1_, exportCsv1_, importCsv1_, readRadio1_, writeRadio1_, all1_, changedOnly1_,
+                       comPort1_, chooseDevice1_, model1_, a1_, e1_})
         a->setEnabled(idle);
     for (QAction *a : comItems_)
         a->setEnabled(idle);
@@ -392,6 +478,22 @@ void TMainForm::BringToFront() {
 
 void TMainForm::ChannelRowChanged(int index) {
     memoryPage_->MirrorChannelRow(index);
+}
+
+void TMainForm::VfoRowChanged(int index) {
+    memoryPage_->Lists()->MirrorVfoRow(index);
+}
+
+void TMainForm::CallRowChanged(int index) {
+    memoryPage_->Lists()->MirrorCallRow(index);
+}
+
+void TMainForm::DtmfRowChanged(int index) {
+    memoryPage_->Lists()->MirrorDtmfRow(index);
+}
+
+void TMainForm::DtmfOptionsChanged() {
+    radioPage_->MirrorDtmfOptions();
 }
 
 void TMainForm::EditorChanged() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelCsvCommands.h"
 #include "ComThread.h"
 #include "CommandExchange.h"
 #include "EditEntryTracker.h"
@@ -22,18 +23,25 @@ class QTabWidget;
 
 namespace quarn {
 
+class AprsSettingsPage;
 class MemoryChannelsPage;
+class RadioSettingsPage;
+class SstvSettingsPage;
 class PacketTerminalPage;
 class TAboutDialog;
 class TChangedDialog;
 class THelpWindow;
 class TProgressDialog;
+class TPortDialog;
 
 // The program's main window: menus, pages, status bar and dialogs, and the owner of the radio
 // image, the serial port, the command exchange and the transfer procedures for the life of the
 // program. It wires the headless logic to Qt and holds no rules of its own beyond the shell's
 // start-up, settings and command states.
-class TMainForm : public QMainWindow, public ImageObserver, public FileCommandHost {
+class TMainForm : public QMainWindow,
+                  public ImageObserver,
+                  public FileCommandHost,
+                  public ChannelCsvHost {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget *parent = nullptr);
@@ -48,6 +56,11 @@ public:
     void Changedonly1Click();
     void Contents1Click();
     void About1Click();
+    // Radio, Com Port, "Choose &device…": the port dialog.
+    void ChooseDevice1Click();
+    // Files, "Export channels (CSV)…" and "Import channels (CSV)…".
+    void ExportCsv1Click();
+    void ImportCsv1Click();
 
     void SelectComPort(unsigned port, bool closeFirst);
     void SelectModel(int model);
@@ -57,6 +70,7 @@ public:
 
     // Lets tests answer the file dialogs and prompts; null restores the real dialogs.
     void SetDialogs(FileCommandHost *dialogs) { dialogs_ = dialogs; }
+    void SetCsvDialogs(ChannelCsvHost *dialogs) { csvDialogs_ = dialogs; }
     // Brings the window to the front (a second copy of the program asked for it).
     void BringToFront();
 
@@ -64,13 +78,18 @@ public:
     FileCommands &Files() { return *files_; }
     const TComThread &ComPort() const { return comThread1_; }
     TProgressDialog *ProgressWindow() const { return progressDialog_; }
+    TPortDialog *PortDialog();
     THelpWindow *HelpWindow() const { return helpWindow_; }
     bool TransferRunning() const { return transferDepth_ > 0; }
     QTimer &Timer1() { return timer1_.Timer(); }
 
     // ImageObserver
     void ChannelRowChanged(int index) override;
+    void VfoRowChanged(int index) override;
+    void CallRowChanged(int index) override;
+    void DtmfRowChanged(int index) override;
     void EditorChanged() override;
+    void DtmfOptionsChanged() override;
 
     // FileCommandHost
     std::optional<std::string> AskOpenFileName() override;
@@ -78,6 +97,12 @@ public:
     Answer AskSaveChanges(const std::string &fileName, bool offerCancel) override;
     void SetStatusText(const std::string &text) override { statusLine_.SetText(text); }
     bool AskOverwriteRadio(const std::string &question) override;
+
+    // ChannelCsvHost
+    std::optional<std::string> AskCsvOpenFileName() override;
+    std::optional<std::string> AskCsvSaveFileName() override;
+    void ShowImportSummary(const std::string &summary,
+                           const std::vector<std::string> &rows) override;
 
 protected:
     bool event(QEvent *event) override;
@@ -111,11 +136,15 @@ private:
     QTabWidget *pageControl2_ = nullptr;
     QTabWidget *pageControl3_ = nullptr;
     MemoryChannelsPage *memoryPage_ = nullptr;
+    RadioSettingsPage *radioPage_ = nullptr;
+    AprsSettingsPage *aprsPage_ = nullptr;
+    SstvSettingsPage *sstvPage_ = nullptr;
     PacketTerminalPage *terminalPage_ = nullptr;
     TProgressDialog *progressDialog_ = nullptr;
     TChangedDialog *changedDialog_ = nullptr;
     TAboutDialog *aboutDialog_ = nullptr;
     THelpWindow *helpWindow_ = nullptr;
+    TPortDialog *portDialog_ = nullptr;
 
     QAction *readFile1_ = nullptr;
     QAction *writeFile1_ = nullptr;
@@ -126,6 +155,7 @@ private:
     QAction *comPort1_ = nullptr;
     QAction *model1_ = nullptr;
     std::array<QAction *, 4> comItems_{};
+    QAction *chooseDevice1_ = nullptr;
     QAction *a1_ = nullptr;
     QAction *e1_ = nullptr;
 
@@ -133,8 +163,12 @@ private:
     std::unique_ptr<CommandExchange> exchange_;
     std::unique_ptr<RadioTransfer> transfer_;
     std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<ChannelCsvCommands> csv_;
 
     FileCommandHost *dialogs_ = nullptr;
+    ChannelCsvHost *csvDialogs_ = nullptr;
+    QAction *exportCsv1_ = nullptr;
+    QAction *importCsv1_ = nullptr;
     int transferDepth_ = 0;
     bool closeRequested_ = false;
     bool sized_ = false;

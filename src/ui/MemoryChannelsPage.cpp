@@ -1,6 +1,7 @@
 #include "MemoryChannelsPage.h"
 
 #include "EntryMasks.h"
+#include "MemoryListPanels.h"
 #include "SpinButton.h"
 
 #include <QButtonGroup>
@@ -119,6 +120,7 @@ MemoryChannelsPage::MemoryChannelsPage(RadioImage &image, MemoryEditorPage &page
     layout->addLayout(left, 1);
     layout->addWidget(editor, 0);
     ConnectUserEdits();
+    lists_ = new MemoryListPanels(image_, page_, this);
 }
 
 void MemoryChannelsPage::BuildGrids() {
@@ -479,6 +481,8 @@ void MemoryChannelsPage::MirrorEditor() {
     clearButton_->setVisible(l.ClearButton);
     cnaLabel_->setVisible(l.CNALabel);
 
+    if (lists_)
+        lists_->MirrorEditor();
     // A channel that could not be shown is out of reach until it is cleared or overwritten.
     const bool editable = !image_.Editor.ChannelsShown() || image_.Editor.Editable();
     for (QWidget *w : editorPanel_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

@@ -20,6 +20,7 @@ class QTableWidget;
 
 namespace quarn {
 
+class MemoryListPanels;
 class TCSpinButton;
 
 // The "Memory Channels" page: the four list grids with the list tabs, and the shared editor
@@ -40,6 +41,8 @@ public:
 
     QTableWidget *ChannelGrid() const { return channelGrid_; }
     QTabBar *TabSet() const { return tabSet1_; }
+    // The VFO, Call and DTMF lists.
+    MemoryListPanels *Lists() const { return lists_; }
 
 private:
     void BuildGrids();
@@ -94,6 +97,7 @@ private:
     QAction *cutandShrink1_;
     QAction *insert1_;
     QMenu *popupMenu2_;
+    MemoryListPanels *lists_ = nullptr;
 };
 
 } // namespace quarn

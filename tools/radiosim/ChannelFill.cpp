@@ -87,4 +87,34 @@ void FillChannels(RadioState &state, int count) {
     }
 }
 
+void FillLists(RadioState &state) {
+    const bool e = state.GetModel() == Model::E;
+    Require(state.Set("VR 1", "00121500000,3,0,0,0,0,,09,,09,000600000,1"));
+    Require(state.Set("PV 1", "00120,00130"));
+    Require(state.Set("VR 2", "00145500000,2,1,0,1,0,,12,,09,000600000,0"));
+    Require(state.Set("PV 2", "00140,00150"));
+    Require(state.Set("VR 3", "00146520000,0,0,0,0,1,,09,,14,000000000,0"));
+    Require(state.Set("PV 3", "00144,00146"));
+    Require(state.Set("VR 6", e ? "00433500000,6,2,0,0,0,,09,,09,007600000,0"
+                                : "00445000000,6,2,0,0,0,,09,,09,005000000,0"));
+    Require(state.Set("PV 6", e ? "00430,00440" : "00440,00450"));
+    Require(state.Set("PC 0", "2"));
+    Require(state.Set("PC 1", "3"));
+    if (!e) {
+        Require(state.Set("CR 0,0", "00145000000,2,0,0,1,0,,12,,09,000000000,0"));
+        Require(state.Set("CR 1,0", "00440000000,6,0,0,0,0,,09,,09,000000000,0,0"));
+        Require(state.Set("CR 1,1", "00445000000,6,"));
+    }
+    const std::array<std::pair<const char *, const char *>, 4> dtmf = {
+        {{"0123456789", "HOME"}, {"*#ABCD", "CLUB"}, {"555", ""}, {"9D", "NET"}}};
+    for (std::size_t i = 0; i < dtmf.size(); ++i) {
+        const std::string n = "0" + std::to_string(i);
+        Require(state.Set("DM " + n, dtmf[i].first));
+        Require(state.Set("DMN " + n, dtmf[i].second));
+    }
+    Require(state.Set("TSP", "1"));
+    Require(state.Set("TXH", "1"));
+    Require(state.Set("PT", "4"));
+}
+
 } // namespace quarn::radiosim

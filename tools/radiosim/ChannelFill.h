@@ -10,4 +10,8 @@ namespace quarn::radiosim {
 // filled first, then L0, U0, L1, ... The same count always gives the same channels.
 void FillChannels(RadioState &state, int count);
 
+// Gives the VFOs, the band powers, the call channels (model A; call channel 1 split), the DTMF
+// memories and the DTMF options values that differ from the radio's start-up state.
+void FillLists(RadioState &state);
+
 } // namespace quarn::radiosim

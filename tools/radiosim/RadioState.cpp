@@ -237,6 +237,10 @@ RadioState::Lookup RadioState::Get(std::string_view key) const {
     case Cell::Power:
         return value(powers_[at]);
     case Cell::CallRx:
+        // A split call channel is reported in split form, like a split memory channel.
+        if (!calls_[at].tx.empty() && calls_[at].rx.size() == 43) {
+            return value(calls_[at].rx.substr(0, 30) + calls_[at].rx.substr(39));
+        }
         return value(calls_[at].rx);
     case Cell::CallTx:
         return optional(calls_[at].tx);

@@ -2,6 +2,7 @@
 // benchmarks. See --help for the options.
 
 #include "ChannelFill.h"
+#include "SettingsFill.h"
 #include "CommandHandler.h"
 #include "PtyServer.h"
 #include "RadioState.h"
@@ -101,6 +102,10 @@ int main(int argc, char **argv) {
         }
     }
     FillChannels(state, options.fill);
+    if (options.fill > 0) {
+        FillLists(state);
+        FillSettings(state);
+    }
 
     if (!InstallSignals()) {
         std::cerr << "radiosim: cannot install signal handlers: " << std::strerror(errno) << "\n";

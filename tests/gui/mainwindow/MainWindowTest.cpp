@@ -114,7 +114,10 @@ TEST_F(MainWindowTest, StartsAsModelAOnCom1WithChannel000AndNothingUnsaved) {
 
 TEST_F(MainWindowTest, EditorWorksWithoutAPortAndAReadReportsTheLostRadio) {
     auto form = StartForm(NoDevice(), dialogs);
-    EXPECT_EQ(StatusText(*form), "Comport Unavailable.");
+    // The component's text first, then the device and what is wrong with it.
+    EXPECT_TRUE(StatusText(*form).startsWith("Comport Unavailable. /nonexistent/quarn-test-tty: "
+                                             "no such device"))
+        << StatusText(*form).toStdString();
     for (const char *item : {"Com11", "Com21", "Com31", "Com41"})
         EXPECT_FALSE(Find<QAction>(*form, item)->isChecked()) << item;
 

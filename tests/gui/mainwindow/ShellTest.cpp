@@ -1,16 +1,27 @@
 #include "GuiTestSupport.h"
 
+#include "PortDialog.h"
 #include "QuarnApplication.h"
+#include "RadioSimProcess.h"
+#include "TempDir.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
+#include <QTimer>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QLocale>
 #include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 using namespace quarn;
@@ -65,4 +76,107 @@ TEST(ShellTest, CommaSeparatorChangesMasksAndToneTexts) {
     form->Image().Channels.CollectFromEditor();
     EXPECT_EQ(form->Image().Channels.At(0).RxRecord.substr(0, 11), "00438006250");
     EXPECT_EQ(form->Image().Channels.GridText(0), "438,00625-");
+}
+
+TEST(ShellTest, PortDialogStoresTheChosenDeviceAndOpensIt) {
+    QSettings("Bovanti", "Quarn").clear();
+    RadioSimProcess sim({"--unpaced"});
+    ScriptedDialogs dialogs;
+    ::unsetenv("QUARN_COM2");
+    auto form = StartForm(NoDevice(), dialogs);
+    auto *item = Find<QAction>(*form, "ChooseDevice1");
+    ASSERT_NE(item, nullptr);
+    const QList<QAction *> items = Find<QMenu>(*form, "ComPort1")->actions();
+    const auto at = items.indexOf(item);
+    ASSERT_GE(at, 2);
+    EXPECT_TRUE(items[at - 1]->isSeparator());
+    EXPECT_EQ(items[at - 2]->objectName(), "Com41");
+
+    TPortDialog *dialog = form->PortDialog();
+    dialog->Scan = [&] {
+        SerialPortEntry entry;
+        entry.Path = sim.PtyPath();
+        entry.Driver = "pty";
+        return std::vector<SerialPortEntry>{entry};
+    };
+    QTimer::singleShot(0, dialog, [&] {
+        auto *list = dialog->findChild<QTreeWidget *>("PortListView");
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        EXPECT_EQ(list->topLevelItem(0)->text(1), "serial port, driver pty");
+        dialog->findChild<QComboBox *>("ComNumberComboBox")->setCurrentIndex(1);
+        list->setCurrentItem(list->topLevelItem(0));
+        EXPECT_EQ(dialog->findChild<QLineEdit *>("DevicePathEdit")->text(),
+                  QString::fromStdString(sim.PtyPath()));
+        EXPECT_TRUE(dialog->findChild<QLabel *>("MappingLabel")
+                        ->text()
+                        .contains("Com 1: /nonexistent/quarn-test-tty (QUARN_COM1 overrides"));
+        dialog->accept();
+    });
+    form->ChooseDevice1Click();
+    EXPECT_EQ(QSettings("Bovanti", "Quarn").value("Settings/ComDevice2").toString().toStdString(),
+              sim.PtyPath());
+    EXPECT_TRUE(form->ComPort().PortOk());
+    EXPECT_TRUE(Find<QAction>(*form, "Com21")->isChecked());
+    EXPECT_EQ(StatusText(*form), "");
+}
+
+namespace {
+
+class CsvDialogs : public ChannelCsvHost {
+public:
+    std::optional<std::string> AskCsvOpenFileName() override { return Path; }
+    std::optional<std::string> AskCsvSaveFileName() override { return Path; }
+    void SetStatusText(const std::string &) override {}
+    void ShowImportSummary(const std::string &summary,
+                           const std::vector<std::string> &rows) override {
+        Summary = summary;
+        Rows = rows;
+    }
+    std::optional<std::string> Path;
+    std::string Summary;
+    std::vector<std::string> Rows;
+};
+
+} // namespace
+
+TEST(ShellTest, CsvImportStoresChannelsAsAnEditAndExportWritesThem) {
+    QSettings("Bovanti", "Quarn").clear();
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+    QStringList names;
+    for (QAction *action : Find<QMenu>(*form, "Files1")->actions())
+        names << action->objectName();
+    EXPECT_EQ(names.mid(0, 4),
+              QStringList({"ReadFile1", "Writefile1", "ExportCsv1", "ImportCsv1"}));
+    EXPECT_EQ(Find<QAction>(*form, "ExportCsv1")->text(), "Export channels (CSV)\u2026");
+    EXPECT_EQ(Find<QAction>(*form, "ImportCsv1")->text(), "Import channels (CSV)\u2026");
+
+    TempDir dir;
+    CsvDialogs csv;
+    csv.Path = dir.File("in.csv");
+    {
+        std::ofstream out(*csv.Path);
+        out << "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,Mode,TStep\n"
+               "0,HOME,145.125000,-,0.600000,Tone,88.5,FM,12.50\n"
+               "7,DCS,145.500000,,0,DTCS,88.5,FM,12.50\n";
+    }
+    form->SetCsvDialogs(&csv);
+    Find<QAction>(*form, "ImportCsv1")->trigger();
+    EXPECT_EQ(csv.Summary, "2 rows: 1 stored (0 adapted), 1 skipped.");
+    ASSERT_EQ(csv.Rows.size(), 2u);
+    EXPECT_EQ(Find<QTableWidget>(*form, "ChannelStringGrid")->item(0, 2)->text(),
+              "145.12500-HOME");
+    EXPECT_EQ(Find<QLineEdit>(*form, "RxFreqEdit")->text(), "145.125")
+        << "the shown channel takes the imported values";
+    EXPECT_TRUE(form->Image().UnsavedChanges);
+    EXPECT_TRUE(form->Image().Channels.ChangeMark(0));
+    EXPECT_TRUE(StatusText(*form).startsWith("Imported "));
+
+    csv.Path = dir.File("out.csv");
+    Find<QAction>(*form, "ExportCsv1")->trigger();
+    std::ifstream in(*csv.Path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("0,HOME,145.125000,-,0.600000,Tone,88.5"), std::string::npos)
+        << text.str();
 }

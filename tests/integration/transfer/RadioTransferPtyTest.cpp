@@ -37,7 +37,7 @@ TEST(RadioTransferPtyTest, FullDownloadGivesTheRadiosSlots) {
     radio.Transfer.DownloadFromRadio();
     EXPECT_EQ(radio.Status.Text(), "");
     EXPECT_FALSE(radio.Exchange.TransferInProgress);
-    EXPECT_EQ(radio.Progress.Position(), 220);
+    EXPECT_EQ(radio.Progress.Position(), radio.Image.TransferStepCount());
 
     const std::vector<Slot> dumped = radio.DumpedSlots();
     const std::vector<Slot> read = SlotsOf(radio.Image);
@@ -77,7 +77,9 @@ TEST(RadioTransferPtyTest, UploadAllThenDownloadRoundTrips) {
 
     radio.Transfer.ConfirmOverwriteAll = [](ImageOrigin) { return true; };
     radio.Transfer.UploadToRadio(true);
-    ASSERT_EQ(radio.Status.Text(), "");
+    // Start-up leaves the own position and the position comment without a value.
+    ASSERT_EQ(radio.Status.Text(),
+              "Not sent, the radio cannot take their values: My Position, Position Comment.");
     image.ResetToDefaults();
     radio.Transfer.DownloadFromRadio();
     ASSERT_EQ(radio.Status.Text(), "");

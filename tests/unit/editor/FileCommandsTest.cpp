@@ -441,3 +441,12 @@ TEST_F(FileCommandsTest, ReadRadioAsksAboutEditsStillInTheEditor) {
     host.promptAnswers = {FileCommandHost::Answer::No};
     EXPECT_TRUE(files.MayReadRadio());
 }
+
+TEST_F(FileCommandsTest, SaveTakesTheShownVfoEditIntoTheFile) {
+    page.TabSet1Change(EditorPanelState::VfoTab);
+    image.Editor.Controls.LowerVFOEdit = "120";
+    ASSERT_TRUE(files.SaveFile(Path("v.d7s")));
+    EXPECT_EQ(image.Vfos.At(0).LowerLimit, 120);
+    const std::string text = ReadAll(Path("v.d7s"));
+    EXPECT_NE(text.find("\r\n135\r\n120\r\n0\r\n"), std::string::npos);
+}

@@ -213,3 +213,78 @@ TEST(MemoryEditorPageTest, AChannelThatCannotBeShownLocksOnlyTheChannelsTab) {
     EXPECT_TRUE(p.image.Editor.Editable());
     EXPECT_TRUE(IsEmptyRecord(p.image.Channels.At(4).RxRecord));
 }
+
+TEST(MemoryEditorPageTest, VfoTabShowsTheGridRowAndEnablesPowerOnlyForBandRows) {
+    Page p;
+    p.page.TabSet1Change(EditorPanelState::VfoTab);
+    EXPECT_EQ(p.image.Vfos.CurrentIndex, 0);
+    EXPECT_EQ(p.Controls().LowerVFOEdit, "118");
+    EXPECT_EQ(p.Controls().UpperVFOEdit, "135");
+    EXPECT_FALSE(p.Controls().PowerComboBoxEnabled);
+    for (int row : {1, 2, 3, 4}) {
+        p.page.VFOStringGridSelectCell(1, row);
+        EXPECT_EQ(p.Controls().PowerComboBoxEnabled, row == 2 || row == 4) << row;
+        EXPECT_EQ(p.image.Vfos.CurrentIndex, row - 1);
+    }
+    EXPECT_FALSE(p.image.UnsavedChanges) << "looking at the VFOs changes nothing";
+
+    // An edit is stored when the grid moves on, and when the tab is left.
+    p.Controls().PowerComboBox = 2;
+    p.page.VFOStringGridSelectCell(1, 2);
+    EXPECT_EQ(p.image.Vfos.At(3).Power, 2);
+    EXPECT_TRUE(p.image.Vfos.ChangeMark(3));
+    p.Controls().UpperVFOEdit = "170";
+    p.page.TabSet1Change(EditorPanelState::DtmfTab);
+    EXPECT_EQ(p.image.Vfos.At(1).UpperLimit, 170);
+    EXPECT_EQ(p.Controls().LowerVFOEdit, "136") << "the VFO controls are only hidden";
+}
+
+TEST(MemoryEditorPageTest, ClearOnVfoGivesTheDefaultsOfTheModelSelectedNow) {
+    Page p;
+    p.page.SelectModel(kModelE);
+    EXPECT_EQ(p.image.Vfos.At(3).LowerLimit, 440) << "a model change leaves the VFOs";
+    p.page.TabSet1Change(EditorPanelState::VfoTab);
+    p.page.VFOStringGridSelectCell(1, 4);
+    p.page.ClearButtonClick();
+    EXPECT_EQ(p.image.Vfos.At(3).LowerLimit, 430);
+    EXPECT_EQ(p.image.Vfos.At(3).Record, "00430000000,6,0,0,0,0,,09,,09,000000000,0");
+    EXPECT_EQ(p.Controls().RxFreqEdit, "430.000  ");
+    EXPECT_TRUE(p.image.Vfos.ChangeMark(3));
+}
+
+TEST(MemoryEditorPageTest, CallTabPerModel) {
+    Page a;
+    a.page.CallStringGridSelectCell(1, 2); // off the tab: only the row moves
+    a.page.TabSet1Change(EditorPanelState::CallTab);
+    EXPECT_EQ(a.image.CallChannels.CurrentIndex, 1);
+    EXPECT_EQ(a.Controls().RxFreqEdit, "440.000  ");
+    a.Controls().SetOffsetChoice(0);
+    a.Controls().SetTxFreqText(a.Controls().FrequencyMaskText("435.000"));
+    a.page.CallStringGridSelectCell(1, 1);
+    EXPECT_EQ(a.image.CallChannels.At(1).TxRecord, "00435000000,0,");
+    EXPECT_TRUE(a.image.CallChannels.ChangeMark(1));
+
+    Page e(kModelE);
+    e.page.TabSet1Change(EditorPanelState::CallTab);
+    EXPECT_EQ(e.image.CallChannels.CurrentIndex, -1);
+    EXPECT_TRUE(e.page.Layout().CNALabel);
+    EXPECT_FALSE(e.page.Layout().ClearButton);
+    e.page.TabSet1Change(EditorPanelState::ChannelsTab);
+    EXPECT_FALSE(e.image.UnsavedChanges);
+}
+
+TEST(MemoryEditorPageTest, DtmfGridAndClear) {
+    Page p;
+    p.page.TabSet1Change(EditorPanelState::DtmfTab);
+    p.page.DTMFStringGridSelectCell(1, 6);
+    p.Controls().DTMFEdit = "*12 ";
+    p.Controls().DTMFNameEdit = "GATE";
+    p.page.DTMFStringGridSelectCell(1, 7);
+    EXPECT_EQ(p.image.Dtmf.At(5), (DtmfTable::Memory{"*12 ", "GATE"}));
+    EXPECT_EQ(p.image.Dtmf.GridText(5), "*12 ");
+    p.page.DTMFStringGridSelectCell(1, 6);
+    EXPECT_EQ(p.Controls().DTMFNameEdit, "GATE");
+    p.page.ClearButtonClick();
+    EXPECT_EQ(p.image.Dtmf.At(5), (DtmfTable::Memory{"", ""}));
+    EXPECT_TRUE(p.image.Dtmf.ChangeMark(5));
+}

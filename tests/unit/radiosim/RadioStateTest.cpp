@@ -165,3 +165,34 @@ TEST(RadioStateTest, FillIsRepeatable) {
 }
 
 } // namespace
+
+TEST(RadioStateTest, FillListsGivesEveryListNonDefaultValues) {
+    for (Model model : {Model::A, Model::E}) {
+        const RadioState fresh(model);
+        RadioState state(model);
+        FillLists(state);
+        for (const char *key : {"VR 1", "VR 2", "VR 3", "VR 6", "PV 1", "PV 6", "PC 0", "PC 1",
+                                "DM 00", "DMN 01", "TSP", "TXH", "PT"}) {
+            EXPECT_NE(state.Get(key).value, fresh.Get(key).value) << key;
+        }
+        if (model == Model::A) {
+            EXPECT_NE(state.Get("CR 0,0").value, fresh.Get("CR 0,0").value);
+            EXPECT_EQ(state.Get("CR 1,1").value, "00445000000,6,");
+        } else {
+            EXPECT_EQ(state.Get("CR 0,0").status, RadioState::Status::Unknown);
+        }
+    }
+}
+
+TEST(RadioStateTest, SplitCallChannelIsReportedInSplitForm) {
+    RadioState state(Model::A);
+    CommandHandler handler(state, {});
+    handler.Handle("CW 0,0,00144000000,1,0,0,0,0,,09,,09,000000000,0,0");
+    handler.Handle("CW 0,1,00118000000,3,");
+    EXPECT_EQ(handler.Handle("CR 0,0"), "CR 0,0,00144000000,1,0,0,0,0,,09,,09,,0,0");
+    EXPECT_EQ(handler.Handle("CR 0,1"), "CR 0,1,00118000000,3,");
+    // A new receive record ends the split.
+    handler.Handle("CW 0,0,00145000000,1,0,0,0,0,,09,,09,000000000,0");
+    EXPECT_EQ(handler.Handle("CR 0,0"), "CR 0,0,00145000000,1,0,0,0,0,,09,,09,000000000,0");
+    EXPECT_EQ(handler.Handle("CR 0,1"), "N");
+}

@@ -51,6 +51,20 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"SerialOtherwise", 4, nullptr, "", {"/dev/ttyUSB0"}, "/dev/ttyS3"}),
     [](const testing::TestParamInfo<PathCase> &info) { return std::string(info.param.name); });
 
+TEST(ComDevicePathOwnerTest, DescribesWhereTheChoiceComesFrom) {
+    const PathExists none = [](const std::string &) { return false; };
+    const DevicePathResolver chosen = [](unsigned port) {
+        return port == 2 ? std::string("/dev/ttyACM0") : std::string();
+    };
+    ::unsetenv("QUARN_COM1");
+    ::unsetenv("QUARN_COM2");
+    EXPECT_EQ(DescribeComDevice(1, chosen, none), "/dev/ttyS0 (default)");
+    EXPECT_EQ(DescribeComDevice(2, chosen, none), "/dev/ttyACM0 (chosen)");
+    ::setenv("QUARN_COM2", "/dev/pts/4", 1);
+    EXPECT_EQ(DescribeComDevice(2, chosen, none), "/dev/pts/4 (QUARN_COM2 overrides the choice)");
+    ::unsetenv("QUARN_COM2");
+}
+
 TEST(ComDevicePathOwnerTest, WorksWithoutOwnerSetting) {
     ::unsetenv("QUARN_COM1");
     EXPECT_EQ(ResolveComDevice(1, nullptr, [](const std::string &) { return false; }),

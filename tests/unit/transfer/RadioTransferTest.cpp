@@ -34,6 +34,31 @@ protected:
             asked.push_back(origin);
             return confirmOverwrite;
         };
+        // A position and a comment the radio can take, so that an upload of everything sends
+        // every setting.
+        AprsSettingsBlock &aprs = image.AprsSettings;
+        for (auto [control, text] : {std::pair{"LatDegEdit", "51"}, {"LatMinEdit", "28.500"},
+                                     {"LongDegEdit", "000"}, {"LongMinEdit", "07.250"}})
+            aprs.Store(aprs.FieldIndex(control), std::string(text));
+        for (const char *control : {"NSRadioGroup", "EWRadioGroup", "PositionCommentComboBox"})
+            aprs.Store(aprs.FieldIndex(control), 0);
+        // As if written before: no marks left.
+        struct NoRadio : RadioLink {
+            std::string QueryCommand(const std::string &, int, int, const std::string &d) override {
+                return d;
+            }
+            void ExecuteCommand(const std::string &) override {}
+            void StepProgress() override {}
+        } none;
+        aprs.WriteToRadio(none, false);
+        image.UnsavedChanges = false;
+    }
+
+    // Commands of the memory channels (reads or writes).
+    static long ChannelCommands(const std::vector<std::string> &sent) {
+        return std::count_if(sent.begin(), sent.end(), [](const std::string &c) {
+            return c.rfind("MR ", 0) == 0 || c.rfind("MW ", 0) == 0 || c.rfind("MNA ", 0) == 0;
+        });
     }
 
     std::string Answer(const std::string &command) {
@@ -45,6 +70,8 @@ protected:
         }
         if (command == "DL")
             return dlReply;
+        if (command == "PC 0" || command == "PC 1")
+            return command + ",0";
         for (const char *query : {"MR 0,0,", "MR 0,1,", "MNA 0,"}) {
             const std::string prefix = query;
             if (command.rfind(prefix, 0) != 0)
@@ -97,7 +124,7 @@ TEST_F(RadioTransferTest, DownloadRunsPrologueChannelsAndEpilogue) {
     transfer.DownloadFromRadio();
 
     std::vector<std::string> sent = AfterPrologue();
-    ASSERT_EQ(sent.size(), 220u + 2 + 2 + 1);
+    ASSERT_EQ(ChannelCommands(sent), 220 + 2 + 2);
     EXPECT_EQ(sent[0], "MR 0,0,000");
     EXPECT_EQ(std::vector<std::string>(sent.begin() + 5, sent.begin() + 8),
               (std::vector<std::string>{"MR 0,0,005", "MR 0,1,005", "MNA 0,005"}));
@@ -111,8 +138,8 @@ TEST_F(RadioTransferTest, DownloadRunsPrologueChannelsAndEpilogue) {
     EXPECT_EQ(image.Editor.TabSet1, EditorPanelState::ChannelsTab);
     EXPECT_EQ(line.Status.Text(), "");
     EXPECT_EQ(line.Progress.Caption(), "Downloading data");
-    EXPECT_EQ(line.Progress.Maximum(), 220);
-    EXPECT_EQ(line.Progress.Position(), 220);
+    EXPECT_EQ(line.Progress.Maximum(), image.TransferStepCount());
+    EXPECT_EQ(line.Progress.Position(), image.TransferStepCount());
     ExpectIdle();
 }
 
@@ -130,13 +157,13 @@ TEST_F(RadioTransferTest, UploadAllWritesEverySlot) {
     transfer.UploadToRadio(true);
 
     std::vector<std::string> sent = AfterPrologue();
-    ASSERT_EQ(sent.size(), 218u + 2 + 3 + 1);
+    ASSERT_EQ(ChannelCommands(sent), 218 + 2 + 3);
     EXPECT_EQ(sent[0], "MW 0,0,000");
     EXPECT_EQ(sent[5], "MW 0,0,005," + kHome);
     EXPECT_EQ(sent[6], "MNA 0,005,HOME");
-    EXPECT_EQ(sent.back(), "DL 0");
+    EXPECT_EQ(sent.back(), "DL 1"); // the Dual setting, on at start
     EXPECT_EQ(line.Progress.Caption(), "Uploading data");
-    EXPECT_EQ(line.Progress.Position(), 220);
+    EXPECT_EQ(line.Progress.Position(), image.TransferStepCount());
     EXPECT_FALSE(image.Channels.ChangeMark(5));
     ExpectIdle();
 }
@@ -150,13 +177,13 @@ TEST_F(RadioTransferTest, ChangedOnlyUploadSendsExactlyTheEditedSlots) {
                                         "MW 0,0,U9," + kHome, "MNA 0,U9,", "DL 0"}));
     EXPECT_FALSE(image.Channels.ChangeMark(7));
     EXPECT_FALSE(image.Channels.ChangeMark(219));
-    EXPECT_EQ(line.Progress.Position(), 220);
+    EXPECT_EQ(line.Progress.Position(), image.TransferStepCount());
 }
 
 TEST_F(RadioTransferTest, ChangedOnlyUploadWithNothingChangedStillSteps) {
     transfer.UploadToRadio(false);
     EXPECT_EQ(AfterPrologue(), (std::vector<std::string>{"DL 0"}));
-    EXPECT_EQ(line.Progress.Position(), 220);
+    EXPECT_EQ(line.Progress.Position(), image.TransferStepCount());
     EXPECT_EQ(line.Status.Text(), "");
 }
 
@@ -348,7 +375,8 @@ TEST_F(RadioTransferTest, WriteAllFromAnIncompleteImageAsksFirst) {
     radio.Sent.clear();
     transfer.UploadToRadio(true);
     EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(radio.Sent.size(), 5u + 218 + 2 + 3 + 1);
+    EXPECT_EQ(ChannelCommands(radio.Sent), 218 + 2 + 3);
+    EXPECT_EQ(radio.Sent.back(), "DL 0");
 
     // A download that fails over a complete image leaves real values everywhere.
     radio.Silent = [](const std::string &command) { return command == "MR 0,0,100"; };
@@ -408,10 +436,36 @@ TEST_F(RadioTransferTest, TransferMarkIsSavedAndRestored) {
 }
 
 TEST_F(RadioTransferTest, StepCountFollowsTheSections) {
-    EXPECT_EQ(image.TransferStepCount(), 220);
+    EXPECT_EQ(image.TransferStepCount(), 282);
+    transfer.UploadToRadio(false);
+    EXPECT_EQ(line.Progress.Maximum(), 282);
+    EXPECT_EQ(line.Progress.Position(), 282);
     image.RadioModel = kModelE;
     transfer.UploadToRadio(false);
-    EXPECT_EQ(line.Progress.Maximum(), image.TransferStepCount());
+    EXPECT_EQ(line.Progress.Maximum(), 279);
+    EXPECT_EQ(line.Progress.Position(), 279);
+}
+
+TEST_F(RadioTransferTest, UploadAllEndsWithTheDualSetting) {
+    RadioSettingsBlock &settings = image.RadioSettings;
+    for (int dual : {0, 1}) {
+        settings.Edit(settings.FieldIndex("DualCheckBox"), dual);
+        transfer.UploadToRadio(true);
+        EXPECT_EQ(radio.Sent.back(), "DL " + std::to_string(dual));
+        EXPECT_EQ(line.Status.Text(), "");
+    }
+}
+
+TEST_F(RadioTransferTest, UploadNamesTheSettingsTheRadioCannotTake) {
+    AprsSettingsBlock &aprs = image.AprsSettings;
+    aprs.Edit(aprs.FieldIndex("LatDegEdit"), std::string("5"));
+    aprs.Edit(aprs.FieldIndex("PositionCommentComboBox"), -1);
+    transfer.UploadToRadio(false);
+    EXPECT_EQ(line.Status.Text(),
+              "Not sent, the radio cannot take their values: My Position, Position Comment.");
+    EXPECT_TRUE(aprs.ChangeMark(aprs.RowOf(aprs.FieldIndex("LatDegEdit"))));
+    for (const std::string &command : radio.Sent)
+        EXPECT_TRUE(command.rfind("MP", 0) != 0 && command.rfind("POSC", 0) != 0) << command;
 }
 
 } // namespace

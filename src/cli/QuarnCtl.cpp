@@ -1,0 +1,254 @@
+#include "QuarnCtl.h"
+
+#include "ChannelCsv.h"
+#include "ChannelCsvCommands.h"
+#include "CsvTable.h"
+#include "ImageFile.h"
+#include "RadioImage.h"
+#include "RadioSession.h"
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <memory>
+#include <pthread.h>
+#include <thread>
+
+namespace quarn {
+
+namespace {
+
+// Accepts every command and answers nothing: writing the image to it clears every change
+// mark, so that a later load marks exactly what differs. The sections' own write walk does
+// it, so every section takes part without a list here.
+class MarkClearingLink : public RadioLink {
+public:
+    std::string QueryCommand(const std::string &, int, int, const std::string &def) override {
+        return def;
+    }
+    void ExecuteCommand(const std::string &) override {}
+    void StepProgress() override {}
+};
+
+void ClearChangeMarks(RadioImage &image) {
+    MarkClearingLink link;
+    for (auto &section : image.TransferSections())
+        section.WriteToRadio(link, true);
+}
+
+RadioModelId ModelOf(const std::string &text) {
+    return text == "E" || text == "e" ? kModelE : kModelA;
+}
+
+// Turns Ctrl+C (and SIGTERM) during a transfer into the Cancel button: the transfer ends
+// after its current step, the radio's DL setting is not left half-way through a command, and
+// no output is written. A second signal ends the program at once.
+class InterruptWatcher {
+public:
+    explicit InterruptWatcher(RadioSession &session) {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGTERM);
+        sigaddset(&set, SIGUSR1);
+        pthread_sigmask(SIG_BLOCK, &set, &old_);
+        thread_ = std::thread([set, &session] {
+            bool cancelled = false;
+            for (;;) {
+                int signal = 0;
+                if (sigwait(&set, &signal) != 0 || signal == SIGUSR1)
+                    return;
+                if (cancelled)
+                    std::_Exit(130);
+                cancelled = true;
+                session.Cancel();
+            }
+        });
+    }
+    ~InterruptWatcher() {
+        pthread_kill(thread_.native_handle(), SIGUSR1);
+        thread_.join();
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    InterruptWatcher(const InterruptWatcher &) = delete;
+    InterruptWatcher &operator=(const InterruptWatcher &) = delete;
+
+private:
+    sigset_t old_{};
+    std::thread thread_;
+};
+
+} // namespace
+
+int QuarnCtl::Fail(const std::string &message) {
+    std::fprintf(err_, "quarnctl: %s\n", message.c_str());
+    return 1;
+}
+
+int QuarnCtl::Run(int argc, const char *const *argv) {
+    CLI::App app{"quarnctl: reads, writes and converts TH-D7 radio images without a window."};
+    app.require_subcommand(1);
+    app.set_help_all_flag("--help-all", "Print the help of every command");
+
+    std::string port, model = "A", output, input, changedFrom, csv, base;
+    auto addModel = [&](CLI::App *command) {
+        command->add_option("--model", model, "Radio model, A (TH-D7A) or E (TH-D7E)")
+            ->check(CLI::IsMember({"A", "E", "a", "e"}))
+            ->capture_default_str();
+    };
+
+    CLI::App *read = app.add_subcommand("read", "Read everything from the radio into a .d7s file");
+    read->add_option("--port", port, "Serial device of the radio, e.g. /dev/ttyUSB0")->required();
+    addModel(read);
+    read->add_option("-o,--output", output, "The .d7s file to write")->required();
+
+    CLI::App *write = app.add_subcommand(
+        "write", "Write a .d7s file to the radio: everything, or what differs from an older file");
+    write->add_option("--port", port, "Serial device of the radio, e.g. /dev/ttyUSB0")->required();
+    addModel(write);
+    write
+        ->add_option("--changed-from", changedFrom,
+                     "Write only the values that differ from this file (the radio holds it)")
+        ->check(CLI::ExistingFile);
+    write->add_option("FILE", input, "The .d7s file to write to the radio")->required();
+
+    CLI::App *exportCsv =
+        app.add_subcommand("export-csv", "Write the memory channels of a .d7s file as CHIRP CSV");
+    exportCsv->add_option("FILE", input, "The .d7s file")->required();
+    exportCsv->add_option("OUT", output, "The CSV file to write")->required();
+
+    CLI::App *importCsv = app.add_subcommand(
+        "import-csv", "Put the channels of a CHIRP CSV file into a copy of a .d7s file");
+    importCsv->add_option("IN", csv, "The CSV file")->required();
+    importCsv->add_option("BASE", base, "The .d7s file the other values come from")->required();
+    importCsv->add_option("-o,--output", output, "The .d7s file to write")->required();
+    addModel(importCsv);
+
+    CLI::App *check = app.add_subcommand("check", "Check that a .d7s file loads completely");
+    check->add_option("FILE", input, "The .d7s file")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        return app.exit(e);
+    }
+
+    if (read->parsed())
+        return Read(port, model, output);
+    if (write->parsed())
+        return Write(port, model, input, changedFrom);
+    if (exportCsv->parsed())
+        return ExportCsv(input, output);
+    if (importCsv->parsed())
+        return ImportCsv(csv, base, model, output);
+    return Check(input);
+}
+
+int QuarnCtl::Read(const std::string &port, const std::string &model, const std::string &output) {
+    RadioImage image;
+    image.RadioModel = ModelOf(model);
+    image.ResetToDefaults();
+    RadioSession session(image, err_);
+    // Before the port's reader thread starts, so that it inherits the blocked signals.
+    auto watcher = std::make_unique<InterruptWatcher>(session);
+    if (std::string error = session.Open(port); !error.empty())
+        return Fail(error);
+    const std::string failure = session.Download();
+    watcher.reset();
+    if (!failure.empty())
+        return Fail(failure + " Nothing was written to " + output + ".");
+    if (std::string error = ImageFile::Save(output, image); !error.empty())
+        return Fail(error);
+    std::fprintf(out_, "Read the radio into %s.\n", output.c_str());
+    return 0;
+}
+
+int QuarnCtl::Write(const std::string &port, const std::string &model, const std::string &input,
+                    const std::string &changedFrom) {
+    RadioImage image;
+    image.RadioModel = ModelOf(model);
+    image.ResetToDefaults();
+    const bool changedOnly = !changedFrom.empty();
+    if (changedOnly) {
+        if (std::string error = ImageFile::Load(changedFrom, image); !error.empty())
+            return Fail(error);
+        ClearChangeMarks(image);
+    }
+    if (std::string error = ImageFile::Load(input, image); !error.empty())
+        return Fail(error);
+    RadioSession session(image, err_);
+    auto watcher = std::make_unique<InterruptWatcher>(session);
+    if (std::string error = session.Open(port); !error.empty())
+        return Fail(error);
+    const std::string failure = session.Upload(!changedOnly);
+    watcher.reset();
+    if (!failure.empty())
+        return Fail(failure);
+    std::fprintf(out_, "Wrote %s to the radio%s.\n", input.c_str(),
+                 changedOnly ? " (only what differs from the older file)" : "");
+    return 0;
+}
+
+int QuarnCtl::ExportCsv(const std::string &input, const std::string &output) {
+    RadioImage image;
+    if (std::string error = ImageFile::Load(input, image); !error.empty())
+        return Fail(error);
+    int rows = 0;
+    const std::string text = ChannelCsv::Export(image.Channels, &rows);
+    std::string why;
+    if (!ChannelCsvCommands::WriteFile(output, text, why))
+        return Fail("Export failed: " + why + "; " + output + " was left unchanged.");
+    std::fprintf(out_, "Exported %d %s to %s.\n", rows, rows == 1 ? "channel" : "channels",
+                 output.c_str());
+    return 0;
+}
+
+int QuarnCtl::ImportCsv(const std::string &csv, const std::string &base, const std::string &model,
+                        const std::string &output) {
+    RadioImage image;
+    image.RadioModel = ModelOf(model);
+    if (std::string error = ImageFile::Load(base, image); !error.empty())
+        return Fail(error);
+    std::string bytes, why;
+    if (!ChannelCsvCommands::ReadFile(csv, bytes, why))
+        return Fail("Could not open " + csv + ".");
+    CsvImportPlan plan;
+    try {
+        plan = ChannelCsv::PlanImport(bytes, image.RadioModel);
+    } catch (const CsvFormatError &e) {
+        return Fail("Could not import " + csv + ": " + e.what() + ". Nothing was written.");
+    }
+    ChannelCsv::Apply(plan, image);
+    for (const std::string &line : plan.Report)
+        std::fprintf(out_, "%s\n", line.c_str());
+    if (std::string error = ImageFile::Save(output, image); !error.empty())
+        return Fail(error);
+    std::fprintf(out_, "Imported %s: %s Written to %s.\n", csv.c_str(), plan.Summary().c_str(),
+                 output.c_str());
+    return 0;
+}
+
+int QuarnCtl::Check(const std::string &input) {
+    RadioImage image;
+    if (std::string error = ImageFile::Load(input, image); !error.empty())
+        return Fail(error);
+    // Every channel must show in the editor: a record it cannot show is damaged.
+    int used = 0;
+    EditorControls probe;
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i) {
+        const ChannelTable::Slot &slot = image.Channels.At(i);
+        try {
+            probe.ShowRecord(slot.RxRecord, slot.TxRecord);
+        } catch (const std::exception &e) {
+            return Fail(input + ": channel " + ChannelTable::ChannelId(i) +
+                        " cannot be shown: " + e.what());
+        }
+        if (!IsEmptyRecord(slot.RxRecord))
+            ++used;
+    }
+    std::fprintf(out_, "%s loads completely: %d of %d channels in use.\n", input.c_str(), used,
+                 ChannelTable::kSlotCount);
+    return 0;
+}
+
+} // namespace quarn

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quarn {
+
+// quarnctl: the radio transfers and the file tools of the window on the command line, over
+// the same headless core. Parses the arguments, runs one command and gives the exit code:
+// 0 when it succeeded, 1 when it failed (the reason on the error stream), and CLI11's own
+// non-zero code for a usage error. An output file is written completely or not at all.
+class QuarnCtl {
+public:
+    QuarnCtl(std::FILE *out, std::FILE *err) : out_(out), err_(err) {}
+
+    int Run(int argc, const char *const *argv);
+
+private:
+    int Read(const std::string &port, const std::string &model, const std::string &output);
+    int Write(const std::string &port, const std::string &model, const std::string &input,
+              const std::string &changedFrom);
+    int ExportCsv(const std::string &input, const std::string &output);
+    int ImportCsv(const std::string &csv, const std::string &base, const std::string &model,
+                  const std::string &output);
+    int Check(const std::string &input);
+
+    int Fail(const std::string &message);
+
+    std::FILE *out_;
+    std::FILE *err_;
+};
+
+} // namespace quarn

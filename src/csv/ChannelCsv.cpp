@@ -1,0 +1,433 @@
+#include "ChannelCsv.h"
+
+#include "CsvTable.h"
+#include "RadioImage.h"
+#include "SaveFileLines.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+namespace quarn {
+
+namespace {
+
+constexpr Hertz kMHz = 1000000;
+constexpr std::size_t kNameLength = 8;
+
+// The tones in list order, in tenths of a hertz.
+const std::array<int, 38> &ToneTenths() {
+    static const std::array<int, 38> tones = [] {
+        std::array<int, 38> t{};
+        for (std::size_t i = 0; i < ToneTable.size(); ++i) {
+            std::string text = ToneTable[i];
+            text = text.substr(0, text.find(' '));
+            t[i] = static_cast<int>(ChirpColumns::ParseScaled(text, 1).value_or(0));
+        }
+        return t;
+    }();
+    return tones;
+}
+
+std::optional<int> ToneIndex(int tenths) {
+    const auto &tones = ToneTenths();
+    auto found = std::find(tones.begin(), tones.end(), tenths);
+    if (found == tones.end())
+        return std::nullopt;
+    return static_cast<int>(found - tones.begin());
+}
+
+int DigitAt(std::string_view record, int pos) {
+    auto value = ParseInteger(RecordField(record, pos));
+    return value ? static_cast<int>(*value) : 0;
+}
+
+int ToneTenthsOfNumber(std::string_view record, int pos) {
+    auto number = ParseInteger(RecordField(record, pos, 2));
+    int index = ToneNumberToIndex(number ? static_cast<int>(*number) : 9);
+    index = std::clamp(index, 0, 37);
+    return ToneTenths()[static_cast<std::size_t>(index)];
+}
+
+// VHF 118-174 MHz (174.000 itself allowed, as the editor keeps it), UHF 400-480 MHz.
+int BandOf(Hertz f) {
+    if (f >= 118 * kMHz && f <= 174 * kMHz)
+        return 1;
+    if (f >= 400 * kMHz && f < 480 * kMHz)
+        return 2;
+    return 0;
+}
+
+std::string MHzText(Hertz f) {
+    return FormatFrequencyMHz(f, '.');
+}
+
+std::string StepText(Hertz step) {
+    std::string text = ChirpColumns::FormatScaled(step, 3);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text + " kHz";
+}
+
+// The step the memory editor proposes for a frequency (5 kHz on model A's two-metre band,
+// 12.5 kHz on model E's, 25 kHz on UHF), with 25 kHz for the air band.
+Hertz StandardStep(Hertz frequency, RadioModelId model) {
+    if (frequency >= 136 * kMHz && frequency < 174 * kMHz)
+        return model == kModelE ? 12500 : 5000;
+    return 25000;
+}
+
+// The step index for a frequency: the given step when the radio has it; else the standard
+// step when it divides the frequency, else the largest of the radio's steps that does (5 kHz
+// when none does).
+int StepIndex(Hertz step, Hertz frequency, RadioModelId model, std::vector<std::string> &notes) {
+    for (std::size_t i = 0; i < StepTable.size(); ++i)
+        if (StepTable[i].hertz == step)
+            return static_cast<int>(i);
+    int chosen = 0;
+    const Hertz standard = StandardStep(frequency, model);
+    for (std::size_t i = 0; i < StepTable.size(); ++i)
+        if (frequency % StepTable[i].hertz == 0)
+            chosen = static_cast<int>(i);
+    for (std::size_t i = 0; i < StepTable.size(); ++i)
+        if (StepTable[i].hertz == standard && frequency % standard == 0)
+            chosen = static_cast<int>(i);
+    if (step != 0)
+        notes.push_back("step " + StepText(step) + " is not one of the radio's: " +
+                        StepTable[static_cast<std::size_t>(chosen)].text + " taken");
+    return chosen;
+}
+
+// The radio's names are short texts of printable characters.
+std::string CleanName(const std::string &given, std::vector<std::string> &notes) {
+    std::string name;
+    bool replaced = false;
+    const std::string trimmed = TrimLine(given);
+    for (std::size_t i = 0; i < trimmed.size(); ++i) {
+        const auto c = static_cast<unsigned char>(trimmed[i]);
+        if (c >= 32 && c < 127) {
+            name += static_cast<char>(c);
+            continue;
+        }
+        replaced = true;
+        if (c >= 0xC0) // a UTF-8 sequence counts as one character
+            while (i + 1 < trimmed.size() &&
+                   (static_cast<unsigned char>(trimmed[i + 1]) & 0xC0) == 0x80)
+                ++i;
+        if (c >= 32)
+            name += '?';
+    }
+    if (replaced)
+        notes.push_back("characters other than printable ASCII in the name became \"?\"");
+    if (name.size() > kNameLength) {
+        notes.push_back("name \"" + name + "\" cut to 8 characters");
+        name.resize(kNameLength);
+    }
+    return name;
+}
+
+struct Decision {
+    std::optional<ChannelTable::Slot> Slot;
+    std::string Skip;
+    std::vector<std::string> Notes;
+};
+
+Decision Decide(const ChirpChannel &c, RadioModelId model) {
+    Decision d;
+    auto skip = [&](std::string why) {
+        d.Skip = std::move(why);
+        return d;
+    };
+    const Hertz rx = c.Frequency;
+    if (rx == 0)
+        return skip("no frequency");
+    const int band = BandOf(rx);
+    if (band == 0)
+        return skip("frequency " + MHzText(rx) +
+                    " MHz is outside the radio's bands (118-174 and 400-480 MHz)");
+
+    // Mode.
+    int mode = 0;
+    if (c.Mode == "AM") {
+        if (model == kModelA && rx < 136 * kMHz)
+            mode = 1;
+        else
+            d.Notes.push_back("AM is only held on the air band of model A: stored as FM");
+    } else if (c.Mode == "NFM") {
+        d.Notes.push_back("NFM stored as FM");
+    } else if (!c.Mode.empty() && c.Mode != "FM") {
+        return skip("mode " + c.Mode + " is not held");
+    }
+
+    // Tones. The field a mode does not use keeps its value when the radio has that tone.
+    bool toneOn = false, ctcssOn = false;
+    auto usedTone = [&](int tenths) -> std::optional<int> {
+        auto index = ToneIndex(tenths);
+        if (!index)
+            d.Skip = "tone " + ChirpColumns::FormatScaled(tenths, 1) +
+                     " Hz is not one of the radio's 38 tones";
+        return index;
+    };
+    int toneIndex = ToneIndex(c.RToneTenths).value_or(7);
+    int ctcssIndex = ToneIndex(c.CToneTenths).value_or(7);
+    if (c.ToneMode.empty()) {
+    } else if (c.ToneMode == "Tone") {
+        auto index = usedTone(c.RToneTenths);
+        if (!index)
+            return d;
+        toneOn = true;
+        toneIndex = *index;
+    } else if (c.ToneMode == "TSQL") {
+        auto index = usedTone(c.CToneTenths);
+        if (!index)
+            return d;
+        ctcssOn = true;
+        ctcssIndex = *index;
+    } else if (c.ToneMode == "Cross" && c.CrossMode == "Tone->") {
+        auto index = usedTone(c.RToneTenths);
+        if (!index)
+            return d;
+        toneOn = true;
+        toneIndex = *index;
+        d.Notes.push_back("cross mode Tone-> stored as Tone");
+    } else if (c.ToneMode == "Cross" && c.CrossMode == "Tone->Tone" &&
+               c.RToneTenths == c.CToneTenths) {
+        auto index = usedTone(c.CToneTenths);
+        if (!index)
+            return d;
+        ctcssOn = true;
+        ctcssIndex = *index;
+        d.Notes.push_back("cross mode Tone->Tone with one tone stored as tone squelch");
+    } else if (c.ToneMode == "DTCS" || c.ToneMode == "DTCS-R") {
+        return skip("DTCS is not held");
+    } else if (c.ToneMode == "TSQL-R") {
+        return skip("reverse tone squelch is not held");
+    } else if (c.ToneMode == "Cross") {
+        return skip("cross mode " + c.CrossMode + " is not held");
+    } else {
+        return skip("tone mode \"" + c.ToneMode + "\" is not known");
+    }
+
+    // Duplex, offset, split.
+    int shift = 0;
+    Hertz offset = c.Duplex == "split" ? 0 : c.Offset;
+    std::optional<Hertz> tx;
+    if (c.Duplex.empty()) {
+    } else if (c.Duplex == "+" || c.Duplex == "-") {
+        const Hertz target = c.Duplex == "+" ? rx + c.Offset : rx - c.Offset;
+        if (BandOf(target) != band)
+            return skip("transmit frequency " + MHzText(target) +
+                        " MHz is not in the band of the receive frequency");
+        if (c.Offset >= 10 * kMHz) {
+            tx = target;
+            offset = 0;
+            d.Notes.push_back("shift of 10 MHz or more stored as a split channel");
+        } else {
+            shift = c.Duplex == "+" ? 1 : 2;
+        }
+    } else if (c.Duplex == "split") {
+        if (c.Offset == 0)
+            return skip("split without a transmit frequency");
+        if (BandOf(c.Offset) != band)
+            return skip("transmit frequency " + MHzText(c.Offset) +
+                        " MHz is not in the band of the receive frequency");
+        tx = c.Offset;
+    } else if (c.Duplex == "off") {
+        d.Notes.push_back("transmit inhibit is not held: stored as simplex");
+        offset = 0;
+    } else {
+        return skip("Duplex \"" + c.Duplex + "\" is not known");
+    }
+    if (!tx && offset % 10000 != 0) {
+        const Hertz rounded = (offset + 5000) / 10000 * 10000;
+        d.Notes.push_back("shift " + MHzText(offset) + " MHz rounded to " + MHzText(rounded) +
+                          " MHz");
+        offset = rounded;
+    }
+    if (offset >= 1000 * kMHz)
+        offset = 0;
+
+    const int step = StepIndex(c.Step, rx, model, d.Notes);
+    bool lockout = false;
+    if (c.Skip == "S")
+        lockout = true;
+    else if (c.Skip == "P")
+        d.Notes.push_back("priority scan is not held: stored without lockout");
+    else if (!c.Skip.empty())
+        d.Notes.push_back("Skip \"" + c.Skip + "\" is not known: stored without lockout");
+
+    ChannelTable::Slot slot;
+    char record[64];
+    const int toneNumber = ToneIndexToNumber(toneIndex);
+    const int ctcssNumber = ToneIndexToNumber(ctcssIndex);
+    if (tx) {
+        std::snprintf(record, sizeof record, "%011lld,%d,0,0,%d,%d,,%02d,,%02d,,%d,%d",
+                      static_cast<long long>(rx), step, toneOn ? 1 : 0, ctcssOn ? 1 : 0, toneNumber,
+                      ctcssNumber, mode, lockout ? 1 : 0);
+        slot.RxRecord = record;
+        std::vector<std::string> ignored;
+        const int txStep = StepIndex(c.Step, *tx, model, ignored);
+        std::snprintf(record, sizeof record, "%011lld,%d,", static_cast<long long>(*tx), txStep);
+        slot.TxRecord = record;
+    } else {
+        std::snprintf(record, sizeof record, "%011lld,%d,%d,0,%d,%d,,%02d,,%02d,%09lld,%d,%d",
+                      static_cast<long long>(rx), step, shift, toneOn ? 1 : 0, ctcssOn ? 1 : 0,
+                      toneNumber, ctcssNumber, static_cast<long long>(offset), mode,
+                      lockout ? 1 : 0);
+        slot.RxRecord = record;
+    }
+    slot.Name = CleanName(c.Name, d.Notes);
+    d.Slot = slot;
+    return d;
+}
+
+std::string JoinNotes(const std::vector<std::string> &notes) {
+    std::string text;
+    for (const std::string &note : notes)
+        text += "; " + note;
+    return text;
+}
+
+} // namespace
+
+std::string CsvImportPlan::Summary() const {
+    const int stored = static_cast<int>(Stores.size());
+    return std::to_string(Rows) + (Rows == 1 ? " row: " : " rows: ") + std::to_string(stored) +
+           " stored (" + std::to_string(Adapted) + " adapted), " + std::to_string(Skipped) +
+           " skipped.";
+}
+
+ChirpChannel ChannelCsv::ToChirp(int index, const ChannelTable::Slot &slot) {
+    ChirpChannel c;
+    const std::string_view rx = slot.RxRecord;
+    c.Location = index;
+    c.Name = slot.Name;
+    c.Frequency = RecordFrequency(rx);
+    if (IsSplitRecord(rx)) {
+        c.Duplex = "split";
+        const Hertz tx = RecordFrequency(slot.TxRecord);
+        c.Offset = tx != 0 ? tx : c.Frequency;
+        c.Mode = DigitAt(rx, 32) == 1 ? "AM" : "FM";
+        c.Skip = DigitAt(rx, 34) == 1 ? "S" : "";
+    } else {
+        const int shift = DigitAt(rx, 15);
+        c.Duplex = shift == 1 ? "+" : shift == 2 ? "-" : "";
+        c.Offset = ParseInteger(RecordField(rx, 31, 9)).value_or(0);
+        c.Mode = DigitAt(rx, 41) == 1 ? "AM" : "FM";
+        c.Skip = DigitAt(rx, 43) == 1 ? "S" : "";
+    }
+    c.ToneMode = DigitAt(rx, 21) == 1 ? "TSQL" : DigitAt(rx, 19) == 1 ? "Tone" : "";
+    c.RToneTenths = ToneTenthsOfNumber(rx, 24);
+    c.CToneTenths = ToneTenthsOfNumber(rx, 28);
+    const int step = std::clamp(DigitAt(rx, 13), 0, static_cast<int>(StepTable.size()) - 1);
+    c.Step = StepTable[static_cast<std::size_t>(step)].hertz;
+    if (index >= ChannelTable::kRegularCount)
+        c.Comment = ChannelTable::ChannelId(index);
+    return c;
+}
+
+std::string ChannelCsv::Export(const ChannelTable &table, int *rows) {
+    std::vector<std::vector<std::string>> lines{ChirpColumns::Header()};
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i) {
+        const ChannelTable::Slot &slot = table.At(i);
+        if (IsEmptyRecord(slot.RxRecord) || RecordFrequency(slot.RxRecord) == 0)
+            continue;
+        lines.push_back(ChirpColumns::Row(ToChirp(i, slot)));
+    }
+    if (rows)
+        *rows = static_cast<int>(lines.size()) - 1;
+    return CsvTable::Write(lines);
+}
+
+CsvImportPlan ChannelCsv::PlanImport(const std::string &bytes, RadioModelId model) {
+    const std::vector<CsvRow> rows = CsvTable::Parse(bytes);
+    if (rows.empty())
+        throw CsvFormatError(1, "the file is empty; it needs a header line with Location and "
+                                "Frequency");
+    const CsvRow &header = rows.front();
+    const auto &columns = ChirpColumns::Table();
+    // Field position of each known column; -1 when the file lacks it.
+    std::vector<int> position(columns.size(), -1);
+    for (std::size_t f = 0; f < header.Fields.size(); ++f) {
+        const std::string name = TrimLine(header.Fields[f]);
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (name == columns[c].Header && position[c] < 0)
+                position[c] = static_cast<int>(f);
+    }
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].Required && position[c] < 0)
+            throw CsvFormatError(header.Line,
+                                 "the header has no " + std::string(columns[c].Header) + " column");
+
+    CsvImportPlan plan;
+    std::map<int, int> taken; // slot index -> line
+    std::vector<std::pair<const CsvRow *, ChirpChannel>> channels;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const CsvRow &row = rows[r];
+        if (std::all_of(row.Fields.begin(), row.Fields.end(),
+                        [](const std::string &f) { return TrimLine(f).empty(); }))
+            continue;
+        if (row.Fields.size() > header.Fields.size())
+            throw CsvFormatError(row.Line, std::to_string(row.Fields.size()) +
+                                               " fields, but the header names only " +
+                                               std::to_string(header.Fields.size()));
+        ChirpChannel channel;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const int at = position[c];
+            if (at < 0 || static_cast<std::size_t>(at) >= row.Fields.size())
+                continue;
+            if (auto error = columns[c].Read(row.Fields[static_cast<std::size_t>(at)], channel))
+                throw CsvFormatError(row.Line, *error);
+        }
+        channels.emplace_back(&row, channel);
+    }
+
+    for (const auto &[row, channel] : channels) {
+        ++plan.Rows;
+        std::string where = "line " + std::to_string(row->Line) + ", location " +
+                            std::to_string(channel.Location) + ": ";
+        if (channel.Location < 0 || channel.Location >= ChannelTable::kSlotCount) {
+            ++plan.Skipped;
+            plan.Report.push_back(where + "skipped: past the table (0-199, and 200-219 for "
+                                          "L0, U0 ... U9)");
+            continue;
+        }
+        const int index = static_cast<int>(channel.Location);
+        if (auto earlier = taken.find(index); earlier != taken.end()) {
+            ++plan.Skipped;
+            plan.Report.push_back(where + "skipped: location already given on line " +
+                                  std::to_string(earlier->second));
+            continue;
+        }
+        Decision d = Decide(channel, model);
+        if (!d.Slot) {
+            ++plan.Skipped;
+            plan.Report.push_back(where + "skipped: " + d.Skip);
+            continue;
+        }
+        taken[index] = row->Line;
+        if (!d.Notes.empty())
+            ++plan.Adapted;
+        plan.Stores.push_back({index, *d.Slot});
+        plan.Report.push_back(where + "stored in " + ChannelTable::ChannelId(index) +
+                              JoinNotes(d.Notes));
+    }
+    return plan;
+}
+
+void ChannelCsv::Apply(const CsvImportPlan &plan, RadioImage &image) {
+    ChannelTable &table = image.Channels;
+    image.CollectEditorEntry();
+    for (const CsvImportPlan::Store &store : plan.Stores) {
+        table.AssignIfChanged(store.Index, store.Slot.RxRecord, store.Slot.Name,
+                              store.Slot.TxRecord);
+        table.UpdateGridRow(store.Index);
+    }
+    image.ShowEditorEntry();
+}
+
+} // namespace quarn

@@ -1,0 +1,96 @@
+#include "ChannelCsvCommands.h"
+
+#include "AtomicFile.h"
+#include "CsvTable.h"
+#include "RadioImage.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace quarn {
+
+bool ChannelCsvCommands::ReadFile(const std::string &path, std::string &bytes, std::string &why) {
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        why = std::strerror(errno);
+        return false;
+    }
+    char chunk[8192];
+    std::size_t n;
+    bytes.clear();
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.append(chunk, n);
+    const bool ok = !std::ferror(file);
+    if (!ok)
+        why = std::strerror(errno);
+    std::fclose(file);
+    return ok;
+}
+
+bool ChannelCsvCommands::WriteFile(const std::string &path, const std::string &bytes,
+                                   std::string &why) {
+    AtomicFile file(path);
+    if (!file.Open()) {
+        why = file.ErrorText();
+        return false;
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
+        why = std::strerror(errno);
+        file.Discard();
+        return false;
+    }
+    if (!file.Commit()) {
+        why = file.ErrorText();
+        return false;
+    }
+    return true;
+}
+
+void ChannelCsvCommands::ExportCsv1Click() {
+    host_.SetStatusText("");
+    if (auto path = host_.AskCsvSaveFileName())
+        ExportFile(*path);
+}
+
+void ChannelCsvCommands::ImportCsv1Click() {
+    host_.SetStatusText("");
+    if (auto path = host_.AskCsvOpenFileName())
+        ImportFile(*path);
+}
+
+bool ChannelCsvCommands::ExportFile(const std::string &path) {
+    image_.Channels.CollectFromEditor();
+    int rows = 0;
+    const std::string text = ChannelCsv::Export(image_.Channels, &rows);
+    std::string why;
+    if (!WriteFile(path, text, why)) {
+        host_.SetStatusText("Export failed: " + why + "; " + path + " was left unchanged.");
+        return false;
+    }
+    host_.SetStatusText("Exported " + std::to_string(rows) +
+                        (rows == 1 ? " channel" : " channels") + " to " + path + ".");
+    return true;
+}
+
+bool ChannelCsvCommands::ImportFile(const std::string &path) {
+    std::string bytes, why;
+    if (!ReadFile(path, bytes, why)) {
+        host_.SetStatusText("Could not open " + path + ".");
+        return false;
+    }
+    CsvImportPlan plan;
+    try {
+        plan = ChannelCsv::PlanImport(bytes, image_.RadioModel);
+    } catch (const CsvFormatError &e) {
+        host_.SetStatusText("Could not import " + path + ": " + e.what() +
+                            ". Nothing was changed.");
+        return false;
+    }
+    ChannelCsv::Apply(plan, image_);
+    host_.SetStatusText("Imported " + path + ": " + plan.Summary());
+    host_.ShowImportSummary(plan.Summary(), plan.Report);
+    return true;
+}
+
+} // namespace quarn

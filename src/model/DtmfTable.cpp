@@ -1,0 +1,226 @@
+#include "DtmfTable.h"
+
+#include "Errors.h"
+#include "MemoryRecord.h"
+
+#include <memory>
+
+namespace quarn {
+
+namespace {
+
+std::string TwoDigits(int index) {
+    return ZeroPadded(index, 2);
+}
+
+// An option's reply value as a list index; anything the list does not have is refused, so no
+// option ever holds a value its control cannot show.
+int OptionIndex(const std::string &reply, int count) {
+    const int value = IntegerOrThrow(reply);
+    if (value < 0 || value >= count)
+        throw ConversionError("'" + reply + "' is not a valid item index");
+    return value;
+}
+
+} // namespace
+
+DtmfTable::DtmfTable(ImageState &state) : state_(state) {}
+
+void DtmfTable::ResetToDefaults() {
+    for (int i = 0; i < kMemoryCount; ++i) {
+        memories_[static_cast<std::size_t>(i)] = {};
+        marks_[static_cast<std::size_t>(i)] = false;
+        UpdateGridRow(i);
+    }
+    CurrentIndex = state_.Editor.DtmfGridRow - 1;
+    ResetOptions();
+}
+
+void DtmfTable::UpdateGridRow(int index) {
+    if (state_.Observer)
+        state_.Observer->DtmfRowChanged(index);
+}
+
+void DtmfTable::SetMark(int index) {
+    marks_[static_cast<std::size_t>(index)] = true;
+    state_.UnsavedChanges = true;
+}
+
+void DtmfTable::ShowInEditor(int index) {
+    if (index < 0)
+        return;
+    const Memory &memory = At(index);
+    state_.Editor.Controls.DTMFEdit = memory.Code;
+    state_.Editor.Controls.DTMFNameEdit = memory.Name;
+    CurrentIndex = index;
+    if (state_.Observer)
+        state_.Observer->EditorChanged();
+}
+
+void DtmfTable::CollectFromEditor() {
+    if (!state_.Editor.DtmfShown() || CurrentIndex < 0)
+        return;
+    const EditorControls &editor = state_.Editor.Controls;
+    Memory &memory = memories_.at(static_cast<std::size_t>(CurrentIndex));
+    if (memory.Code != editor.DTMFEdit) {
+        memory.Code = editor.DTMFEdit;
+        SetMark(CurrentIndex);
+    }
+    if (memory.Name != editor.DTMFNameEdit) {
+        memory.Name = editor.DTMFNameEdit;
+        SetMark(CurrentIndex);
+    }
+    UpdateGridRow(CurrentIndex);
+}
+
+void DtmfTable::ClearEntry() {
+    state_.Editor.Controls.DTMFEdit.clear();
+    state_.Editor.Controls.DTMFNameEdit.clear();
+    CollectFromEditor();
+    if (state_.Observer)
+        state_.Observer->EditorChanged();
+}
+
+void DtmfTable::OptionsChanged() {
+    if (state_.Observer)
+        state_.Observer->DtmfOptionsChanged();
+}
+
+void DtmfTable::MarkOption(Option option) {
+    optionMarks_[option] = true;
+    state_.UnsavedChanges = true;
+}
+
+void DtmfTable::UserSetTxSpeed(int index) {
+    if (txSpeed_ == index)
+        return;
+    txSpeed_ = index;
+    MarkOption(TxSpeedOption);
+    OptionsChanged();
+}
+
+void DtmfTable::UserSetTxHold(bool on) {
+    if (txHold_ == on)
+        return;
+    txHold_ = on;
+    MarkOption(TxHoldOption);
+    OptionsChanged();
+}
+
+void DtmfTable::UserSetPause(int index) {
+    if (pause_ == index)
+        return;
+    pause_ = index;
+    MarkOption(PauseOption);
+    OptionsChanged();
+}
+
+// The radio group and the check box report a stored change like a click.
+void DtmfTable::StoreTxSpeed(int index) {
+    UserSetTxSpeed(index);
+}
+
+void DtmfTable::StoreTxHold(bool on) {
+    UserSetTxHold(on);
+}
+
+// The drop-down list reports only the user's choice.
+void DtmfTable::StorePause(int index) {
+    if (pause_ == index)
+        return;
+    pause_ = index;
+    OptionsChanged();
+}
+
+void DtmfTable::ResetOptions() {
+    StoreTxSpeed(0);
+    StoreTxHold(false);
+    StorePause(2);
+    optionMarks_ = {};
+}
+
+void DtmfTable::ReadFromRadio(RadioLink &link) {
+    for (int i = 0; i < kMemoryCount; ++i) {
+        const std::string n = TwoDigits(i);
+        // Code and name arrive before the memory changes.
+        std::string code = link.QueryCommand("DM " + n + "\r", 7, 100, "");
+        std::string name = link.QueryCommand("DMN " + n + "\r", 8, 100, "");
+        Memory &memory = memories_[static_cast<std::size_t>(i)];
+        memory.Code = std::move(code);
+        memory.Name = std::move(name);
+        UpdateGridRow(i);
+        link.StepProgress();
+    }
+    ShowInEditor(state_.Editor.DtmfGridRow - 1);
+
+    StoreTxSpeed(OptionIndex(link.QueryCommand("TSP\r", 5, 1, "0"), 2));
+    optionMarks_[TxSpeedOption] = false;
+    link.StepProgress();
+    StoreTxHold(link.QueryCommand("TXH\r", 5, 1, "0") == "1");
+    optionMarks_[TxHoldOption] = false;
+    link.StepProgress();
+    StorePause(OptionIndex(link.QueryCommand("PT\r", 4, 1, "0"), 7));
+    optionMarks_[PauseOption] = false;
+    link.StepProgress();
+}
+
+void DtmfTable::WriteToRadio(RadioLink &link, bool all) {
+    CollectFromEditor();
+    for (int i = 0; i < kMemoryCount; ++i) {
+        if (all || ChangeMark(i)) {
+            const Memory &memory = At(i);
+            const std::string n = TwoDigits(i);
+            link.ExecuteCommand("DM " + n + "," + memory.Code + "\r");
+            link.ExecuteCommand("DMN " + n + "," + memory.Name + "\r");
+            marks_[static_cast<std::size_t>(i)] = false;
+        }
+        link.StepProgress();
+    }
+    if (all || OptionMark(TxSpeedOption)) {
+        link.ExecuteCommand("TSP " + std::to_string(txSpeed_) + "\r");
+        optionMarks_[TxSpeedOption] = false;
+    }
+    link.StepProgress();
+    if (all || OptionMark(TxHoldOption)) {
+        link.ExecuteCommand(txHold_ ? "TXH 1\r" : "TXH 0\r");
+        optionMarks_[TxHoldOption] = false;
+    }
+    link.StepProgress();
+    if (all || OptionMark(PauseOption)) {
+        link.ExecuteCommand("PT " + std::to_string(pause_) + "\r");
+        optionMarks_[PauseOption] = false;
+    }
+    link.StepProgress();
+}
+
+std::function<void()> DtmfTable::ParseFile(SaveFileReader &reader) {
+    auto loaded = std::make_shared<std::array<Memory, kMemoryCount>>();
+    for (Memory &memory : *loaded) {
+        memory.Code = reader.ReadText();
+        memory.Name = reader.ReadText();
+    }
+    return [this, loaded] {
+        for (int i = 0; i < kMemoryCount; ++i) {
+            const Memory &memory = (*loaded)[static_cast<std::size_t>(i)];
+            Memory &stored = memories_[static_cast<std::size_t>(i)];
+            if (stored != memory) {
+                stored = memory;
+                SetMark(i);
+            }
+            UpdateGridRow(i);
+        }
+    };
+}
+
+void DtmfTable::LoadFromFile(SaveFileReader &reader) {
+    ParseFile(reader)();
+}
+
+void DtmfTable::SaveToFile(SaveFileWriter &writer) {
+    for (const Memory &memory : memories_) {
+        writer.WriteText(memory.Code);
+        writer.WriteText(memory.Name);
+    }
+}
+
+} // namespace quarn

@@ -1,0 +1,370 @@
+#include "SettingsBlock.h"
+
+#include "MemoryRecord.h"
+#include "SettingCodecs.h"
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+namespace quarn {
+
+namespace {
+
+std::string ApplyRule(const TextRule &rule, const std::string &text) {
+    std::string t = rule.Trim ? TrimLine(text) : text;
+    if (rule.IfEmpty && t.empty())
+        t = rule.IfEmpty;
+    return t;
+}
+
+bool HasControlCharacter(const std::string &text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 32 || byte == 127;
+    });
+}
+
+int ItemIndex(const SettingField &field, const std::string &text) {
+    for (std::size_t i = 0; i < field.Items.size(); ++i)
+        if (field.Items[i] == text)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string ItemText(const SettingField &field, int index) {
+    if (index < 0 || index >= static_cast<int>(field.Items.size()))
+        return {};
+    return field.Items[static_cast<std::size_t>(index)];
+}
+
+} // namespace
+
+SettingsBlock::SettingsBlock(ImageState &state, std::vector<SettingRow> rows)
+    : state_(state), rows_(std::move(rows)) {
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        firstField_.push_back(static_cast<int>(fields_.size()));
+        for (const SettingField &field : rows_[r].Fields) {
+            fields_.push_back(field);
+            rowOf_.push_back(static_cast<int>(r));
+            values_.push_back(Coerce(static_cast<int>(fields_.size() - 1),
+                                     {field.DefaultNumber, field.DefaultText}));
+        }
+    }
+    firstField_.push_back(static_cast<int>(fields_.size()));
+    marks_.assign(rows_.size(), false);
+    skipped_.assign(rows_.size(), false);
+}
+
+const SettingField &SettingsBlock::Field(int field) const {
+    return fields_.at(static_cast<std::size_t>(field));
+}
+
+int SettingsBlock::FieldIndex(const std::string &control) const {
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].Control == control)
+            return static_cast<int>(i);
+    return -1;
+}
+
+SettingsBlock::Value SettingsBlock::Coerce(int field, Value value) const {
+    const SettingField &f = Field(field);
+    const int items = static_cast<int>(f.Items.size());
+    int &n = value.Number;
+    switch (f.Kind) {
+    case ControlKind::CheckBox:
+        n = n != 0 ? 1 : 0;
+        value.Text.clear();
+        break;
+    case ControlKind::RadioGroup:
+        // Beyond the last item chooses the last one; below -1 chooses nothing.
+        if (n >= items)
+            n = items - 1;
+        if (n < -1)
+            n = -1;
+        value.Text.clear();
+        break;
+    case ControlKind::DropDownList:
+        if (n < 0 || n >= items)
+            n = -1;
+        value.Text.clear();
+        break;
+    case ControlKind::SpinEdit:
+        n = std::clamp(n, f.Min, f.Max);
+        n = f.Min + (n - f.Min) / f.Step * f.Step;
+        value.Text.clear();
+        break;
+    case ControlKind::TextEdit:
+        n = 0;
+        if (f.MaxLength > 0 && value.Text.size() > static_cast<std::size_t>(f.MaxLength))
+            value.Text.resize(static_cast<std::size_t>(f.MaxLength));
+        if (f.MinuteMask && std::none_of(value.Text.begin(), value.Text.end(),
+                                         [](char c) { return c >= '0' && c <= '9'; }))
+            value.Text.clear();
+        break;
+    }
+    return value;
+}
+
+void SettingsBlock::Put(int field, const Value &value, bool user) {
+    const Value v = Coerce(field, value);
+    auto &current = values_.at(static_cast<std::size_t>(field));
+    if (v == current)
+        return;
+    current = v;
+    if (user || Field(field).Kind != ControlKind::DropDownList) {
+        marks_.at(static_cast<std::size_t>(RowOf(field))) = true;
+        state_.UnsavedChanges = true;
+    }
+    Notify();
+}
+
+void SettingsBlock::Notify() {
+    if (Changed)
+        Changed();
+}
+
+void SettingsBlock::Store(int field, int number) {
+    Put(field, {number, {}}, false);
+}
+void SettingsBlock::Store(int field, const std::string &text) {
+    Put(field, {0, text}, false);
+}
+void SettingsBlock::Edit(int field, int number) {
+    Put(field, {number, {}}, true);
+}
+void SettingsBlock::Edit(int field, const std::string &text) {
+    Put(field, {0, text}, true);
+}
+
+bool SettingsBlock::Transferred(int row) const {
+    const int only = Row(row).OnlyModel;
+    return only < 0 || only == state_.RadioModel;
+}
+
+bool SettingsBlock::Visible(int field) const {
+    return Transferred(RowOf(field));
+}
+
+bool SettingsBlock::Enabled(int /*field*/) const {
+    return true;
+}
+
+std::vector<std::string> SettingsBlock::Skipped() const {
+    std::vector<std::string> captions;
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (skipped_[r])
+            captions.push_back(rows_[r].Caption);
+    return captions;
+}
+
+void SettingsBlock::ResetRows(int first, int last) {
+    for (int r = first; r < last; ++r)
+        for (int f = firstField_[r]; f < firstField_[r + 1]; ++f)
+            if (Field(f).ResetStores)
+                Put(f, {Field(f).DefaultNumber, Field(f).DefaultText}, false);
+    for (int r = first; r < last; ++r)
+        marks_[static_cast<std::size_t>(r)] = false;
+}
+
+int SettingsBlock::CountRows(int first, int last) const {
+    int count = 0;
+    for (int r = first; r < last; ++r)
+        count += Transferred(r) ? 1 : 0;
+    return count;
+}
+
+std::vector<SettingsBlock::Value> SettingsBlock::Decode(int row, const std::string &reply) const {
+    const SettingRow &r = Row(row);
+    const int first = firstField_[static_cast<std::size_t>(row)];
+    std::vector<Value> v(values_.begin() + first, values_.begin() + firstField_[row + 1]);
+    switch (r.Convert) {
+    case Conversion::Flag:
+        v[0].Number = reply == "1" ? 1 : 0;
+        break;
+    case Conversion::FlagNumber:
+        v[0].Number = IntegerOrThrow(reply) == 1 ? 1 : 0;
+        break;
+    case Conversion::Index:
+    case Conversion::Integer:
+        v[0].Number = IntegerOrThrow(reply);
+        break;
+    case Conversion::Text:
+        v[0].Text = reply;
+        break;
+    case Conversion::Tone:
+        v[0].Number = ToneNumberToIndex(IntegerOrThrow(reply));
+        break;
+    case Conversion::Position: {
+        const PositionFields p = DecodePosition(reply, state_.Editor.Controls.Separator);
+        v[0].Text = p.LatDeg;
+        v[1].Text = p.LatMin;
+        v[2].Number = p.NS;
+        v[3].Text = p.LongDeg;
+        v[4].Text = p.LongMin;
+        v[5].Number = p.EW;
+        break;
+    }
+    case Conversion::Icon: {
+        const IconFields now{v[0].Number, v[1].Number, ItemText(Field(first + 2), v[2].Number),
+                             ItemText(Field(first + 3), v[3].Number)};
+        const IconFields icon = DecodeIcon(reply, now);
+        v[0].Number = icon.Kind;
+        v[1].Number = icon.Icon;
+        if (icon.Table != now.Table)
+            v[2].Number = ItemIndex(Field(first + 2), icon.Table);
+        if (icon.Symbol != now.Symbol)
+            v[3].Number = ItemIndex(Field(first + 3), icon.Symbol);
+        break;
+    }
+    case Conversion::Dual:
+        v[0].Number = state_.SavedDlSetting == "1" ? 1 : 0;
+        break;
+    }
+    return v;
+}
+
+std::optional<std::string> SettingsBlock::Encode(int row) {
+    const SettingRow &r = Row(row);
+    const int first = firstField_[static_cast<std::size_t>(row)];
+    const Value &v = At(first);
+    const int items = static_cast<int>(Field(first).Items.size());
+    switch (r.Convert) {
+    case Conversion::Flag:
+    case Conversion::FlagNumber:
+        return r.Write + (v.Number ? "1" : "0");
+    case Conversion::Index:
+        if (v.Number < 0 || v.Number >= items)
+            return std::nullopt;
+        return r.Write + std::to_string(v.Number);
+    case Conversion::Integer:
+        return r.Write + ZeroPadded(v.Number, r.Width);
+    case Conversion::Text: {
+        const std::string text = ApplyRule(r.Send, v.Text);
+        if (HasControlCharacter(text))
+            return std::nullopt;
+        return r.Write + text;
+    }
+    case Conversion::Tone:
+        if (v.Number < 0 || v.Number >= items)
+            return std::nullopt;
+        return r.Write + ZeroPadded(ToneIndexToNumber(v.Number), r.Width);
+    case Conversion::Position: {
+        const auto value =
+            EncodePosition({At(first).Text, At(first + 1).Text, At(first + 2).Number,
+                            At(first + 3).Text, At(first + 4).Text, At(first + 5).Number});
+        if (!value)
+            return std::nullopt;
+        return r.Write + *value;
+    }
+    case Conversion::Icon: {
+        const auto value = EncodeIcon({At(first).Number, At(first + 1).Number,
+                                       ItemText(Field(first + 2), At(first + 2).Number),
+                                       ItemText(Field(first + 3), At(first + 3).Number)});
+        if (!value)
+            return std::nullopt;
+        return r.Write + *value;
+    }
+    case Conversion::Dual:
+        // Sent by the transfer's closing "DL" command.
+        state_.SavedDlSetting = v.Number ? "1" : "0";
+        return std::string();
+    }
+    return std::nullopt;
+}
+
+void SettingsBlock::StoreRow(int row, const std::vector<Value> &values) {
+    const int first = firstField_[static_cast<std::size_t>(row)];
+    for (std::size_t i = 0; i < values.size(); ++i)
+        Put(first + static_cast<int>(i), values[i], false);
+}
+
+void SettingsBlock::ReadRows(RadioLink &link, int first, int last) {
+    for (int r = first; r < last; ++r) {
+        if (!Transferred(r))
+            continue;
+        const SettingRow &row = Row(r);
+        std::string reply;
+        if (row.Convert != Conversion::Dual)
+            reply = link.QueryCommand(row.Query + "\r", row.Start, row.Length, row.OnN);
+        // Converted whole before anything is stored: a reply that does not convert leaves
+        // the setting as it was.
+        StoreRow(r, Decode(r, reply));
+        marks_[static_cast<std::size_t>(r)] = false;
+        link.StepProgress();
+    }
+}
+
+void SettingsBlock::WriteRows(RadioLink &link, bool all, int first, int last) {
+    for (int r = first; r < last; ++r) {
+        if (!Transferred(r))
+            continue;
+        auto i = static_cast<std::size_t>(r);
+        skipped_[i] = false;
+        if (all || marks_[i]) {
+            const auto command = Encode(r);
+            if (!command) {
+                skipped_[i] = true;
+            } else {
+                if (!command->empty())
+                    link.ExecuteCommand(*command + "\r");
+                marks_[i] = false;
+            }
+        }
+        link.StepProgress();
+    }
+}
+
+std::function<void()> SettingsBlock::ParseRows(SaveFileReader &reader, int first, int last) {
+    std::vector<Value> loaded;
+    const int from = firstField_[static_cast<std::size_t>(first)];
+    const int to = firstField_[static_cast<std::size_t>(last)];
+    for (int f = from; f < to; ++f) {
+        const SettingField &field = Field(f);
+        Value v;
+        switch (field.Line) {
+        case LineKind::Flag:
+            v.Number = reader.ReadFlag() ? 1 : 0;
+            break;
+        case LineKind::Number:
+            v.Number = static_cast<int>(std::clamp<long>(reader.ReadNumber(), INT_MIN, INT_MAX));
+            break;
+        case LineKind::Text:
+            v.Text = reader.ReadText();
+            break;
+        case LineKind::ItemText:
+            v.Number = ItemIndex(field, reader.ReadText());
+            break;
+        }
+        loaded.push_back(std::move(v));
+    }
+    return [this, from, loaded = std::move(loaded)] {
+        for (std::size_t i = 0; i < loaded.size(); ++i)
+            Put(from + static_cast<int>(i), loaded[i], false);
+    };
+}
+
+void SettingsBlock::SaveRows(SaveFileWriter &writer, int first, int last) {
+    const int from = firstField_[static_cast<std::size_t>(first)];
+    const int to = firstField_[static_cast<std::size_t>(last)];
+    for (int f = from; f < to; ++f) {
+        const SettingField &field = Field(f);
+        const Value &v = At(f);
+        switch (field.Line) {
+        case LineKind::Flag:
+            writer.WriteFlag(v.Number == 1);
+            break;
+        case LineKind::Number:
+            writer.WriteNumber(v.Number);
+            break;
+        case LineKind::Text:
+            writer.WriteText(ApplyRule(field.Save, v.Text));
+            break;
+        case LineKind::ItemText:
+            writer.WriteText(ItemText(field, v.Number));
+            break;
+        }
+    }
+}
+
+} // namespace quarn

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "ImageState.h"
+#include "RadioLink.h"
+#include "SaveFileLines.h"
+#include "SettingRow.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quarn {
+
+// A settings block as one table of rows (SettingRow): it holds every control's value and one
+// change mark per setting, and walks its rows for reset, radio read and write, save-file load
+// and save. The radio, APRS and SSTV blocks are this engine with their own tables; the pages
+// show the values and report user edits here. A value stored by the program (reset, radio
+// read, file load) counts as an edit unless its control is a drop-down list; see ControlKind.
+class SettingsBlock {
+public:
+    struct Value {
+        int Number = 0; // check state, item index (-1 none) or spin value
+        std::string Text;
+        bool operator==(const Value &) const = default;
+    };
+
+    SettingsBlock(const SettingsBlock &) = delete;
+    SettingsBlock &operator=(const SettingsBlock &) = delete;
+    virtual ~SettingsBlock() = default;
+
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    const SettingRow &Row(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    const SettingField &Field(int field) const;
+    int RowOf(int field) const { return rowOf_.at(static_cast<std::size_t>(field)); }
+    // The field shown by the named control, -1 when the block has none.
+    int FieldIndex(const std::string &control) const;
+
+    const Value &At(int field) const { return values_.at(static_cast<std::size_t>(field)); }
+    int Number(int field) const { return At(field).Number; }
+    const std::string &Text(int field) const { return At(field).Text; }
+    bool ChangeMark(int row) const { return marks_.at(static_cast<std::size_t>(row)); }
+
+    // A value stored by the program: marks the setting when the field's control reports it.
+    void Store(int field, int number);
+    void Store(int field, const std::string &text);
+    // A value the user chose or typed: marks the setting when it changes the value.
+    void Edit(int field, int number);
+    void Edit(int field, const std::string &text);
+
+    // Whether the control is shown for the selected model, and whether it takes input.
+    bool Visible(int field) const;
+    virtual bool Enabled(int field) const;
+    // Whether the selected model transfers the row.
+    bool Transferred(int row) const;
+
+    // Captions of the settings the last upload left unsent because the radio cannot take
+    // their values (a list with no choice, an incomplete position, ...). Their marks stay.
+    std::vector<std::string> Skipped() const;
+
+    // Told after values changed; the page mirrors them.
+    std::function<void()> Changed;
+
+protected:
+    SettingsBlock(ImageState &state, std::vector<SettingRow> rows);
+
+    // The operations over the rows first to last - 1.
+    void ResetRows(int first, int last);
+    int CountRows(int first, int last) const;
+    void ReadRows(RadioLink &link, int first, int last);
+    void WriteRows(RadioLink &link, bool all, int first, int last);
+    std::function<void()> ParseRows(SaveFileReader &reader, int first, int last);
+    void SaveRows(SaveFileWriter &writer, int first, int last);
+    void ClearMark(int row) { marks_.at(static_cast<std::size_t>(row)) = false; }
+
+    ImageState &state_;
+
+private:
+    Value Coerce(int field, Value value) const;
+    void Put(int field, const Value &value, bool user);
+    void StoreRow(int row, const std::vector<Value> &values);
+    std::vector<Value> Decode(int row, const std::string &reply) const;
+    // The command for the row's value; nothing when the radio cannot take it.
+    std::optional<std::string> Encode(int row);
+    void Notify();
+
+    std::vector<SettingRow> rows_;
+    std::vector<SettingField> fields_;
+    std::vector<int> rowOf_;
+    std::vector<int> firstField_;
+    std::vector<Value> values_;
+    std::vector<bool> marks_;
+    std::vector<bool> skipped_;
+};
+
+} // namespace quarn

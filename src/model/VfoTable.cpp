@@ -1,0 +1,226 @@
+#include "VfoTable.h"
+
+#include "Errors.h"
+#include "MemoryRecord.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace quarn {
+
+namespace {
+
+// The program VFO limits as their masked edits show them.
+std::string LimitText(int mhz) {
+    return std::to_string(mhz);
+}
+
+int LimitFromEdit(const std::string &text) {
+    return IntegerOrThrow(TrimLine(text));
+}
+
+} // namespace
+
+VfoTable::VfoTable(ImageState &state) : state_(state) {
+    for (int i = 0; i < kEntryCount; ++i)
+        entries_[static_cast<std::size_t>(i)] = DefaultEntry(i);
+}
+
+int VfoTable::PowerToRadio(int power) {
+    return power > 0 ? power + 1 : 0;
+}
+
+int VfoTable::PowerFromRadio(int value) {
+    return value > 0 ? value - 1 : value;
+}
+
+VfoTable::Entry VfoTable::DefaultEntry(int index) const {
+    const bool e = state_.RadioModel == kModelE;
+    switch (index) {
+    case 0:
+        return {"00118000000,3,0,0,0,0,,09,,09,000600000,0", 135, 118, 0};
+    case 1:
+        return {e ? "00144000000,3,0,0,0,0,,09,,09,000000000,0"
+                  : "00144000000,0,0,0,0,0,,09,,09,000000000,0",
+                173, 136, 0};
+    case 2:
+        return {"00144000000,0,0,0,0,0,,09,,09,000000000,0", 147, 144, 0};
+    default:
+        return {e ? "00430000000,6,0,0,0,0,,09,,09,000000000,0"
+                  : "00440000000,6,0,0,0,0,,09,,09,000000000,0",
+                479, e ? 430 : 440, 0};
+    }
+}
+
+void VfoTable::ResetToDefaults() {
+    for (int i = 0; i < kEntryCount; ++i) {
+        ResetEntry(i);
+        UpdateGridRow(i);
+    }
+    CurrentIndex = -1;
+}
+
+void VfoTable::ResetEntry(int index) {
+    entries_.at(static_cast<std::size_t>(index)) = DefaultEntry(index);
+}
+
+void VfoTable::UpdateGridRow(int index) {
+    const Hertz hz = RecordFrequency(At(index).Record);
+    gridText_.at(static_cast<std::size_t>(index)) =
+        FormatFixedMHz(hz, 5, state_.Editor.Controls.Separator);
+    if (state_.Observer)
+        state_.Observer->VfoRowChanged(index);
+}
+
+void VfoTable::SetMark(int index) {
+    marks_[static_cast<std::size_t>(index)] = true;
+    state_.UnsavedChanges = true;
+}
+
+void VfoTable::AssignIfChanged(int index, const std::string &record, int power, int upper,
+                               int lower) {
+    Entry &entry = entries_.at(static_cast<std::size_t>(index));
+    if (entry.Record != record) {
+        entry.Record = record;
+        SetMark(index);
+    }
+    if (entry.LowerLimit != lower) {
+        entry.LowerLimit = lower;
+        SetMark(index);
+    }
+    if (entry.UpperLimit != upper) {
+        entry.UpperLimit = upper;
+        SetMark(index);
+    }
+    if (entry.Power != power) {
+        entry.Power = power;
+        SetMark(index);
+    }
+}
+
+void VfoTable::ShowInEditor(int index) {
+    if (index < 0)
+        return;
+    const Entry &entry = At(index);
+    EditorControls &editor = state_.Editor.Controls;
+    try {
+        editor.ShowRecord(entry.Record + ",0", "");
+    } catch (...) {
+        if (state_.Observer)
+            state_.Observer->EditorChanged();
+        throw;
+    }
+    editor.LowerVFOEdit = LimitText(entry.LowerLimit);
+    editor.UpperVFOEdit = LimitText(entry.UpperLimit);
+    editor.PowerComboBox = entry.Power;
+    editor.PowerComboBoxEnabled = HasBandPower(index);
+    CurrentIndex = index;
+    if (state_.Observer)
+        state_.Observer->EditorChanged();
+}
+
+void VfoTable::CollectFromEditor() {
+    if (!state_.Editor.VfosShown() || CurrentIndex < 0)
+        return;
+    const EditorControls &editor = state_.Editor.Controls;
+    const int lower = LimitFromEdit(editor.LowerVFOEdit);
+    const int upper = LimitFromEdit(editor.UpperVFOEdit);
+    const int power = editor.PowerComboBox;
+    const std::string record = editor.BuildRxRecord().substr(0, kShortRecordLength);
+    AssignIfChanged(CurrentIndex, record, power, upper, lower);
+    UpdateGridRow(CurrentIndex);
+}
+
+void VfoTable::ClearEntry() {
+    if (CurrentIndex < 0)
+        return;
+    const Entry defaults = DefaultEntry(CurrentIndex);
+    AssignIfChanged(CurrentIndex, defaults.Record, defaults.Power, defaults.UpperLimit,
+                    defaults.LowerLimit);
+    ShowInEditor(CurrentIndex);
+    CollectFromEditor();
+}
+
+void VfoTable::ReadFromRadio(RadioLink &link) {
+    for (int i = 0; i < kEntryCount; ++i) {
+        const std::string v = std::to_string(kVfoNumbers[static_cast<std::size_t>(i)]);
+        // The entry is stored only once all of its reads arrived and converted.
+        std::string record =
+            link.QueryCommand("VR " + v + "\r", 6, 100, std::string(DefaultRecord));
+        const std::string limits = link.QueryCommand("PV " + v + "\r", 6, 11, "00118,00136");
+        const int lower = IntegerOrThrow(RecordField(limits, 1, 5));
+        const int upper = IntegerOrThrow(RecordField(limits, 7, 5));
+        Entry &entry = entries_[static_cast<std::size_t>(i)];
+        entry.Record = std::move(record);
+        entry.LowerLimit = lower;
+        entry.UpperLimit = upper;
+        UpdateGridRow(i);
+        link.StepProgress();
+    }
+    for (int band = 0; band < 2; ++band) {
+        const std::string reply = link.QueryCommand("PC " + std::to_string(band) + "\r", 6, 1, "");
+        const int value = IntegerOrThrow(reply);
+        if (value < 0 || value > 3)
+            throw ConversionError("'" + reply + "' is not a power of the radio");
+        entries_[band == 0 ? 1 : 3].Power = PowerFromRadio(value);
+        link.StepProgress();
+    }
+    // Shown after the powers, so the editor never holds a power the table no longer has.
+    if (state_.Editor.VfosShown())
+        ShowInEditor(state_.Editor.VfoGridRow - 1);
+}
+
+void VfoTable::WriteToRadio(RadioLink &link, bool all) {
+    CollectFromEditor();
+    for (int band = 0; band < 2; ++band) {
+        const int index = band == 0 ? 1 : 3;
+        if (all || ChangeMark(index))
+            link.ExecuteCommand("PC " + std::to_string(band) + "," +
+                                std::to_string(PowerToRadio(At(index).Power)) + "\r");
+        link.StepProgress();
+    }
+    for (int i = 0; i < kEntryCount; ++i) {
+        if (all || ChangeMark(i)) {
+            const Entry &entry = At(i);
+            const std::string v = std::to_string(kVfoNumbers[static_cast<std::size_t>(i)]);
+            char limits[32];
+            std::snprintf(limits, sizeof limits, "%5.5d,%5.5d", entry.LowerLimit, entry.UpperLimit);
+            link.ExecuteCommand("VW " + v + "," + entry.Record + "\r");
+            link.ExecuteCommand("PV " + v + "," + limits + "\r");
+            marks_[static_cast<std::size_t>(i)] = false;
+        }
+        link.StepProgress();
+    }
+}
+
+std::function<void()> VfoTable::ParseFile(SaveFileReader &reader) {
+    auto loaded = std::make_shared<std::array<Entry, kEntryCount>>();
+    for (Entry &entry : *loaded) {
+        entry.Record = reader.ReadText();
+        entry.UpperLimit = static_cast<int>(reader.ReadNumber());
+        entry.LowerLimit = static_cast<int>(reader.ReadNumber());
+        entry.Power = static_cast<int>(reader.ReadNumber());
+    }
+    return [this, loaded] {
+        for (int i = 0; i < kEntryCount; ++i) {
+            const Entry &entry = (*loaded)[static_cast<std::size_t>(i)];
+            AssignIfChanged(i, entry.Record, entry.Power, entry.UpperLimit, entry.LowerLimit);
+            UpdateGridRow(i);
+        }
+    };
+}
+
+void VfoTable::LoadFromFile(SaveFileReader &reader) {
+    ParseFile(reader)();
+}
+
+void VfoTable::SaveToFile(SaveFileWriter &writer) {
+    for (const Entry &entry : entries_) {
+        writer.WriteText(entry.Record);
+        writer.WriteNumber(entry.UpperLimit);
+        writer.WriteNumber(entry.LowerLimit);
+        writer.WriteNumber(entry.Power);
+    }
+}
+
+} // namespace quarn

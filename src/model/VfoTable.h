@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ImageState.h"
+#include "RadioLink.h"
+#include "SaveFileLines.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace quarn {
+
+// The radio's four VFOs ("118", "144", "S144", "440"): each with its record, the limits of its
+// program VFO in whole MHz and an output power. The power belongs to the radio's two bands, so
+// only the "144" and "440" entries send and read theirs. Reads and writes the VFOs over the
+// radio link, stores them in save files, gives the VFO grid its rows and moves one entry at a
+// time into and out of the memory editor. The radio image owns exactly one.
+class VfoTable {
+public:
+    static constexpr int kEntryCount = 4;
+    // The argument of VR, VW and PV for each entry.
+    static constexpr std::array<int, kEntryCount> kVfoNumbers = {1, 2, 3, 6};
+    static constexpr std::array<const char *, kEntryCount> kGridLabels = {"118", "144", "S144",
+                                                                          "440"};
+    // The power list's items; the stored power is the item index.
+    static constexpr std::array<const char *, 3> kPowerItems = {"High", "Low", "EL"};
+
+    struct Entry {
+        std::string Record;
+        int UpperLimit = 0;
+        int LowerLimit = 0;
+        int Power = 0;
+        bool operator==(const Entry &) const = default;
+    };
+
+    explicit VfoTable(ImageState &state);
+
+    // The power list index as the PC command takes it, and the PC reply's value as an index.
+    static int PowerToRadio(int power);
+    static int PowerFromRadio(int value);
+    // Only these entries carry a band's power: "144" (band 0) and "440" (band 1).
+    static bool HasBandPower(int index) { return index == 1 || index == 3; }
+
+    void ResetToDefaults();
+    // The defaults of the model selected now; marks, CurrentIndex and UnsavedChanges stay.
+    void ResetEntry(int index);
+    Entry DefaultEntry(int index) const;
+    int CommandCount() const { return 6; }
+
+    const Entry &At(int index) const { return entries_.at(static_cast<std::size_t>(index)); }
+    bool ChangeMark(int index) const { return marks_.at(static_cast<std::size_t>(index)); }
+    std::string GridLabel(int index) const {
+        return kGridLabels.at(static_cast<std::size_t>(index));
+    }
+    const std::string &GridText(int index) const {
+        return gridText_.at(static_cast<std::size_t>(index));
+    }
+
+    void UpdateGridRow(int index);
+    void AssignIfChanged(int index, const std::string &record, int power, int upper, int lower);
+    void ShowInEditor(int index);
+    // Stores the editor into the current entry while the VFO list is shown. A limit that is not
+    // a number raises ConversionError before anything is stored.
+    void CollectFromEditor();
+    // The Clear button: the current entry gets its defaults and is shown; a change marks it,
+    // so a changed-only upload sends the cleared VFO.
+    void ClearEntry();
+
+    void ReadFromRadio(RadioLink &link);
+    void WriteToRadio(RadioLink &link, bool all);
+
+    void LoadFromFile(SaveFileReader &reader);
+    // Reads the section's 16 lines and returns what stores them.
+    std::function<void()> ParseFile(SaveFileReader &reader);
+    void SaveToFile(SaveFileWriter &writer);
+
+    int CurrentIndex = -1;
+
+private:
+    void SetMark(int index);
+
+    ImageState &state_;
+    std::array<Entry, kEntryCount> entries_;
+    std::array<bool, kEntryCount> marks_{};
+    std::array<std::string, kEntryCount> gridText_;
+};
+
+} // namespace quarn

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+namespace quarn {
+
+class TComThread;
+
+// What the system knows about a device path that matters when it cannot be opened. The real
+// facts come from ProbeDevice; tests make their own.
+struct DeviceFacts {
+    bool Exists = false;
+    bool CharacterDevice = false;
+    bool Terminal = false; // a character device that answers terminal calls
+    std::string OwnerName; // user owning the device node
+    std::string GroupName; // group owning the device node, e.g. dialout
+    bool GroupCanWrite = false;
+    std::string UserName;         // the user running the program
+    bool UserInGroup = false;     // listed as a member of GroupName (maybe not active yet)
+    bool SessionHasGroup = false; // this process already carries that group
+};
+
+// Explains why a serial device could not be opened, with what to do about it. Headless, so
+// the window's status bar, the command-line tool and the tests share one text.
+class PortDiagnosis {
+public:
+    // Asks the system (stat, the group and user databases, this process's groups).
+    static DeviceFacts ProbeDevice(const std::string &path);
+
+    // The device, the cause and the remedy in one line, from the system error that stopped
+    // the opening (errno; 0 when the device opened but refused the line settings).
+    static std::string Explain(const std::string &path, int systemError, const DeviceFacts &facts);
+
+    // The status-bar text of a port that did not open: the component's own text first, then
+    // the device and the cause. Just the component's text when it tried no device.
+    static std::string StatusText(const TComThread &port);
+    static std::string StatusText(const std::string &componentText, const std::string &path,
+                                  int systemError, const DeviceFacts &facts);
+};
+
+} // namespace quarn

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "RadioImage.h"
+
+#include <QWidget>
+
+class QTabWidget;
+
+namespace quarn {
+
+class SettingsBinder;
+
+// The "APRS" tab: the twelve inner pages of PageControl3 showing the APRS settings block. It
+// mirrors the block and reports user changes to it. Owned by the main window.
+class AprsSettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    AprsSettingsPage(RadioImage &image, QWidget *parent = nullptr);
+
+    QTabWidget *PageControl() const { return pageControl3_; }
+    // Minute masks and beacon-interval items for the user's decimal separator.
+    void ApplySeparator(char separator);
+    void Mirror();
+
+private:
+    QWidget *Sheet(const char *name, const QString &caption);
+    void BuildPosition(QWidget *sheet);
+    void BuildIcon(QWidget *sheet);
+
+    RadioImage &image_;
+    SettingsBinder *binder_;
+    QTabWidget *pageControl3_;
+};
+
+} // namespace quarn

@@ -1,0 +1,129 @@
+#include "MemoryListPanels.h"
+
+#include "EntryMasks.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+namespace quarn {
+
+namespace {
+
+QString Show(const std::string &bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string Bytes(const QString &text) {
+    return text.toLatin1().toStdString();
+}
+
+template <typename W> W *Child(QWidget *parent, const char *name) {
+    W *widget = parent->findChild<W *>(name);
+    Q_ASSERT(widget);
+    return widget;
+}
+
+void SetHeadings(QTableWidget *grid, const QString &label, const QString &value) {
+    grid->setHorizontalHeaderLabels({QString(), label, value});
+}
+
+void SetCell(QTableWidget *grid, int row, int column, const QString &text) {
+    if (QTableWidgetItem *item = grid->item(row, column))
+        item->setText(text);
+}
+
+void SetCurrentRow(QTableWidget *grid, int row) {
+    if (row < 0 || row >= grid->rowCount() || grid->currentRow() == row)
+        return;
+    QSignalBlocker block(grid);
+    grid->setCurrentCell(row, std::max(grid->currentColumn(), 1));
+}
+
+void SetText(QLineEdit *edit, const QString &text) {
+    if (edit->displayText() == text)
+        return;
+    QSignalBlocker block(edit);
+    edit->setText(text);
+}
+
+} // namespace
+
+MemoryListPanels::MemoryListPanels(RadioImage &image, MemoryEditorPage &page, QWidget *memoryPage)
+    : QObject(memoryPage), image_(image), page_(page),
+      vfoGrid_(Child<QTableWidget>(memoryPage, "VFOStringGrid")),
+      callGrid_(Child<QTableWidget>(memoryPage, "CallStringGrid")),
+      dtmfGrid_(Child<QTableWidget>(memoryPage, "DTMFStringGrid")),
+      lowerVfoEdit_(Child<QLineEdit>(memoryPage, "LowerVFOEdit")),
+      upperVfoEdit_(Child<QLineEdit>(memoryPage, "UpperVFOEdit")),
+      powerComboBox_(Child<QComboBox>(memoryPage, "PowerComboBox")) {
+    SetHeadings(vfoGrid_, tr("VFO"), tr("MHz"));
+    SetHeadings(callGrid_, tr("Call"), tr("MHz"));
+    SetHeadings(dtmfGrid_, tr("No."), tr("Code"));
+    for (int i = 0; i < VfoTable::kEntryCount; ++i)
+        SetCell(vfoGrid_, i, 1, Show(image_.Vfos.GridLabel(i)));
+    for (int i = 0; i < CallChannelTable::kEntryCount; ++i)
+        SetCell(callGrid_, i, 1, Show(image_.CallChannels.GridLabel(i)));
+    for (int i = 0; i < DtmfTable::kMemoryCount; ++i)
+        SetCell(dtmfGrid_, i, 1, Show(DtmfTable::GridLabel(i)));
+    for (QTableWidget *grid : {vfoGrid_, callGrid_, dtmfGrid_})
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    // Three digits each: "000;1; ".
+    const QString mask = QString::fromStdString(ToQtInputMask("000;1; "));
+    for (QLineEdit *edit : {lowerVfoEdit_, upperVfoEdit_})
+        edit->setInputMask(mask);
+    Connect();
+}
+
+void MemoryListPanels::Connect() {
+    EditorControls &controls = image_.Editor.Controls;
+    connect(lowerVfoEdit_, &QLineEdit::textEdited, this,
+            [this, &controls] { controls.LowerVFOEdit = Bytes(lowerVfoEdit_->displayText()); });
+    connect(upperVfoEdit_, &QLineEdit::textEdited, this,
+            [this, &controls] { controls.UpperVFOEdit = Bytes(upperVfoEdit_->displayText()); });
+    connect(powerComboBox_, &QComboBox::activated, this,
+            [&controls](int index) { controls.PowerComboBox = index; });
+
+    // A click or a key that moves a grid's current row moves the editor.
+    auto follow = [this](QTableWidget *grid, void (MemoryEditorPage::*select)(int, int)) {
+        connect(grid, &QTableWidget::currentCellChanged, this,
+                [this, select](int row, int column, int previousRow, int) {
+                    if (row >= 0 && row != previousRow)
+                        (page_.*select)(column, row + 1);
+                });
+    };
+    follow(vfoGrid_, &MemoryEditorPage::VFOStringGridSelectCell);
+    follow(callGrid_, &MemoryEditorPage::CallStringGridSelectCell);
+    follow(dtmfGrid_, &MemoryEditorPage::DTMFStringGridSelectCell);
+}
+
+void MemoryListPanels::MirrorVfoRow(int index) {
+    SetCell(vfoGrid_, index, 2, Show(image_.Vfos.GridText(index)));
+}
+
+void MemoryListPanels::MirrorCallRow(int index) {
+    SetCell(callGrid_, index, 2, Show(image_.CallChannels.GridText(index)));
+}
+
+void MemoryListPanels::MirrorDtmfRow(int index) {
+    SetCell(dtmfGrid_, index, 2, Show(image_.Dtmf.GridText(index)));
+}
+
+void MemoryListPanels::MirrorEditor() {
+    const EditorControls &c = image_.Editor.Controls;
+    SetText(lowerVfoEdit_, Show(c.LowerVFOEdit));
+    SetText(upperVfoEdit_, Show(c.UpperVFOEdit));
+    {
+        QSignalBlocker block(powerComboBox_);
+        powerComboBox_->setCurrentIndex(c.PowerComboBox < powerComboBox_->count() ? c.PowerComboBox
+                                                                                  : -1);
+    }
+    powerComboBox_->setEnabled(c.PowerComboBoxEnabled);
+    SetCurrentRow(vfoGrid_, image_.Editor.VfoGridRow - 1);
+    SetCurrentRow(callGrid_, image_.Editor.CallGridRow - 1);
+    SetCurrentRow(dtmfGrid_, image_.Editor.DtmfGridRow - 1);
+}
+
+} // namespace quarn

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "MemoryEditorPage.h"
+#include "RadioImage.h"
+
+#include <QObject>
+
+class QComboBox;
+class QLineEdit;
+class QTableWidget;
+class QWidget;
+
+namespace quarn {
+
+// The "VFO", "Call" and "DTMF" lists of the "Memory Channels" page: their grids, and the
+// editor controls only the VFO list uses (program VFO limits and power). It mirrors the
+// tables' rows and those controls, and hands grid moves and edits to the page logic. The
+// memory channels page owns one; the shared record and DTMF controls stay with the page.
+class MemoryListPanels : public QObject {
+    Q_OBJECT
+public:
+    // The grids and the VFO controls are the page's widgets (found by their object names).
+    MemoryListPanels(RadioImage &image, MemoryEditorPage &page, QWidget *memoryPage);
+
+    void MirrorVfoRow(int index);
+    void MirrorCallRow(int index);
+    void MirrorDtmfRow(int index);
+    // Copies the VFO controls' values and the grids' current rows into the widgets.
+    void MirrorEditor();
+
+private:
+    void Connect();
+
+    RadioImage &image_;
+    MemoryEditorPage &page_;
+    QTableWidget *vfoGrid_;
+    QTableWidget *callGrid_;
+    QTableWidget *dtmfGrid_;
+    QLineEdit *lowerVfoEdit_;
+    QLineEdit *upperVfoEdit_;
+    QComboBox *powerComboBox_;
+};
+
+} // namespace quarn

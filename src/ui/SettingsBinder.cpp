@@ -1,0 +1,203 @@
+#include "SettingsBinder.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include <stdexcept>
+
+namespace quarn {
+
+namespace {
+
+// Values are the bytes the program holds; the controls show them as Latin-1.
+QString Show(const std::string &bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string Bytes(const QString &text) {
+    return text.toLatin1().toStdString();
+}
+
+bool HasDigit(const QString &text) {
+    for (QChar c : text)
+        if (c.isDigit())
+            return true;
+    return false;
+}
+
+} // namespace
+
+SettingsBinder::SettingsBinder(SettingsBlock &block, QObject *parent)
+    : QObject(parent), block_(block) {}
+
+SettingsBinder::Binding *SettingsBinder::Find(const char *control) {
+    for (Binding &b : bindings_)
+        if (block_.Field(b.Field).Control == control)
+            return &b;
+    return nullptr;
+}
+
+const SettingsBinder::Binding *SettingsBinder::Find(const char *control) const {
+    return const_cast<SettingsBinder *>(this)->Find(control);
+}
+
+QStringList SettingsBinder::Items(const char *control) const {
+    QStringList items;
+    const int field = block_.FieldIndex(control);
+    if (field >= 0)
+        for (const std::string &item : block_.Field(field).Items)
+            items << QString::fromUtf8(item);
+    return items;
+}
+
+QWidget *SettingsBinder::Make(const char *control, QWidget *parent) {
+    const int field = block_.FieldIndex(control);
+    if (field < 0)
+        throw std::logic_error(std::string("no setting shown by ") + control);
+    const SettingField &f = block_.Field(field);
+    Binding binding{field, nullptr, nullptr, {}};
+    switch (f.Kind) {
+    case ControlKind::CheckBox: {
+        auto *box = new QCheckBox(QString::fromUtf8(f.Caption), parent);
+        connect(box, &QCheckBox::clicked, this,
+                [this, field](bool on) { block_.Edit(field, on ? 1 : 0); });
+        binding.Widget = box;
+        break;
+    }
+    case ControlKind::RadioGroup: {
+        auto *group = new QGroupBox(QString::fromUtf8(f.Caption), parent);
+        auto *grid = new QGridLayout(group);
+        auto *buttons = new QButtonGroup(group);
+        const int columns = std::max(1, f.Columns);
+        for (std::size_t i = 0; i < f.Items.size(); ++i) {
+            auto *button = new QRadioButton(QString::fromUtf8(f.Items[i]), group);
+            button->setObjectName(QString::fromUtf8(f.Control) + QString::number(i));
+            buttons->addButton(button, static_cast<int>(i));
+            grid->addWidget(button, static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+        }
+        connect(buttons, &QButtonGroup::idClicked, this,
+                [this, field](int id) { block_.Edit(field, id); });
+        binding.Widget = group;
+        binding.Group = buttons;
+        break;
+    }
+    case ControlKind::TextEdit: {
+        auto *edit = new QLineEdit(parent);
+        if (f.MaxLength > 0)
+            edit->setMaxLength(f.MaxLength);
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, field, edit] { block_.Edit(field, Bytes(edit->text())); });
+        binding.Widget = edit;
+        break;
+    }
+    case ControlKind::SpinEdit: {
+        auto *spin = new QSpinBox(parent);
+        spin->setRange(f.Min, f.Max);
+        spin->setSingleStep(f.Step);
+        // Typing reports the value when it is complete (Enter, leaving the field), so a
+        // value the block rounds does not change under the user's fingers.
+        spin->setKeyboardTracking(false);
+        connect(spin, &QSpinBox::valueChanged, this,
+                [this, field](int value) { block_.Edit(field, value); });
+        binding.Widget = spin;
+        break;
+    }
+    case ControlKind::DropDownList: {
+        auto *box = new QComboBox(parent);
+        for (const std::string &item : f.Items)
+            box->addItem(QString::fromUtf8(item));
+        connect(box, &QComboBox::activated, this,
+                [this, field](int index) { block_.Edit(field, index); });
+        binding.Widget = box;
+        break;
+    }
+    }
+    binding.Widget->setObjectName(control);
+    bindings_.push_back(binding);
+    return binding.Widget;
+}
+
+QLabel *SettingsBinder::Label(const char *control, const QString &text, const char *name,
+                              QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    if (Binding *b = Find(control)) {
+        b->Companions.push_back(label);
+        label->setBuddy(b->Widget);
+    }
+    return label;
+}
+
+void SettingsBinder::SetItemTexts(const char *control, const QStringList &items) {
+    Binding *b = Find(control);
+    auto *box = b ? qobject_cast<QComboBox *>(b->Widget) : nullptr;
+    if (!box)
+        return;
+    QSignalBlocker block(box);
+    const int index = box->currentIndex();
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(index);
+}
+
+QList<QAbstractButton *> SettingsBinder::Buttons(const char *control) const {
+    const Binding *b = Find(control);
+    return b && b->Group ? b->Group->buttons() : QList<QAbstractButton *>{};
+}
+
+void SettingsBinder::Mirror() {
+    for (Binding &b : bindings_) {
+        const SettingsBlock::Value &v = block_.At(b.Field);
+        QWidget *w = b.Widget;
+        QSignalBlocker block(w);
+        switch (block_.Field(b.Field).Kind) {
+        case ControlKind::CheckBox:
+            static_cast<QCheckBox *>(w)->setChecked(v.Number == 1);
+            break;
+        case ControlKind::RadioGroup:
+            for (QAbstractButton *button : b.Group->buttons()) {
+                QSignalBlocker blockButton(button);
+                // An exclusive group refuses to uncheck its checked button directly.
+                b.Group->setExclusive(false);
+                button->setChecked(b.Group->id(button) == v.Number);
+                b.Group->setExclusive(true);
+            }
+            break;
+        case ControlKind::TextEdit: {
+            auto *edit = static_cast<QLineEdit *>(w);
+            const QString text = Show(v.Text);
+            // Setting an equal text again would move the caret while the user types; a masked
+            // field without digits is the block's empty text.
+            const bool same =
+                edit->text() == text ||
+                (v.Text.empty() && !edit->inputMask().isEmpty() && !HasDigit(edit->text()));
+            if (!same)
+                edit->setText(text);
+            break;
+        }
+        case ControlKind::SpinEdit:
+            static_cast<QSpinBox *>(w)->setValue(v.Number);
+            break;
+        case ControlKind::DropDownList: {
+            auto *box = static_cast<QComboBox *>(w);
+            box->setCurrentIndex(v.Number < box->count() ? v.Number : -1);
+            break;
+        }
+        }
+        const bool visible = block_.Visible(b.Field);
+        w->setVisible(visible);
+        for (QWidget *companion : b.Companions)
+            companion->setVisible(visible);
+        w->setEnabled(block_.Enabled(b.Field));
+    }
+}
+
+} // namespace quarn

@@ -1,0 +1,171 @@
+#include "GuiTestSupport.h"
+
+#include "RadioSimProcess.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quarn;
+using namespace quarn::test;
+
+namespace {
+
+QStringList Tabs(QTabWidget *pages) {
+    QStringList tabs;
+    for (int i = 0; i < pages->count(); ++i)
+        tabs << pages->tabText(i);
+    return tabs;
+}
+
+int Field(const SettingsBlock &block, const char *control) {
+    return block.FieldIndex(control);
+}
+
+} // namespace
+
+TEST(SettingsPagesTest, StartUpShowsTheDefaultsWithoutMarks) {
+    QSettings("Bovanti", "Quarn").clear();
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+    EXPECT_EQ(Tabs(Find<QTabWidget>(*form, "PageControl2")),
+              (QStringList{"Functions", "Display", "Save", "DTMF", "TNC", "AUX"}));
+    EXPECT_EQ(Tabs(Find<QTabWidget>(*form, "PageControl3")),
+              (QStringList{"My Call", "GPS", "My Position", "Position Comment", "Icon",
+                           "Status Text", "TX Interval", "Packet Path", "Beacon Method",
+                           "UNPROTOCOL", "Position Limit", "Unit"}));
+    EXPECT_TRUE(Find<QCheckBox>(*form, "DualCheckBox")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>(*form, "PowerOnMessageEdit")->text(), "Hello!!");
+    EXPECT_EQ(Find<QSpinBox>(*form, "ContrastSpinEdit")->value(), 8);
+    EXPECT_EQ(Find<QComboBox>(*form, "BatterySaverComboBox")->currentText(), "1.0sec");
+    EXPECT_EQ(Find<QLineEdit>(*form, "MyCallEdit")->text(), "NOCALL");
+    EXPECT_TRUE(Find<QRadioButton>(*form, "IconRadioGroup0")->isChecked());
+    EXPECT_EQ(Find<QComboBox>(*form, "SCToneComboBox")->currentText(), "88.5 Hz");
+    EXPECT_EQ(Find<QComboBox>(*form, "PauseComboBox")->currentText(), "500 ms");
+    EXPECT_FALSE(form->Image().AprsSettings.ChangeMark(AprsSettingsBlock::kIconRow));
+    EXPECT_FALSE(form->Image().UnsavedChanges);
+}
+
+TEST(SettingsPagesTest, UserChangesReachTheModelAndModelChangesTheControls) {
+    QSettings("Bovanti", "Quarn").clear();
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+    RadioImage &image = form->Image();
+    Find<QTabWidget>(*form, "PageControl1")->setCurrentIndex(1);
+
+    auto *alert = Find<QCheckBox>(*form, "BAlertCheckBox");
+    alert->click();
+    RadioSettingsBlock &radio = image.RadioSettings;
+    const int bAlert = Field(radio, "BAlertCheckBox");
+    EXPECT_EQ(radio.Number(bAlert), 1);
+    EXPECT_TRUE(radio.ChangeMark(radio.RowOf(bAlert)));
+    EXPECT_TRUE(image.UnsavedChanges);
+
+    auto *saver = Find<QComboBox>(*form, "BatterySaverComboBox");
+    saver->activated(2);
+    EXPECT_EQ(radio.Number(Field(radio, "BatterySaverComboBox")), 2);
+
+    // A store by the program shows at once, without counting as the user's choice again.
+    radio.Store(Field(radio, "LampCheckBox"), 1);
+    EXPECT_TRUE(Find<QCheckBox>(*form, "LampCheckBox")->isChecked());
+    radio.Store(Field(radio, "BeepRadioGroup"), 0);
+    EXPECT_TRUE(Find<QRadioButton>(*form, "BeepRadioGroup0")->isChecked());
+    AprsSettingsBlock &aprs = image.AprsSettings;
+    aprs.Store(Field(aprs, "StatusTextEdit"), std::string("On air"));
+    EXPECT_EQ(Find<QLineEdit>(*form, "StatusTextEdit")->text(), "On air");
+
+    // Typing into a text field edits the setting.
+    auto *call = Find<QLineEdit>(*form, "SSTVCallEdit");
+    call->setFocus();
+    QTest::keyClicks(call, "DL1ABCDEFG");
+    SstvSettingsBlock &sstv = image.SstvSettings;
+    EXPECT_EQ(sstv.Text(Field(sstv, "SSTVCallEdit")), "DL1ABCDE");
+
+    // The icon kind enables its lists.
+    auto *icons = Find<QComboBox>(*form, "IconComboBox");
+    auto *table = Find<QComboBox>(*form, "TableComboBox");
+    EXPECT_TRUE(icons->isEnabled());
+    EXPECT_FALSE(table->isEnabled());
+    Find<QRadioButton>(*form, "IconRadioGroup1")->click();
+    EXPECT_FALSE(icons->isEnabled());
+    EXPECT_TRUE(table->isEnabled());
+    EXPECT_TRUE(aprs.ChangeMark(AprsSettingsBlock::kIconRow));
+
+    // The DTMF options on the same tab belong to the DTMF table.
+    Find<QRadioButton>(*form, "TXSpeedRadioGroup1")->click();
+    EXPECT_EQ(image.Dtmf.TxSpeed(), 1);
+    EXPECT_TRUE(image.Dtmf.OptionMark(DtmfTable::TxSpeedOption));
+    image.Dtmf.StorePause(6);
+    EXPECT_EQ(Find<QComboBox>(*form, "PauseComboBox")->currentText(), "2000 ms");
+}
+
+TEST(SettingsPagesTest, ModelSwitchShowsTheModelsControls) {
+    QSettings("Bovanti", "Quarn").clear();
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+    auto *pages = Find<QTabWidget>(*form, "PageControl1");
+    pages->setCurrentIndex(1);
+    Find<QTabWidget>(*form, "PageControl2")->setCurrentIndex(5);
+    auto *tone1750 = Find<QCheckBox>(*form, "Tone1750CheckBox");
+    auto *narrow = Find<QCheckBox>(*form, "NarrowTXCheckBox");
+    EXPECT_FALSE(tone1750->isVisible());
+    EXPECT_FALSE(narrow->isVisible());
+
+    Find<QAction>(*form, "E1")->trigger();
+    EXPECT_TRUE(tone1750->isVisible());
+    EXPECT_TRUE(narrow->isVisible());
+    EXPECT_EQ(pages->tabText(3), "SSTV");
+    pages->setCurrentIndex(3);
+    for (const char *name : {"Label22", "Label23", "Label24", "CommanderCallEdit",
+                             "TransporterCallEdit", "SCToneComboBox"})
+        EXPECT_FALSE(Find<QWidget>(*form, name)->isVisible()) << name;
+    EXPECT_TRUE(Find<QWidget>(*form, "SSTVCallEdit")->isVisible());
+
+    Find<QAction>(*form, "A1")->trigger();
+    EXPECT_EQ(pages->tabText(3), "SSTV/Sky Command");
+    for (const char *name : {"Label22", "Label23", "Label24", "CommanderCallEdit",
+                             "TransporterCallEdit", "SCToneComboBox"})
+        EXPECT_TRUE(Find<QWidget>(*form, name)->isVisible()) << name;
+}
+
+TEST(SettingsPagesTest, CommaSeparatorRewritesTheListsWithAPoint) {
+    QSettings("Bovanti", "Quarn").clear();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(Find<QComboBox>(*form, "BatterySaverComboBox")->itemText(1), "0,2sec");
+    EXPECT_EQ(Find<QComboBox>(*form, "TXIntervalComboBox")->itemText(0), ",5 min");
+    EXPECT_EQ(Find<QComboBox>(*form, "SCToneComboBox")->itemText(0), "67,0 Hz");
+    EXPECT_EQ(Find<QComboBox>(*form, "APOComboBox")->itemText(1), "30min");
+    EXPECT_EQ(Find<QLineEdit>(*form, "LatMinEdit")->inputMask().toStdString(), "00,000");
+}
+
+TEST(SettingsPagesTest, ReadRadioFillsEveryPage) {
+    QSettings("Bovanti", "Quarn").clear();
+    RadioSimProcess sim({"--unpaced", "--fill", "20"});
+    ScriptedDialogs dialogs;
+    auto form = StartForm(sim.PtyPath(), dialogs);
+    Find<QAction>(*form, "Readradio1")->trigger();
+    EXPECT_EQ(StatusText(*form), "");
+    EXPECT_EQ(Find<QLineEdit>(*form, "PowerOnMessageEdit")->text(), "Quarn!");
+    EXPECT_EQ(Find<QSpinBox>(*form, "ContrastSpinEdit")->value(), 11);
+    EXPECT_FALSE(Find<QCheckBox>(*form, "DualCheckBox")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>(*form, "LatMinEdit")->text(), "28.500");
+    EXPECT_TRUE(Find<QRadioButton>(*form, "EWRadioGroup1")->isChecked());
+    EXPECT_EQ(Find<QComboBox>(*form, "SymbolComboBox")->currentText(), "k");
+    EXPECT_EQ(Find<QSpinBox>(*form, "PositionLimitSpinEdit")->value(), 150);
+    EXPECT_EQ(Find<QLineEdit>(*form, "CommanderCallEdit")->text(), "DL2CMD");
+    EXPECT_EQ(Find<QComboBox>(*form, "RSVColorComboBox")->currentText(), "Yellow");
+}

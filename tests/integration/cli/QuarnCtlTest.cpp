@@ -1,0 +1,290 @@
+#include "ChannelTable.h"
+#include "ImageFile.h"
+#include "MemoryRecord.h"
+#include "RadioImage.h"
+#include "RadioSimProcess.h"
+#include "TempDir.h"
+#include "TerminalProgressBar.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+
+extern char **environ;
+
+namespace quarn::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Slot = ChannelTable::Slot;
+
+struct Result {
+    int Code = -1;
+    std::string Out, Err;
+};
+
+std::string Slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A running quarnctl whose output streams go to files in a scratch folder.
+class QuarnCtlProcess {
+public:
+    explicit QuarnCtlProcess(const std::vector<std::string> &args) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        std::vector<std::string> all{QUARNCTL_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (std::string &arg : all)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, QUARNCTL_PATH, &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~QuarnCtlProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+        }
+    }
+    void Signal(int signal) { ::kill(pid_, signal); }
+    Result Wait() {
+        Result result;
+        int status = 0;
+        if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_)
+            result.Code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        pid_ = -1;
+        result.Out = Slurp(out_);
+        result.Err = Slurp(err_);
+        return result;
+    }
+
+private:
+    TempDir scratch_;
+    std::string out_ = scratch_.File("out"), err_ = scratch_.File("err");
+    pid_t pid_ = -1;
+};
+
+Result RunQuarnCtl(const std::vector<std::string> &args) {
+    return QuarnCtlProcess(args).Wait();
+}
+
+std::vector<Slot> SlotsOf(const std::string &path) {
+    RadioImage image;
+    EXPECT_EQ(ImageFile::Load(path, image), "");
+    std::vector<Slot> slots;
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i)
+        slots.push_back(image.Channels.At(i));
+    return slots;
+}
+
+std::vector<Slot> DumpedSlots(RadioSimProcess &sim) {
+    sim.Stop();
+    const auto values = sim.DumpedValues();
+    auto value = [&](const std::string &key, const std::string &none) {
+        auto found = values.find(key);
+        return found == values.end() ? none : found->second;
+    };
+    std::vector<Slot> slots;
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i) {
+        const std::string id = ChannelTable::ChannelId(i);
+        slots.push_back({value("MR 0,0," + id, std::string(DefaultRecord)),
+                         value("MR 0,1," + id, ""), value("MNA 0," + id, "")});
+    }
+    return slots;
+}
+
+std::vector<std::string> FolderContents(const std::string &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const std::vector<std::string> kQuick{"--unpaced", "--turnaround-ms", "0"};
+
+std::vector<std::string> SimArgs(std::vector<std::string> extra) {
+    extra.insert(extra.end(), kQuick.begin(), kQuick.end());
+    return extra;
+}
+
+TEST(QuarnCtlTest, ReadBacksUpTheRadioAndWriteRestoresIt) {
+    TempDir dir;
+    const std::string backup = dir.File("backup.d7s");
+    std::vector<Slot> original;
+    {
+        RadioSimProcess sim(SimArgs({"--fill", "40"}));
+        const Result read = RunQuarnCtl({"read", "--port", sim.PtyPath(), "-o", backup});
+        ASSERT_EQ(read.Code, 0) << read.Err;
+        EXPECT_EQ(read.Err, "") << "no progress bar when not on a terminal";
+        EXPECT_EQ(read.Out, "Read the radio into " + backup + ".\n");
+        original = DumpedSlots(sim);
+    }
+    const Result check = RunQuarnCtl({"check", backup});
+    EXPECT_EQ(check.Code, 0) << check.Err;
+    EXPECT_EQ(check.Out, backup + " loads completely: 40 of 220 channels in use.\n");
+
+    RadioSimProcess blank(kQuick);
+    const Result write = RunQuarnCtl({"write", "--port", blank.PtyPath(), backup});
+    ASSERT_EQ(write.Code, 0) << write.Err;
+    EXPECT_EQ(DumpedSlots(blank), original);
+}
+
+TEST(QuarnCtlTest, WriteChangedFromSendsOnlyWhatDiffers) {
+    TempDir dir;
+    RadioSimProcess sim(SimArgs({"--fill", "10"}));
+    const std::string before = dir.File("before.d7s"), after = dir.File("after.d7s");
+    ASSERT_EQ(RunQuarnCtl({"read", "--port", sim.PtyPath(), "-o", before}).Code, 0);
+    // Rename channel 003: its name is line 3 * 3 + 3.
+    std::string text = Slurp(before);
+    std::size_t at = 0;
+    for (int line = 1; line < 12; ++line)
+        at = text.find("\r\n", at) + 2;
+    text.replace(at, text.find("\r\n", at) - at, "RENAMED");
+    std::ofstream(after, std::ios::binary) << text;
+
+    const std::size_t logged = sim.LogLines().size();
+    const Result write =
+        RunQuarnCtl({"write", "--port", sim.PtyPath(), "--changed-from", before, after});
+    ASSERT_EQ(write.Code, 0) << write.Err;
+    std::vector<std::string> writes;
+    const auto lines = sim.LogLines();
+    for (std::size_t i = logged; i < lines.size(); ++i) {
+        const std::string &line = lines[i];
+        const bool nameWrite =
+            line.rfind("MNA ", 0) == 0 && std::count(line.begin(), line.end(), ',') >= 2;
+        if (line.rfind("MW ", 0) == 0 || nameWrite)
+            writes.push_back(line.substr(0, line.find(',', 7)));
+    }
+    EXPECT_EQ(writes, (std::vector<std::string>{"MW 0,0,003", "MNA 0,003"}));
+    EXPECT_EQ(DumpedSlots(sim)[3].Name, "RENAMED");
+}
+
+TEST(QuarnCtlTest, FailuresExitNonZeroAndLeaveNoPartialFile) {
+    TempDir dir;
+    const std::string output = dir.File("radio.d7s");
+
+    const Result noPort = RunQuarnCtl({"read", "--port", "/nonexistent/ttyUSB0", "-o", output});
+    EXPECT_EQ(noPort.Code, 1);
+    EXPECT_EQ(noPort.Err.rfind("quarnctl: Comport Unavailable. /nonexistent/ttyUSB0: no such "
+                               "device.",
+                               0),
+              0u)
+        << noPort.Err;
+    EXPECT_FALSE(fs::exists(output));
+
+    // The radio stops answering half-way: the window's message, and the old file stays.
+    std::ofstream(output) << "old contents\n";
+    RadioSimProcess silent(SimArgs({"--fill", "20", "--silent-after", "40"}));
+    const Result lost = RunQuarnCtl({"read", "--port", silent.PtyPath(), "-o", output});
+    EXPECT_EQ(lost.Code, 1);
+    EXPECT_EQ(lost.Err, "quarnctl: Lost/failed to achieve connection with radio. Nothing was "
+                        "written to " +
+                            output + ".\n");
+    EXPECT_EQ(Slurp(output), "old contents\n");
+    EXPECT_EQ(FolderContents(dir.Path()), std::vector<std::string>{"radio.d7s"});
+
+    // A file that does not load is not sent at all.
+    const Result broken = RunQuarnCtl({"write", "--port", silent.PtyPath(), output});
+    EXPECT_EQ(broken.Code, 1);
+    EXPECT_EQ(broken.Err, "quarnctl: Could not load " + output + ": line 2 cannot be read.\n");
+    const Result check = RunQuarnCtl({"check", output});
+    EXPECT_EQ(check.Code, 1);
+}
+
+TEST(QuarnCtlTest, InterruptCancelsLikeTheCancelButton) {
+    TempDir dir;
+    const std::string output = dir.File("radio.d7s");
+    // Paced at 9600 baud: the read takes seconds, time enough to interrupt it.
+    RadioSimProcess sim({"--fill", "100"});
+    QuarnCtlProcess read({"read", "--port", sim.PtyPath(), "-o", output});
+    ASSERT_TRUE(sim.WaitForCommands(30, std::chrono::milliseconds(15000)));
+    read.Signal(SIGINT);
+    const Result result = read.Wait();
+    EXPECT_EQ(result.Code, 1);
+    EXPECT_EQ(result.Err, "quarnctl: Cancelled by user. Nothing was written to " + output + ".\n");
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_EQ(FolderContents(dir.Path()), std::vector<std::string>{});
+    const auto log = sim.LogLines();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("DL ", 0), 0u) << "the radio's DL setting is put back";
+}
+
+TEST(QuarnCtlTest, CsvCommandsConvertAndRefuseMalformedFiles) {
+    TempDir dir;
+    const std::string base = dir.File("base.d7s");
+    {
+        RadioImage image;
+        image.Channels.AssignIfChanged(4, "00145500000,0,0,0,0,0,,09,,09,000000000,0,0", "OLD", "");
+        ASSERT_EQ(ImageFile::Save(base, image), "");
+    }
+    const std::string csv = dir.File("in.csv");
+    std::ofstream(csv) << "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,Mode,TStep\n"
+                          "5,HOME,145.125000,-,0.600000,Tone,88.5,FM,12.50\n"
+                          "6,DCS,145.500000,,0,DTCS,88.5,FM,12.50\n";
+    const std::string merged = dir.File("merged.d7s");
+    const Result imported = RunQuarnCtl({"import-csv", csv, base, "-o", merged});
+    ASSERT_EQ(imported.Code, 0) << imported.Err;
+    EXPECT_NE(imported.Out.find("line 3, location 6: skipped: DTCS is not held"), std::string::npos)
+        << imported.Out;
+    const std::vector<Slot> slots = SlotsOf(merged);
+    EXPECT_EQ(slots[4].Name, "OLD");
+    EXPECT_EQ(slots[5].RxRecord, "00145125000,3,2,0,1,0,,09,,09,000600000,0,0");
+
+    const std::string exported = dir.File("out.csv");
+    const Result exportCsv = RunQuarnCtl({"export-csv", merged, exported});
+    ASSERT_EQ(exportCsv.Code, 0) << exportCsv.Err;
+    EXPECT_EQ(exportCsv.Out, "Exported 2 channels to " + exported + ".\n");
+    EXPECT_NE(Slurp(exported).find("5,HOME,145.125000,-,0.600000,Tone,88.5,"), std::string::npos);
+
+    std::ofstream(csv) << "Location,Frequency\n1,145.5\n2,abc\n";
+    const std::string refused = dir.File("refused.d7s");
+    const Result malformed = RunQuarnCtl({"import-csv", csv, base, "-o", refused});
+    EXPECT_EQ(malformed.Code, 1);
+    EXPECT_NE(malformed.Err.find("line 3: Frequency \"abc\" is not a number of MHz"),
+              std::string::npos)
+        << malformed.Err;
+    EXPECT_FALSE(fs::exists(refused));
+}
+
+TEST(QuarnCtlTest, EveryCommandHasHelpAndBadUsageFails) {
+    for (const char *command : {"read", "write", "export-csv", "import-csv", "check"}) {
+        const Result help = RunQuarnCtl({command, "--help"});
+        EXPECT_EQ(help.Code, 0) << command;
+        EXPECT_NE(help.Out.find(std::string("quarnctl ") + command), std::string::npos) << help.Out;
+    }
+    EXPECT_NE(RunQuarnCtl({}).Code, 0);
+    EXPECT_NE(RunQuarnCtl({"read", "-o", "x.d7s"}).Code, 0) << "--port is required";
+    EXPECT_NE(RunQuarnCtl({"fly"}).Code, 0);
+}
+
+TEST(TerminalProgressBarTest, ShowsStepsAndTimeLeft) {
+    using std::chrono::milliseconds;
+    EXPECT_EQ(TerminalProgressBar::Line("Downloading data", 0, 282, milliseconds(0)),
+              "Downloading data [------------------------------] 0/282");
+    EXPECT_EQ(TerminalProgressBar::Line("Downloading data", 141, 282, milliseconds(30000)),
+              "Downloading data [###############---------------] 141/282  0:30 left");
+    EXPECT_EQ(TerminalProgressBar::Line("Uploading data", 282, 282, milliseconds(75000)),
+              "Uploading data [##############################] 282/282  1:15 taken");
+}
+
+} // namespace
+} // namespace quarn::test

@@ -1,0 +1,283 @@
+#include "ChannelCsv.h"
+#include "ChannelCsvCommands.h"
+#include "CsvTable.h"
+#include "RadioImage.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace quarn {
+namespace {
+
+using Slot = ChannelTable::Slot;
+
+class ScriptedCsvHost : public ChannelCsvHost {
+public:
+    std::optional<std::string> AskCsvOpenFileName() override { return Path; }
+    std::optional<std::string> AskCsvSaveFileName() override { return Path; }
+    void SetStatusText(const std::string &text) override { Status = text; }
+    void ShowImportSummary(const std::string &summary,
+                           const std::vector<std::string> &rows) override {
+        Summary = summary;
+        Rows = rows;
+    }
+    std::optional<std::string> Path;
+    std::string Status, Summary;
+    std::vector<std::string> Rows;
+};
+
+// Channels of every kind the export writes.
+std::map<int, Slot> SampleChannels() {
+    return {
+        {0, {"00145500000,0,0,0,0,0,,09,,09,000000000,0,0", "", "CALL"}},
+        {5, {"00145125000,1,1,0,1,0,,12,,09,000600000,0,0", "", "HOME"}},
+        {6, {"00439100000,6,2,0,0,1,,09,,20,005000000,0,1", "", "A,\"B\""}},
+        {7, {"00144000000,0,0,0,0,0,,09,,09,,0,0", "00146000000,0,", "SPLIT"}},
+        {8, {"00120500000,2,0,0,0,0,,09,,09,000000000,1,0", "", "TOWER"}},
+        {9, {"00438006250,1,0,0,0,0,,01,,39,000000000,0,0", "", ""}},
+        {200, {"00144100000,0,0,0,0,0,,09,,09,000000000,0,0", "", "LOW"}},
+        {219, {"00146000000,0,0,0,0,0,,09,,09,000000000,0,0", "", "HIGH"}},
+    };
+}
+
+void Fill(RadioImage &image, const std::map<int, Slot> &slots) {
+    for (const auto &[index, slot] : slots)
+        image.Channels.AssignIfChanged(index, slot.RxRecord, slot.Name, slot.TxRecord);
+}
+
+TEST(ChannelCsvTest, ExportWritesChirpColumnsAndValues) {
+    RadioImage image;
+    Fill(image, SampleChannels());
+    int rows = 0;
+    const auto parsed = CsvTable::Parse(ChannelCsv::Export(image.Channels, &rows));
+    EXPECT_EQ(rows, 8);
+    ASSERT_EQ(parsed.size(), 9u);
+    EXPECT_EQ(parsed[0].Fields,
+              (std::vector<std::string>{
+                  "Location",  "Name",      "Frequency", "Duplex",       "Offset",     "Tone",
+                  "rToneFreq", "cToneFreq", "DtcsCode",  "DtcsPolarity", "RxDtcsCode", "CrossMode",
+                  "Mode",      "TStep",     "Skip",      "Power",        "Comment",    "URCALL",
+                  "RPT1CALL",  "RPT2CALL",  "DVCODE"}));
+    EXPECT_EQ(
+        parsed[2].Fields,
+        (std::vector<std::string>{"5",    "HOME", "145.125000", "+",   "0.600000",   "Tone", "97.4",
+                                  "88.5", "023",  "NN",         "023", "Tone->Tone", "FM",   "6.25",
+                                  "",     "",     "",           "",    "",           "",     ""}));
+    EXPECT_EQ(parsed[3].Fields[1], "A,\"B\"");
+    EXPECT_EQ(parsed[3].Fields[3], "-");
+    EXPECT_EQ(parsed[3].Fields[5], "TSQL");
+    EXPECT_EQ(parsed[3].Fields[7], "127.3");
+    EXPECT_EQ(parsed[3].Fields[13], "25.00");
+    EXPECT_EQ(parsed[3].Fields[14], "S");
+    EXPECT_EQ(parsed[4].Fields[3], "split");
+    EXPECT_EQ(parsed[4].Fields[4], "146.000000");
+    EXPECT_EQ(parsed[5].Fields[12], "AM");
+    EXPECT_EQ(parsed[7].Fields[0], "200");
+    EXPECT_EQ(parsed[7].Fields[16], "L0");
+    EXPECT_EQ(parsed[8].Fields[16], "U9");
+}
+
+TEST(ChannelCsvTest, ExportThenImportGivesTheSameChannelsAsAnEdit) {
+    RadioImage source;
+    Fill(source, SampleChannels());
+    const std::string text = ChannelCsv::Export(source.Channels);
+
+    RadioImage target;
+    target.UnsavedChanges = false;
+    const CsvImportPlan plan = ChannelCsv::PlanImport(text, kModelA);
+    EXPECT_EQ(plan.Skipped, 0);
+    EXPECT_EQ(plan.Adapted, 0) << plan.Report[0];
+    ChannelCsv::Apply(plan, target);
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i)
+        EXPECT_EQ(target.Channels.At(i), source.Channels.At(i)) << ChannelTable::ChannelId(i);
+    EXPECT_TRUE(target.UnsavedChanges);
+    EXPECT_TRUE(target.Channels.ChangeMark(5));
+    EXPECT_FALSE(target.Channels.ChangeMark(4));
+    EXPECT_EQ(target.Channels.GridText(5), "145.12500-HOME");
+}
+
+// A file as CHIRP writes it for another radio: older header, LF or CRLF, quoted names.
+const char *const kChirpFile =
+    "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
+    "Mode,TStep,Skip,Comment,URCALL,RPT1CALL,RPT2CALL\r\n"
+    "1,GB3XX,145.600000,-,0.600000,Tone,71.9,88.5,023,NN,FM,12.50,,,,,\r\n"
+    "2,\"Club, North\",430.825000,+,7.600000,TSQL,88.5,103.5,023,NN,NFM,12.50,S,,,,\r\n"
+    "3,SPLIT,144.800000,split,145.200000,,88.5,88.5,023,NN,FM,5.00,,,,,\r\n"
+    "4,XBAND,145.800000,split,435.000000,,88.5,88.5,023,NN,FM,5.00,,,,,\r\n"
+    "5,DCS,446.000000,,0.000000,DTCS,88.5,88.5,023,NN,FM,12.50,,,,,\r\n"
+    "6,ODDTONE,145.700000,-,0.600000,Tone,69.3,88.5,023,NN,FM,12.50,,,,,\r\n"
+    "7,AIRPORT TOWER,118.100000,,0.000000,,88.5,88.5,023,NN,AM,8.33,,,,,\r\n"
+    "8,HF,14.200000,,0.000000,,88.5,88.5,023,NN,USB,1.00,,,,,\r\n"
+    "9,SIX,50.500000,,0.000000,,88.5,88.5,023,NN,FM,10.00,,,,,\r\n"
+    "250,FAR,145.500000,,0.000000,,88.5,88.5,023,NN,FM,12.50,,,,,\r\n"
+    "1,AGAIN,145.500000,,0.000000,,88.5,88.5,023,NN,FM,12.50,,,,,\r\n"
+    "10,REPEAT,439.500000,-,9.400000,,88.5,88.5,023,NN,FM,25.00,P,,,,\r\n"
+    "11,BIGSHIFT,433.000000,+,12.000000,,88.5,88.5,023,NN,FM,25.00,,,,,\r\n"
+    ",,,,,,,,,,,,,,,,\r\n"
+    "12,RX ONLY,162.550000,off,0.000000,,88.5,88.5,023,NN,WFM,25.00,,,,,\r\n"
+    "13,Cross,145.650000,-,0.600000,Cross,94.8,94.8,023,NN,FM,12.50,,,,,\r\n";
+
+struct RowCase {
+    int location;
+    const char *report; // part of the row's report line
+    const char *rx;     // the stored receive record, or "" when skipped
+    const char *tx;
+    const char *name;
+};
+
+class ChirpFileTest : public testing::TestWithParam<RowCase> {};
+
+TEST_P(ChirpFileTest, RowIsStoredAdaptedOrSkippedByItsRule) {
+    const RowCase &c = GetParam();
+    const CsvImportPlan plan = ChannelCsv::PlanImport(kChirpFile, kModelA);
+    const std::string prefix = "location " + std::to_string(c.location) + ": ";
+    std::vector<std::string> lines;
+    for (const std::string &line : plan.Report)
+        if (line.find(prefix) != std::string::npos)
+            lines.push_back(line);
+    ASSERT_FALSE(lines.empty()) << prefix;
+    const std::string &line = c.location == 1 ? lines.back() : lines.front();
+    EXPECT_NE(line.find(c.report), std::string::npos) << line;
+    if (std::string(c.rx).empty())
+        return;
+    auto stored = std::find_if(plan.Stores.begin(), plan.Stores.end(),
+                               [&](const auto &s) { return s.Index == c.location; });
+    ASSERT_NE(stored, plan.Stores.end());
+    EXPECT_EQ(stored->Slot.RxRecord, c.rx);
+    EXPECT_EQ(stored->Slot.TxRecord, c.tx);
+    EXPECT_EQ(stored->Slot.Name, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ChirpFileTest,
+    testing::Values(
+        RowCase{1, "line 12, location 1: skipped: location already given on line 2", "", "", ""},
+        RowCase{2, "stored in 002; NFM stored as FM", "00430825000,3,1,0,0,1,,09,,14,007600000,0,1",
+                "", "Club, No"},
+        RowCase{3, "stored in 003", "00144800000,0,0,0,0,0,,09,,09,,0,0", "00145200000,0,",
+                "SPLIT"},
+        RowCase{4, "skipped: transmit frequency 435.000 MHz is not in the band", "", "", ""},
+        RowCase{5, "skipped: DTCS is not held", "", "", ""},
+        RowCase{6, "skipped: tone 69.3 Hz is not one of the radio's 38 tones", "", "", ""},
+        RowCase{7, "step 8.33 kHz is not one of the radio's: 25 kHz taken",
+                "00118100000,6,0,0,0,0,,09,,09,000000000,1,0", "", "AIRPORT "},
+        RowCase{8, "skipped: frequency 14.200 MHz is outside", "", "", ""},
+        RowCase{9, "skipped: frequency 50.500 MHz is outside", "", "", ""},
+        RowCase{250, "skipped: past the table", "", "", ""},
+        RowCase{10, "priority scan is not held", "00439500000,6,2,0,0,0,,09,,09,009400000,0,0", "",
+                "REPEAT"},
+        RowCase{11, "shift of 10 MHz or more stored as a split channel",
+                "00433000000,6,0,0,0,0,,09,,09,,0,0", "00445000000,6,", "BIGSHIFT"},
+        RowCase{12, "skipped: mode WFM is not held", "", "", ""},
+        RowCase{13, "cross mode Tone->Tone with one tone stored as tone squelch",
+                "00145650000,3,2,0,0,1,,11,,11,000600000,0,0", "", "Cross"}),
+    [](const testing::TestParamInfo<RowCase> &info) {
+        return "Location" + std::to_string(info.param.location);
+    });
+
+TEST(ChannelCsvTest, SummaryCountsRowsAndNewerHeadersInAnyOrder) {
+    const CsvImportPlan plan = ChannelCsv::PlanImport(kChirpFile, kModelA);
+    EXPECT_EQ(plan.Summary(), "15 rows: 7 stored (5 adapted), 8 skipped.");
+
+    // Columns in another order, unknown ones, missing optional ones.
+    const std::string newer = "Frequency,Extra,Name,Location,Power\n"
+                              "145.500000,x,\"Q\"\"T\",3,5W\n";
+    const CsvImportPlan other = ChannelCsv::PlanImport(newer, kModelE);
+    ASSERT_EQ(other.Stores.size(), 1u);
+    EXPECT_EQ(other.Stores[0].Index, 3);
+    EXPECT_EQ(other.Stores[0].Slot.Name, "Q\"T");
+    EXPECT_EQ(other.Stores[0].Slot.RxRecord, "00145500000,3,0,0,0,0,,09,,09,000000000,0,0")
+        << "no step given: model E's usual 12.5 kHz";
+    EXPECT_EQ(other.Adapted, 0);
+}
+
+TEST(ChannelCsvTest, AmIsKeptOnlyOnTheAirBandOfModelA) {
+    const std::string file = "Location,Frequency,Mode\n1,120.000000,AM\n";
+    EXPECT_EQ(RecordField(ChannelCsv::PlanImport(file, kModelA).Stores[0].Slot.RxRecord, 41), "1");
+    const CsvImportPlan e = ChannelCsv::PlanImport(file, kModelE);
+    EXPECT_EQ(RecordField(e.Stores[0].Slot.RxRecord, 41), "0");
+    EXPECT_NE(e.Report[0].find("AM is only held on the air band of model A"), std::string::npos);
+}
+
+struct MalformedFile {
+    const char *text;
+    int line;
+    const char *reason;
+};
+
+class MalformedCsvTest : public testing::TestWithParam<MalformedFile> {};
+
+TEST_P(MalformedCsvTest, ChangesNothingAndNamesTheLine) {
+    test::TempDir dir;
+    const std::string path = dir.File("in.csv");
+    std::ofstream(path, std::ios::binary) << GetParam().text;
+
+    RadioImage image;
+    Fill(image, SampleChannels());
+    image.UnsavedChanges = false;
+    std::vector<Slot> before;
+    std::vector<bool> marks;
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i) {
+        before.push_back(image.Channels.At(i));
+        marks.push_back(image.Channels.ChangeMark(i));
+    }
+    ScriptedCsvHost host;
+    host.Path = path;
+    ChannelCsvCommands commands(image, host);
+    commands.ImportCsv1Click();
+
+    const std::string expected =
+        "Could not import " + path + ": line " + std::to_string(GetParam().line) + ": ";
+    EXPECT_EQ(host.Status.rfind(expected, 0), 0u) << host.Status;
+    EXPECT_NE(host.Status.find(GetParam().reason), std::string::npos) << host.Status;
+    EXPECT_NE(host.Status.find("Nothing was changed."), std::string::npos);
+    EXPECT_TRUE(host.Rows.empty());
+    EXPECT_FALSE(image.UnsavedChanges);
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i) {
+        EXPECT_EQ(image.Channels.At(i), before[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(image.Channels.ChangeMark(i), marks[static_cast<std::size_t>(i)]) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MalformedCsvTest,
+    testing::Values(
+        MalformedFile{"", 1, "the file is empty"},
+        MalformedFile{"Name,Frequency\nA,145.5\n", 1, "the header has no Location column"},
+        MalformedFile{"Location,Frequency\n1,145.5\n2,abc\n", 3,
+                      "Frequency \"abc\" is not a number of MHz"},
+        MalformedFile{"Location,Frequency\n1,145.5\nX,145.6\n", 3,
+                      "Location \"X\" is not a whole number"},
+        MalformedFile{"Location,Frequency\n1,145.5,extra\n", 2, "3 fields"},
+        MalformedFile{"Location,Name,Frequency\n1,\"bad\"quote,145.5\n", 2, "malformed CSV"},
+        MalformedFile{"Location,Frequency,rToneFreq\n1,145.5,high\n", 2, "rToneFreq"}));
+
+TEST(ChannelCsvCommandsTest, ExportWritesTheFileAndImportReportsEveryRow) {
+    test::TempDir dir;
+    RadioImage image;
+    Fill(image, SampleChannels());
+    ScriptedCsvHost host;
+    host.Path = dir.File("out.csv");
+    ChannelCsvCommands commands(image, host);
+    commands.ExportCsv1Click();
+    EXPECT_EQ(host.Status, "Exported 8 channels to " + *host.Path + ".");
+
+    RadioImage fresh;
+    ChannelCsvCommands into(fresh, host);
+    into.ImportCsv1Click();
+    EXPECT_EQ(host.Status, "Imported " + *host.Path + ": 8 rows: 8 stored (0 adapted), 0 skipped.");
+    ASSERT_EQ(host.Rows.size(), 8u);
+    EXPECT_EQ(host.Rows[0], "line 2, location 0: stored in 000");
+    EXPECT_EQ(fresh.Channels.At(219), image.Channels.At(219));
+
+    // An export to a folder that does not exist leaves nothing behind.
+    host.Path = dir.File("missing/out.csv");
+    commands.ExportCsv1Click();
+    EXPECT_EQ(host.Status.rfind("Export failed: ", 0), 0u) << host.Status;
+}
+
+} // namespace
+} // namespace quarn

@@ -1,0 +1,161 @@
+#include "DtmfTable.h"
+#include "RadioImage.h"
+#include "ScriptedRadio.h"
+
+#include <gtest/gtest.h>
+
+using namespace quarn;
+using quarn::test::ScriptedRadio;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class DtmfTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        image.Editor.TabSet1 = EditorPanelState::DtmfTab;
+        image.ResetToDefaults();
+        image.UnsavedChanges = false;
+    }
+    DtmfTable &table() { return image.Dtmf; }
+    void Edit(int index, const std::string &code, const std::string &name) {
+        table().ShowInEditor(index);
+        image.Editor.Controls.DTMFEdit = code;
+        image.Editor.Controls.DTMFNameEdit = name;
+        table().CollectFromEditor();
+    }
+    RadioImage image;
+    ScriptedRadio radio;
+};
+
+} // namespace
+
+TEST_F(DtmfTableTest, StartUpDefaults) {
+    EXPECT_EQ(table().CurrentIndex, 0);
+    EXPECT_EQ(table().TxSpeed(), 0);
+    EXPECT_FALSE(table().TxHold());
+    EXPECT_EQ(table().Pause(), 2);
+    for (auto option : {DtmfTable::TxSpeedOption, DtmfTable::TxHoldOption, DtmfTable::PauseOption})
+        EXPECT_FALSE(table().OptionMark(option));
+    EXPECT_EQ(table().CommandCount(), 13);
+    EXPECT_EQ(table().GridLabel(9), "9");
+}
+
+TEST_F(DtmfTableTest, UploadAllAfterStartUp) {
+    table().WriteToRadio(radio, true);
+    Lines expected;
+    for (int i = 0; i < 10; ++i) {
+        expected.push_back("DM 0" + std::to_string(i) + ",");
+        expected.push_back("DMN 0" + std::to_string(i) + ",");
+    }
+    expected.insert(expected.end(), {"TSP 0", "TXH 0", "PT 2"});
+    EXPECT_EQ(radio.Sent(), expected);
+    EXPECT_EQ(radio.Steps, 13);
+}
+
+TEST_F(DtmfTableTest, ChangedOnlySendsExactlyTheEditedMemoryOnce) {
+    table().WriteToRadio(radio, false);
+    EXPECT_TRUE(radio.Commands.empty());
+    EXPECT_EQ(radio.Steps, 13);
+
+    Edit(3, "123A ", "HOME");
+    EXPECT_TRUE(table().ChangeMark(3));
+    EXPECT_TRUE(image.UnsavedChanges);
+    EXPECT_EQ(table().GridText(3), "123A ");
+    radio = ScriptedRadio();
+    table().WriteToRadio(radio, false);
+    EXPECT_EQ(radio.Sent(), (Lines{"DM 03,123A ", "DMN 03,HOME"}));
+    radio = ScriptedRadio();
+    table().WriteToRadio(radio, false);
+    EXPECT_TRUE(radio.Commands.empty());
+}
+
+TEST_F(DtmfTableTest, OptionMarksFollowTheControlKinds) {
+    // A user edit marks each option.
+    table().UserSetTxSpeed(1);
+    table().WriteToRadio(radio, false);
+    EXPECT_EQ(radio.Sent(), (Lines{"TSP 1"}));
+    EXPECT_FALSE(table().OptionMark(DtmfTable::TxSpeedOption));
+
+    // A program store marks the radio group and the check box, not the drop-down list.
+    image.UnsavedChanges = false;
+    table().StorePause(5);
+    EXPECT_FALSE(table().OptionMark(DtmfTable::PauseOption));
+    EXPECT_FALSE(image.UnsavedChanges);
+    table().StoreTxHold(true);
+    EXPECT_TRUE(table().OptionMark(DtmfTable::TxHoldOption));
+    EXPECT_TRUE(image.UnsavedChanges);
+    table().UserSetPause(6);
+    EXPECT_TRUE(table().OptionMark(DtmfTable::PauseOption));
+}
+
+TEST_F(DtmfTableTest, ReadStoresMemoriesWholeAndClearsOnlyOptionMarks) {
+    Edit(2, "99", "");
+    table().UserSetPause(0);
+    image.UnsavedChanges = false;
+    radio.Replies["DM 00"] = "DM 00,0123*#";
+    radio.Replies["DMN 00"] = "DMN 00,CLUB";
+    radio.Replies["TSP"] = "TSP 1";
+    radio.Replies["TXH"] = "TXH 1";
+    radio.Replies["PT"] = "PT 4";
+    table().ReadFromRadio(radio);
+    EXPECT_EQ(radio.Sent()[0], "DM 00");
+    EXPECT_EQ(radio.Sent()[1], "DMN 00");
+    EXPECT_EQ(radio.Sent().size(), 23u);
+    EXPECT_EQ(table().At(0), (DtmfTable::Memory{"0123*#", "CLUB"}));
+    EXPECT_EQ(table().At(2), (DtmfTable::Memory{"", ""}));
+    EXPECT_TRUE(table().ChangeMark(2)) << "a download leaves memory marks alone";
+    EXPECT_EQ(table().TxSpeed(), 1);
+    EXPECT_TRUE(table().TxHold());
+    EXPECT_EQ(table().Pause(), 4);
+    for (auto option : {DtmfTable::TxSpeedOption, DtmfTable::TxHoldOption, DtmfTable::PauseOption})
+        EXPECT_FALSE(table().OptionMark(option));
+    EXPECT_TRUE(image.UnsavedChanges) << "the radio group showed a new value";
+    EXPECT_EQ(image.Editor.Controls.DTMFEdit, "0123*#");
+    EXPECT_EQ(radio.Steps, 13);
+
+    // "N" gives "0" for each option; any TXH value but 1 clears TX hold.
+    radio = ScriptedRadio();
+    radio.Replies["TXH"] = "TXH 2";
+    table().ReadFromRadio(radio);
+    EXPECT_EQ(table().TxSpeed(), 0);
+    EXPECT_FALSE(table().TxHold());
+    EXPECT_EQ(table().Pause(), 0);
+
+    // A memory whose name does not arrive keeps its old code.
+    radio = ScriptedRadio();
+    radio.Replies["DM 00"] = "DM 00,777";
+    radio.FailAtCommand = 1;
+    EXPECT_THROW(table().ReadFromRadio(radio), FailureText);
+    EXPECT_EQ(table().At(0).Code, "");
+
+    radio = ScriptedRadio();
+    radio.Replies["PT"] = "PT 9";
+    EXPECT_THROW(table().ReadFromRadio(radio), ConversionError);
+}
+
+TEST_F(DtmfTableTest, TrailingBlankIsSentButLostInAFile) {
+    Edit(1, "12 ", " name");
+    StringLineSink sink;
+    SaveFileWriter writer(sink);
+    table().SaveToFile(writer);
+    EXPECT_EQ(writer.LinesWritten(), 20);
+
+    RadioImage other;
+    other.Dtmf.UserSetTxSpeed(1);
+    StringByteSource source(sink.Text());
+    SaveFileReader reader(source);
+    other.Dtmf.LoadFromFile(reader);
+    EXPECT_EQ(other.Dtmf.At(1), (DtmfTable::Memory{"12", "name"}));
+    EXPECT_EQ(other.Dtmf.TxSpeed(), 1) << "a load leaves the options alone";
+}
+
+TEST_F(DtmfTableTest, ClearEmptiesAndMarks) {
+    Edit(4, "5", "X");
+    table().WriteToRadio(radio, false);
+    table().ShowInEditor(4);
+    table().ClearEntry();
+    EXPECT_EQ(table().At(4), (DtmfTable::Memory{"", ""}));
+    EXPECT_TRUE(table().ChangeMark(4));
+}

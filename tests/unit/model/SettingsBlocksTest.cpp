@@ -1,0 +1,492 @@
+#include "RadioImage.h"
+#include "ScriptedRadio.h"
+
+#include "Errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace quarn;
+using quarn::test::ScriptedRadio;
+
+namespace {
+
+// The image as start-up leaves it.
+struct StartedImage : RadioImage {
+    explicit StartedImage(RadioModelId model = kModelA) {
+        RadioModel = model;
+        ResetToDefaults();
+        AprsSettings.InitialState();
+        UnsavedChanges = false;
+    }
+
+    void Upload(RadioLink &link, bool all) {
+        RadioSettings.WriteToRadio(link, all);
+        RadioSettings.WriteExtrasToRadio(link, all);
+        AprsSettings.WriteToRadio(link, all);
+        SstvSettings.WriteToRadio(link, all);
+    }
+    void Download(RadioLink &link) {
+        RadioSettings.ReadFromRadio(link);
+        RadioSettings.ReadExtrasFromRadio(link);
+        AprsSettings.ReadFromRadio(link);
+        SstvSettings.ReadFromRadio(link);
+    }
+    std::string SaveSettings() {
+        StringLineSink sink;
+        SaveFileWriter writer(sink);
+        RadioSettings.SaveToFile(writer);
+        AprsSettings.SaveToFile(writer);
+        SstvSettings.SaveToFile(writer);
+        RadioSettings.SaveExtrasToFile(writer);
+        return sink.Text();
+    }
+    void LoadSettings(const std::string &text) {
+        StringByteSource source(text);
+        SaveFileReader reader(source);
+        RadioSettings.LoadFromFile(reader);
+        AprsSettings.LoadFromFile(reader);
+        SstvSettings.LoadFromFile(reader);
+        RadioSettings.LoadExtrasFromFile(reader);
+    }
+};
+
+int F(const SettingsBlock &block, const char *control) {
+    const int field = block.FieldIndex(control);
+    EXPECT_GE(field, 0) << control;
+    return field;
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string Join(const std::vector<std::string> &lines) {
+    std::string text;
+    for (const auto &line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+const std::vector<std::string> kRadioStartUp = {
+    "BC 0",  "DUP 0",       "BEL 0,0", "BEL 1,0", "LK 0", "LMP 0", "NSFT 0",
+    "BEP 3", "MES Hello!!", "CNT 08",  "SCR 0",   "SV 5", "APO 1", "ELK 0",
+    "TXS 0", "ARO 1",       "AIP 0",   "DTB 0",   "DS 1"};
+// The own position and the position comment have no value at start-up: nothing is sent.
+const std::vector<std::string> kAprsStartUp = {
+    "MYC NOCALL",    "GU 0",  "ICO 0,0",    "STAT  ",   "TXI 3",
+    "PP RELAY,WIDE", "DTX 0", "UPR APK001", "ARL 0000", "UNIT 0"};
+
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto &p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+} // namespace
+
+TEST(SettingsBlocksTest, UploadAllOfTheStartUpStatePerModel) {
+    struct Case {
+        RadioModelId model;
+        std::vector<std::string> expected;
+        int steps;
+    } cases[] = {
+        {kModelA,
+         Concat({kRadioStartUp,
+                 kAprsStartUp,
+                 {"SMY ", "SMSG ", "RSV ", "MAC 7", "SMC 7", "RSC 7", "SCC NOCALL", "SCT NOCALL",
+                  "SKTN 09"}}),
+         20 + 12 + 9},
+        {kModelE,
+         Concat({kRadioStartUp,
+                 {"TH 0", "TXN 0"},
+                 kAprsStartUp,
+                 {"SMY ", "SMSG ", "RSV ", "MAC 7", "SMC 7", "RSC 7"}}),
+         22 + 12 + 6},
+    };
+    for (const auto &c : cases) {
+        StartedImage image(c.model);
+        image.SavedDlSetting = "0";
+        ScriptedRadio radio;
+        image.Upload(radio, true);
+        EXPECT_EQ(radio.Sent(), c.expected) << int(c.model);
+        EXPECT_EQ(radio.Steps, c.steps);
+        EXPECT_EQ(image.SavedDlSetting, "1"); // Dual is on at start-up
+        EXPECT_EQ(image.UploadNote(),
+                  "Not sent, the radio cannot take their values: My Position, Position Comment.");
+        EXPECT_EQ(image.RadioSettings.CommandCount() + image.RadioSettings.ExtrasCommandCount() +
+                      image.AprsSettings.CommandCount() + image.SstvSettings.CommandCount(),
+                  c.steps);
+    }
+}
+
+TEST(SettingsBlocksTest, ChangedOnlyUploadAfterADownloadSendsNothingButSteps) {
+    for (RadioModelId model : {kModelA, kModelE}) {
+        StartedImage image(model);
+        ScriptedRadio radio; // answers "N" to everything
+        image.Download(radio);
+        ScriptedRadio second;
+        image.SavedDlSetting = "0";
+        image.Upload(second, false);
+        EXPECT_TRUE(second.Sent().empty()) << int(model);
+        EXPECT_EQ(second.Steps, model == kModelA ? 41 : 40);
+        EXPECT_EQ(image.SavedDlSetting, "0");
+        EXPECT_EQ(image.UploadNote(), "");
+    }
+}
+
+TEST(SettingsBlocksTest, RepliesAndTheirDefaults) {
+    StartedImage image;
+    ScriptedRadio radio;
+    radio.Replies = {{"BC", "BC 1"},      {"DUP", "DUP x"},    {"BEL 1", "BEL 1,1"},
+                     {"CNT", "CNT 12"},   {"SV", "SV 9"},      {"MP", "MP 51285000000072501"},
+                     {"ICO", "ICO 0,e"},  {"ARL", "ARL 2497"}, {"POSC", "POSC 7"},
+                     {"SKTN", "SKTN 02"}, {"MAC", "MAC 3"},    {"SMY", "SMY AB"}};
+    image.SavedDlSetting = "1";
+    image.Download(radio);
+    const auto &r = image.RadioSettings;
+    EXPECT_EQ(r.Number(F(r, "BandRadioGroup")), 1);
+    EXPECT_EQ(r.Number(F(r, "DualCheckBox")), 1);
+    EXPECT_EQ(r.Number(F(r, "DuplexCheckBox")), 0); // only "1" turns a flag on
+    EXPECT_EQ(r.Number(F(r, "BAlertCheckBox")), 1);
+    EXPECT_EQ(r.Text(F(r, "PowerOnMessageEdit")), "HELLO"); // "N"
+    EXPECT_EQ(r.Number(F(r, "ContrastSpinEdit")), 12);
+    EXPECT_EQ(r.Number(F(r, "BatterySaverComboBox")), 9);
+    const auto &a = image.AprsSettings;
+    EXPECT_EQ(a.Text(F(a, "LatDegEdit")), "51");
+    EXPECT_EQ(a.Text(F(a, "LatMinEdit")), "28.500");
+    EXPECT_EQ(a.Number(F(a, "NSRadioGroup")), 0);
+    EXPECT_EQ(a.Text(F(a, "LongDegEdit")), "000");
+    EXPECT_EQ(a.Text(F(a, "LongMinEdit")), "07.250");
+    EXPECT_EQ(a.Number(F(a, "EWRadioGroup")), 1);
+    EXPECT_EQ(a.Number(F(a, "IconComboBox")), 14);
+    EXPECT_EQ(a.Number(F(a, "PositionLimitSpinEdit")), 2490);
+    EXPECT_EQ(a.Number(F(a, "PositionCommentComboBox")), 7);
+    EXPECT_EQ(a.Text(F(a, "MyCallEdit")), "NOCALL");
+    const auto &s = image.SstvSettings;
+    EXPECT_EQ(s.Number(F(s, "SCToneComboBox")), 0); // radio tone 2 is "67.0 Hz"
+    EXPECT_EQ(s.Number(F(s, "MyCallColorComboBox")), 3);
+    EXPECT_EQ(s.Text(F(s, "SSTVCallEdit")), "AB");
+    EXPECT_EQ(s.Text(F(s, "CommanderCallEdit")), "NOCALL");
+    // A download clears every mark but leaves the changes it showed unsaved.
+    for (const SettingsBlock *block :
+         {static_cast<const SettingsBlock *>(&r), static_cast<const SettingsBlock *>(&a),
+          static_cast<const SettingsBlock *>(&s)})
+        for (int row = 0; row < block->RowCount(); ++row)
+            EXPECT_FALSE(block->ChangeMark(row)) << block->Row(row).Caption;
+    EXPECT_TRUE(image.UnsavedChanges);
+}
+
+TEST(SettingsBlocksTest, NAnswersGiveTheDocumentedValues) {
+    StartedImage image;
+    ScriptedRadio radio;
+    image.Download(radio);
+    const auto &r = image.RadioSettings;
+    EXPECT_EQ(r.Number(F(r, "ContrastSpinEdit")), 1); // "00" kept within 1-16
+    const auto &a = image.AprsSettings;
+    EXPECT_EQ(a.Text(F(a, "LatMinEdit")), "00.000");
+    EXPECT_EQ(a.Number(F(a, "EWRadioGroup")), 0);
+    const auto &s = image.SstvSettings;
+    EXPECT_EQ(s.Number(F(s, "SCToneComboBox")), 5); // tone 7, "82.5 Hz"
+    EXPECT_EQ(ToneTable[5], std::string("82.5 Hz"));
+}
+
+TEST(SettingsBlocksTest, ReplyThatDoesNotConvertEndsTheReadAndStoresNothingOfIt) {
+    StartedImage image;
+    ScriptedRadio radio;
+    radio.Replies = {{"BC", "BC 1"}, {"BEP", "BEP x"}, {"NSFT", "NSFT 1"}, {"MES", "MES Hi"}};
+    EXPECT_THROW(image.RadioSettings.ReadFromRadio(radio), ConversionError);
+    const auto &r = image.RadioSettings;
+    EXPECT_EQ(r.Number(F(r, "BandRadioGroup")), 1);
+    EXPECT_EQ(r.Number(F(r, "BeatShiftCheckBox")), 1);
+    EXPECT_EQ(r.Number(F(r, "BeepRadioGroup")), 3);
+    EXPECT_EQ(r.Text(F(r, "PowerOnMessageEdit")), "Hello!!");
+    EXPECT_EQ(radio.Steps, 8);
+
+    StartedImage aprs;
+    ScriptedRadio shortPosition;
+    shortPosition.Replies = {{"MP", "MP 5128500"}};
+    EXPECT_THROW(aprs.AprsSettings.ReadFromRadio(shortPosition), ConversionError);
+    EXPECT_EQ(aprs.AprsSettings.Text(F(aprs.AprsSettings, "LatDegEdit")), "");
+}
+
+TEST(SettingsBlocksTest, ProgramStoresMarkByControlKind) {
+    struct Case {
+        const char *control;
+        int number;
+        const char *text;
+        bool marks;
+    } cases[] = {
+        {"BAlertCheckBox", 1, nullptr, true},
+        {"BandRadioGroup", 1, nullptr, true},
+        {"PowerOnMessageEdit", 0, "Hi", true},
+        {"ContrastSpinEdit", 3, nullptr, true},
+        {"BatterySaverComboBox", 2, nullptr, false},
+        {"APOComboBox", 0, nullptr, false},
+        {"MyCallEdit", 0, "DL1ABC", true},
+        {"NSRadioGroup", 1, nullptr, true},
+        {"LatMinEdit", 0, "12.345", true},
+        {"PositionCommentComboBox", 2, nullptr, false},
+        {"IconRadioGroup", 1, nullptr, true},
+        {"SymbolComboBox", 3, nullptr, false},
+        {"TXIntervalComboBox", 1, nullptr, false},
+        {"PositionLimitSpinEdit", 50, nullptr, true},
+        {"SSTVRSVEdit", 0, "599", true},
+        {"RSVColorComboBox", 1, nullptr, false},
+        {"CommanderCallEdit", 0, "DL1ABC", true},
+        {"SCToneComboBox", 3, nullptr, false},
+    };
+    for (const auto &c : cases) {
+        for (bool user : {false, true}) {
+            StartedImage image;
+            SettingsBlock *block = nullptr;
+            for (SettingsBlock *b : std::initializer_list<SettingsBlock *>{
+                     &image.RadioSettings, &image.AprsSettings, &image.SstvSettings})
+                if (b->FieldIndex(c.control) >= 0)
+                    block = b;
+            ASSERT_NE(block, nullptr) << c.control;
+            const int field = block->FieldIndex(c.control);
+            if (c.text)
+                user ? block->Edit(field, std::string(c.text))
+                     : block->Store(field, std::string(c.text));
+            else
+                user ? block->Edit(field, c.number) : block->Store(field, c.number);
+            const bool expected = user || c.marks;
+            EXPECT_EQ(block->ChangeMark(block->RowOf(field)), expected) << c.control << user;
+            EXPECT_EQ(image.UnsavedChanges, expected) << c.control << user;
+        }
+    }
+}
+
+TEST(SettingsBlocksTest, StoredIndexesOutsideTheItems) {
+    StartedImage image;
+    auto &r = image.RadioSettings;
+    r.Store(F(r, "BeepRadioGroup"), 9);
+    EXPECT_EQ(r.Number(F(r, "BeepRadioGroup")), 3); // radio group: the last item
+    r.Store(F(r, "BeepRadioGroup"), -5);
+    EXPECT_EQ(r.Number(F(r, "BeepRadioGroup")), -1);
+    r.Store(F(r, "BatterySaverComboBox"), 10);
+    EXPECT_EQ(r.Number(F(r, "BatterySaverComboBox")), -1); // drop-down list: nothing
+    r.Store(F(r, "ContrastSpinEdit"), 40);
+    EXPECT_EQ(r.Number(F(r, "ContrastSpinEdit")), 16);
+    auto &a = image.AprsSettings;
+    a.Edit(F(a, "PositionLimitSpinEdit"), 2497);
+    EXPECT_EQ(a.Number(F(a, "PositionLimitSpinEdit")), 2490);
+    auto &s = image.SstvSettings;
+    s.Store(F(s, "SSTVCallEdit"), std::string("ABCDEFGHIJ"));
+    EXPECT_EQ(s.Text(F(s, "SSTVCallEdit")), "ABCDEFGH");
+}
+
+TEST(SettingsBlocksTest, WritesFollowEachSettingsForm) {
+    StartedImage image;
+    auto &r = image.RadioSettings;
+    auto &a = image.AprsSettings;
+    auto &s = image.SstvSettings;
+    r.Edit(F(r, "PowerOnMessageEdit"), std::string(" Hello you"));
+    a.Edit(F(a, "MyCallEdit"), std::string("   "));
+    a.Edit(F(a, "StatusTextEdit"), std::string(" "));
+    a.Edit(F(a, "UNPROTOEdit"), std::string(""));
+    a.Edit(F(a, "PositionLimitSpinEdit"), 50);
+    a.Edit(F(a, "IconRadioGroup"), 1);
+    a.Edit(F(a, "TableComboBox"), 1);
+    a.Edit(F(a, "SymbolComboBox"), 'k' - '!');
+    s.Edit(F(s, "SSTVCallEdit"), std::string("AB      "));
+    s.Edit(F(s, "SCToneComboBox"), 37);
+    ScriptedRadio radio;
+    image.Upload(radio, false);
+    EXPECT_EQ(radio.Sent(),
+              (std::vector<std::string>{"MES  Hello you", "MYC NOCALL", "ICO 1,\\k", "STAT  ",
+                                        "UPR APK001", "ARL 0050", "SMY AB", "SKTN 39"}));
+    const std::vector<std::string> lines = Lines(image.SaveSettings());
+    EXPECT_EQ(lines[9], " Hello you");
+    EXPECT_EQ(lines[20], "NOCALL");
+    EXPECT_EQ(lines[20 + 11], "\\");
+    EXPECT_EQ(lines[20 + 12], "k");
+    EXPECT_EQ(lines[20 + 17], ""); // UNPROTO saved as shown
+    EXPECT_EQ(lines[40], "AB");
+    EXPECT_EQ(lines[48], "37");
+}
+
+TEST(SettingsBlocksTest, ToneNumbersBothWays) {
+    struct Case {
+        int index;
+        const char *command;
+    } cases[] = {{0, "SKTN 01"}, {1, "SKTN 03"}, {7, "SKTN 09"}, {37, "SKTN 39"}};
+    for (const auto &c : cases) {
+        StartedImage image;
+        auto &s = image.SstvSettings;
+        s.Store(F(s, "SCToneComboBox"), c.index);
+        ScriptedRadio radio;
+        s.WriteToRadio(radio, true);
+        EXPECT_EQ(radio.Sent().back(), c.command);
+    }
+}
+
+TEST(SettingsBlocksTest, ValuesTheRadioCannotTakeAreNotSentAndKeepTheirMarks) {
+    StartedImage image;
+    auto &r = image.RadioSettings;
+    auto &a = image.AprsSettings;
+    r.Edit(F(r, "BatterySaverComboBox"), -1);
+    r.Edit(F(r, "LockCheckBox"), 1);
+    a.Edit(F(a, "LatDegEdit"), std::string("5"));
+    a.Edit(F(a, "IconComboBox"), -1);
+    ScriptedRadio radio;
+    image.Upload(radio, false);
+    EXPECT_EQ(radio.Sent(), std::vector<std::string>{"LK 1"});
+    EXPECT_EQ(image.UploadNote(),
+              "Not sent, the radio cannot take their values: Battery Saver, My Position, Icon.");
+    EXPECT_TRUE(r.ChangeMark(r.RowOf(F(r, "BatterySaverComboBox"))));
+    EXPECT_FALSE(r.ChangeMark(r.RowOf(F(r, "LockCheckBox"))));
+    EXPECT_TRUE(a.ChangeMark(AprsSettingsBlock::kIconRow));
+
+    // Once the values are mended, the next changed-only upload sends them.
+    r.Edit(F(r, "BatterySaverComboBox"), 2);
+    a.Edit(F(a, "IconComboBox"), 3);
+    a.Edit(F(a, "LatDegEdit"), std::string("51"));
+    a.Edit(F(a, "LatMinEdit"), std::string("28.500"));
+    a.Edit(F(a, "NSRadioGroup"), 0);
+    a.Edit(F(a, "LongDegEdit"), std::string("000"));
+    a.Edit(F(a, "LongMinEdit"), std::string("07.250"));
+    a.Edit(F(a, "EWRadioGroup"), 1);
+    ScriptedRadio again;
+    image.Upload(again, false);
+    EXPECT_EQ(again.Sent(), (std::vector<std::string>{"SV 2", "MP 51285000000072501", "ICO 0,3"}));
+    EXPECT_EQ(image.UploadNote(), "");
+}
+
+TEST(SettingsBlocksTest, DualTravelsThroughTheSavedDlValue) {
+    StartedImage image;
+    auto &r = image.RadioSettings;
+    image.SavedDlSetting = "1";
+    ScriptedRadio radio;
+    r.ReadFromRadio(radio);
+    EXPECT_EQ(r.Number(F(r, "DualCheckBox")), 1);
+    r.Edit(F(r, "DualCheckBox"), 0);
+    image.SavedDlSetting = "1";
+    ScriptedRadio changed;
+    r.WriteToRadio(changed, false);
+    EXPECT_TRUE(changed.Sent().empty());
+    EXPECT_EQ(image.SavedDlSetting, "0");
+    // Untouched, a changed-only upload leaves the radio's own value.
+    image.SavedDlSetting = "";
+    r.WriteToRadio(changed, false);
+    EXPECT_EQ(image.SavedDlSetting, "");
+}
+
+TEST(SettingsBlocksTest, FileLinesFlagsAndNumbers) {
+    StartedImage source;
+    std::vector<std::string> lines = Lines(source.SaveSettings());
+    ASSERT_EQ(lines.size(), 20u + 20u + 9u + 2u);
+    lines[2] = "2";      // Duplex: a flag line holding 2 is off
+    lines[5] = "1";      // Lock
+    lines[10] = "12abc"; // Contrast
+    lines[12] = "-1";    // Battery saver, no choice
+    lines[49] = "1";     // Tone hold (model E), loaded whatever the model
+    lines[50] = "1";
+
+    StartedImage image(kModelA);
+    image.LoadSettings(Join(lines));
+    const auto &r = image.RadioSettings;
+    EXPECT_EQ(r.Number(F(r, "DuplexCheckBox")), 0);
+    EXPECT_EQ(r.Number(F(r, "LockCheckBox")), 1);
+    EXPECT_EQ(r.Number(F(r, "ContrastSpinEdit")), 12);
+    EXPECT_EQ(r.Number(F(r, "BatterySaverComboBox")), -1);
+    EXPECT_EQ(r.Number(F(r, "Tone1750CheckBox")), 1);
+    EXPECT_EQ(r.Number(F(r, "NarrowTXCheckBox")), 1);
+    EXPECT_FALSE(r.Visible(F(r, "NarrowTXCheckBox")));
+    // A load marks what check boxes, groups and fields show; drop-down lists stay unmarked.
+    EXPECT_TRUE(r.ChangeMark(r.RowOf(F(r, "LockCheckBox"))));
+    EXPECT_FALSE(r.ChangeMark(r.RowOf(F(r, "BatterySaverComboBox"))));
+    EXPECT_TRUE(r.ChangeMark(r.RowOf(F(r, "Tone1750CheckBox"))));
+
+    // Model A neither queries nor sends the extras.
+    ScriptedRadio radio;
+    image.RadioSettings.WriteExtrasToRadio(radio, true);
+    image.RadioSettings.ReadExtrasFromRadio(radio);
+    EXPECT_TRUE(radio.Sent().empty());
+    EXPECT_EQ(radio.Steps, 0);
+}
+
+TEST(SettingsBlocksTest, FilledImageSavesAndLoadsBackTheSame) {
+    StartedImage source(kModelE);
+    auto &r = source.RadioSettings;
+    auto &a = source.AprsSettings;
+    auto &s = source.SstvSettings;
+    r.Edit(F(r, "BandRadioGroup"), 1);
+    r.Edit(F(r, "PowerOnMessageEdit"), std::string("Hi there"));
+    r.Edit(F(r, "APOComboBox"), 2);
+    r.Edit(F(r, "NarrowTXCheckBox"), 1);
+    a.Edit(F(a, "LatDegEdit"), std::string("51"));
+    a.Edit(F(a, "LatMinEdit"), std::string("28.500"));
+    a.Edit(F(a, "EWRadioGroup"), 1);
+    a.Edit(F(a, "IconRadioGroup"), 1);
+    a.Edit(F(a, "TableComboBox"), 0);
+    a.Edit(F(a, "SymbolComboBox"), 93);
+    a.Edit(F(a, "PacketPathEdit"), std::string("WIDE1-1,WIDE2-2"));
+    s.Edit(F(s, "SSTVMessageEdit"), std::string("73"));
+    s.Edit(F(s, "TransporterCallEdit"), std::string("DL2XYZ"));
+    s.Edit(F(s, "SCToneComboBox"), 12);
+    const std::string file = source.SaveSettings();
+
+    StartedImage loaded(kModelA);
+    loaded.LoadSettings(file);
+    EXPECT_EQ(loaded.SaveSettings(), file);
+    for (const auto &[from, to] :
+         {std::pair<const SettingsBlock *, const SettingsBlock *>{&r, &loaded.RadioSettings},
+          {&a, &loaded.AprsSettings},
+          {&s, &loaded.SstvSettings}})
+        for (int f = 0; f < from->FieldCount(); ++f)
+            EXPECT_EQ(from->At(f), to->At(f)) << from->Field(f).Control;
+}
+
+TEST(SettingsBlocksTest, SkyCommandEditsAreSentByAChangedOnlyUpload) {
+    StartedImage image(kModelA);
+    auto &s = image.SstvSettings;
+    s.Edit(F(s, "CommanderCallEdit"), std::string("DL1ABC"));
+    EXPECT_TRUE(image.UnsavedChanges);
+    ScriptedRadio radio;
+    s.WriteToRadio(radio, false);
+    EXPECT_EQ(radio.Sent(), std::vector<std::string>{"SCC DL1ABC"});
+
+    StartedImage e(kModelE);
+    ScriptedRadio eRadio;
+    e.SstvSettings.ReadFromRadio(eRadio);
+    e.SstvSettings.WriteToRadio(eRadio, true);
+    for (const std::string &command : eRadio.Sent())
+        EXPECT_TRUE(command.rfind("SC", 0) != 0 && command.rfind("SKTN", 0) != 0) << command;
+    EXPECT_EQ(eRadio.Steps, 12);
+    EXPECT_FALSE(e.SstvSettings.Visible(F(e.SstvSettings, "SCToneComboBox")));
+}
+
+TEST(SettingsBlocksTest, IconKindEnablesItsLists) {
+    StartedImage image;
+    auto &a = image.AprsSettings;
+    EXPECT_FALSE(a.ChangeMark(AprsSettingsBlock::kIconRow));
+    EXPECT_TRUE(a.Enabled(F(a, "IconComboBox")));
+    EXPECT_FALSE(a.Enabled(F(a, "TableComboBox")));
+    a.Edit(F(a, "IconRadioGroup"), 1);
+    EXPECT_FALSE(a.Enabled(F(a, "IconComboBox")));
+    EXPECT_TRUE(a.Enabled(F(a, "SymbolComboBox")));
+}
+
+TEST(SettingsBlocksTest, ResetLeavesTheExtrasAndClearsEveryMark) {
+    StartedImage image(kModelE);
+    auto &r = image.RadioSettings;
+    r.Edit(F(r, "Tone1750CheckBox"), 1);
+    r.Edit(F(r, "LampCheckBox"), 1);
+    bool dtmfReset = false;
+    r.ResetDtmfOptions = [&] { dtmfReset = true; };
+    r.ResetToDefaults();
+    EXPECT_TRUE(dtmfReset);
+    EXPECT_EQ(r.Number(F(r, "Tone1750CheckBox")), 1);
+    EXPECT_EQ(r.Number(F(r, "LampCheckBox")), 0);
+    for (int row = 0; row < r.RowCount(); ++row)
+        EXPECT_FALSE(r.ChangeMark(row));
+}

@@ -1,0 +1,170 @@
+#include "PortDiagnosis.h"
+#include "ComThread.h"
+#include "PosixSerialDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quarn {
+namespace {
+
+DeviceFacts SerialNode(const char *group = "dialout") {
+    DeviceFacts facts;
+    facts.Exists = true;
+    facts.CharacterDevice = true;
+    facts.Terminal = true;
+    facts.OwnerName = "root";
+    facts.GroupName = group;
+    facts.GroupCanWrite = true;
+    facts.UserName = "ham";
+    return facts;
+}
+
+struct DiagnosisCase {
+    const char *name;
+    const char *path;
+    int error;
+    DeviceFacts facts;
+    std::vector<std::string> mentions; // every one must appear in the text
+};
+
+class PortDiagnosisTest : public testing::TestWithParam<DiagnosisCase> {};
+
+TEST_P(PortDiagnosisTest, NamesDeviceCauseAndRemedy) {
+    const DiagnosisCase &c = GetParam();
+    const std::string text =
+        PortDiagnosis::StatusText("Comport Unavailable.", c.path, c.error, c.facts);
+    EXPECT_EQ(text.rfind("Comport Unavailable. ", 0), 0u) << text;
+    for (const std::string &part : c.mentions)
+        EXPECT_NE(text.find(part), std::string::npos) << "missing \"" << part << "\" in " << text;
+}
+
+DeviceFacts InGroupNotActive() {
+    DeviceFacts facts = SerialNode("uucp");
+    facts.UserInGroup = true;
+    return facts;
+}
+
+DeviceFacts OwnerOnly() {
+    DeviceFacts facts = SerialNode("root");
+    facts.GroupCanWrite = false;
+    return facts;
+}
+
+DeviceFacts RegularFile() {
+    DeviceFacts facts;
+    facts.Exists = true;
+    return facts;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeviceStates, PortDiagnosisTest,
+    testing::Values(
+        DiagnosisCase{"Missing",
+                      "/dev/ttyUSB0",
+                      ENOENT,
+                      DeviceFacts{},
+                      {"/dev/ttyUSB0: no such device", "cable plugged in"}},
+        DiagnosisCase{"PermissionDenied",
+                      "/dev/ttyUSB0",
+                      EACCES,
+                      SerialNode(),
+                      {"/dev/ttyUSB0: permission denied", "group dialout", "user ham is not in",
+                       "sudo usermod -aG dialout ham", "log out and in again"}},
+        DiagnosisCase{"PermissionGroupFromDevice",
+                      "/dev/ttyACM0",
+                      EACCES,
+                      SerialNode("uucp"),
+                      {"group uucp", "sudo usermod -aG uucp ham"}},
+        DiagnosisCase{"JoinedButSessionOld",
+                      "/dev/ttyUSB0",
+                      EACCES,
+                      InGroupNotActive(),
+                      {"is in group uucp", "log out and in again"}},
+        DiagnosisCase{"OwnerOnly",
+                      "/dev/ttyS0",
+                      EACCES,
+                      OwnerOnly(),
+                      {"permission denied", "Only root may open it", "udev rule"}},
+        DiagnosisCase{"BusyByLock",
+                      "/dev/ttyUSB0",
+                      EWOULDBLOCK,
+                      SerialNode(),
+                      {"/dev/ttyUSB0: busy", "Another program holds it"}},
+        DiagnosisCase{"BusyByExclusive", "/dev/ttyUSB0", EBUSY, SerialNode(), {"busy"}},
+        DiagnosisCase{"NoUart", "/dev/ttyS3", EIO, SerialNode(), {"no hardware answers"}},
+        DiagnosisCase{"RegularFile",
+                      "/home/ham/notes.txt",
+                      ENOTTY,
+                      RegularFile(),
+                      {"/home/ham/notes.txt: not a serial device"}},
+        DiagnosisCase{"Directory", "/dev", EISDIR, RegularFile(), {"not a serial device"}}),
+    [](const testing::TestParamInfo<DiagnosisCase> &info) { return info.param.name; });
+
+TEST(PortDiagnosisSystemTest, MissingDeviceOnThisSystem) {
+    const std::string path = "/dev/ttyQuarnMissing7";
+    const std::string text = PortDiagnosis::StatusText("Comport Unavailable.", path, ENOENT,
+                                                       PortDiagnosis::ProbeDevice(path));
+    EXPECT_NE(text.find(path + ": no such device"), std::string::npos) << text;
+}
+
+// A pseudo-terminal is a serial device as far as the program can tell; a second opening of
+// one the program already holds is busy.
+TEST(PortDiagnosisSystemTest, PseudoTerminalHeldTwiceIsBusy) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string path = ::ptsname(master);
+
+    const DeviceFacts facts = PortDiagnosis::ProbeDevice(path);
+    EXPECT_TRUE(facts.Exists);
+    EXPECT_TRUE(facts.CharacterDevice);
+    EXPECT_TRUE(facts.Terminal);
+
+    PosixSerialDevice first;
+    ASSERT_EQ(first.open(path), 0);
+    PosixSerialDevice second;
+    const int error = second.open(path);
+    ASSERT_NE(error, 0);
+    const std::string text = PortDiagnosis::Explain(path, error, PortDiagnosis::ProbeDevice(path));
+    EXPECT_NE(text.find(path + ": busy"), std::string::npos) << text;
+    first.close();
+    ::close(master);
+}
+
+TEST(PortDiagnosisSystemTest, ComponentRecordsDeviceAndError) {
+    TComThread port;
+    port.DevicePath = [](unsigned) { return std::string("/dev/ttyQuarnMissing7"); };
+    port.ComInit();
+    ASSERT_FALSE(port.PortOk());
+    EXPECT_EQ(port.PortError(), "Comport Unavailable.");
+    EXPECT_EQ(port.PortDevice(), "/dev/ttyQuarnMissing7");
+    EXPECT_EQ(port.PortSystemError(), ENOENT);
+    EXPECT_EQ(PortDiagnosis::StatusText(port).rfind("Comport Unavailable. /dev/ttyQuarnMissing7: "
+                                                    "no such device",
+                                                    0),
+              0u);
+}
+
+TEST(PortDiagnosisSystemTest, RegularFileIsNotASerialDevice) {
+    char name[] = "/tmp/quarn-notserial-XXXXXX";
+    const int fd = ::mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    TComThread port;
+    port.DevicePath = [&](unsigned) { return std::string(name); };
+    port.ComInit();
+    EXPECT_FALSE(port.PortOk());
+    EXPECT_EQ(port.PortError(), "GetCommState Failed.");
+    const std::string text = PortDiagnosis::StatusText(port);
+    EXPECT_NE(text.find(std::string(name) + ": not a serial device"), std::string::npos) << text;
+    ::unlink(name);
+}
+
+} // namespace
+} // namespace quarn
