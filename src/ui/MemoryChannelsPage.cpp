@@ -481,13 +481,14 @@ void MemoryChannelsPage::MirrorEditor() {
     clearButton_->setVisible(l.ClearButton);
     cnaLabel_->setVisible(l.CNALabel);
 
-    if (lists_)
-        lists_->MirrorEditor();
     // A channel that could not be shown is out of reach until it is cleared or overwritten.
     const bool editable = !image_.Editor.ChannelsShown() || image_.Editor.Editable();
     for (QWidget *w : editorPanel_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (w != clearButton_)
             w->setEnabled(editable);
+
+    if (lists_)
+        lists_->MirrorEditor();
 
     cutandShrink1_->setEnabled(page_.CutandShrinkEnabled());
     insert1_->setEnabled(page_.InsertEnabled());
