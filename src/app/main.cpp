@@ -8,13 +8,13 @@
 int main(int argc, char **argv) {
     quarn::QuarnApplication app(argc, argv);
 
+    // Claimed before any window is built, so two copies started together never both run.
     quarn::SingleInstance instance(quarn::SingleInstance::DefaultName());
-    if (instance.AskRunningCopyToRaise())
+    if (instance.ClaimOrRaise() == quarn::SingleInstance::Claim::OtherRunning)
         return 0;
 
     try {
         quarn::TMainForm form;
-        instance.Listen();
         QObject::connect(&instance, &quarn::SingleInstance::RaiseRequested, &form,
                          &quarn::TMainForm::BringToFront);
         form.show();

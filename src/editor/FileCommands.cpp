@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 namespace quarn {
 
@@ -27,22 +28,93 @@ bool ReadWholeFile(std::FILE *file, std::string &bytes) {
     return !std::ferror(file);
 }
 
-std::string CouldNotOpen(const std::string &path) {
-    return "Could not open " + path + ".";
+std::string CouldNotOpen(const std::string &path, const std::string &reason) {
+    return "Could not open " + DisplayPath(path) + ". " + reason + ".";
+}
+
+std::string Texts(int n) {
+    return std::to_string(n) + (n == 1 ? " text was" : " texts were");
+}
+
+// Why texts were cut on their way into the file, for the save's message.
+std::string CutReasons(const SaveFileWriter::Cuts &cuts) {
+    std::string text;
+    auto add = [&text](int n, const std::string &why) {
+        if (n == 0)
+            return;
+        if (!text.empty())
+            text += " and ";
+        text += Texts(n) + " cut " + why;
+    };
+    add(cuts.AtLineBreak, "at a line break");
+    add(cuts.AtControlCharacter, "at a control character");
+    add(cuts.ToLineLength,
+        "to fit a line of " + std::to_string(kLineBufferSize - 1) + " characters");
+    return text + " (the first at line " + std::to_string(cuts.FirstLine) + ")";
 }
 
 } // namespace
 
+std::string DisplayPath(const std::string &path) {
+    static const char hex[] = "0123456789abcdef";
+    std::string shown;
+    for (char c : path) {
+        switch (c) {
+        case '\n':
+            shown += "\\n";
+            break;
+        case '\r':
+            shown += "\\r";
+            break;
+        case '\t':
+            shown += "\\t";
+            break;
+        default:
+            if (IsControlCharacter(c)) {
+                const auto code = static_cast<unsigned char>(c);
+                shown += "\\x";
+                shown += hex[code >> 4];
+                shown += hex[code & 15];
+            } else {
+                shown += c;
+            }
+        }
+    }
+    return shown;
+}
+
 FileCommands::FileCommands(RadioImage &image, MemoryEditorPage &page, FileCommandHost &host)
     : image_(image), page_(page), host_(host) {}
 
-void FileCommands::ReadFile1Click() {
-    host_.SetStatusText("");
-    if (!loadedFileName_.empty() && image_.UnsavedChanges) {
-        // Whatever the save ends in, the load goes on.
+bool FileCommands::OfferToSaveChanges(SaveOccasion occasion) {
+    // Edits still in the editor are changes too: take them in before looking at the flag.
+    page_.CollectFromEditor();
+    if (!image_.UnsavedChanges)
+        return true;
+    if (occasion == SaveOccasion::Load) {
+        // Only changes to a loaded file are asked about; whatever the save ends in, the load
+        // goes on.
+        if (loadedFileName_.empty())
+            return true;
         if (host_.AskSaveChanges(loadedFileName_, false) == FileCommandHost::Answer::Yes)
             Writefile1Click();
+        return true;
     }
+    switch (host_.AskSaveChanges(loadedFileName_, true)) {
+    case FileCommandHost::Answer::Yes:
+        // A save that is cancelled or fails stops the command, so nothing is lost unasked.
+        return Writefile1Click();
+    case FileCommandHost::Answer::No:
+        return true;
+    case FileCommandHost::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void FileCommands::ReadFile1Click() {
+    host_.SetStatusText("");
+    OfferToSaveChanges(SaveOccasion::Load);
     auto path = host_.AskOpenFileName();
     if (!path)
         return;
@@ -52,12 +124,17 @@ void FileCommands::ReadFile1Click() {
 bool FileCommands::LoadFile(const std::string &path) {
     FileCloser file{std::fopen(path.c_str(), "rb")};
     if (!file.file) {
-        host_.SetStatusText(CouldNotOpen(path));
+        host_.SetStatusText(CouldNotOpen(path, std::strerror(errno)));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(::fileno(file.file), &st) == 0 && S_ISDIR(st.st_mode)) {
+        host_.SetStatusText(CouldNotOpen(path, std::strerror(EISDIR)));
         return false;
     }
     std::string bytes;
     if (!ReadWholeFile(file.file, bytes)) {
-        host_.SetStatusText("Could not load " + path + ": " + std::strerror(errno) +
+        host_.SetStatusText("Could not load " + DisplayPath(path) + ": " + std::strerror(errno) +
                             ". Nothing was changed.");
         return false;
     }
@@ -69,11 +146,15 @@ bool FileCommands::LoadFile(const std::string &path) {
         StringByteSource source(bytes);
         store = image_.ParseAllSections(source);
     } catch (const FileError &e) {
-        host_.SetStatusText("Could not load " + path + ": line " + std::to_string(e.LineNumber()) +
-                            " cannot be read. Nothing was changed.");
+        const std::string why = e.Reason().empty()
+                                    ? "line " + std::to_string(e.LineNumber()) + " cannot be read"
+                                    : e.Reason();
+        host_.SetStatusText("Could not load " + DisplayPath(path) + ": " + why +
+                            ". Nothing was changed.");
         return false;
     } catch (const std::exception &e) {
-        host_.SetStatusText("Could not load " + path + ": " + e.what() + ". Nothing was changed.");
+        host_.SetStatusText("Could not load " + DisplayPath(path) + ": " + e.what() +
+                            ". Nothing was changed.");
         return false;
     }
 
@@ -94,9 +175,11 @@ bool FileCommands::Writefile1Click() {
 bool FileCommands::SaveFile(const std::string &path) {
     AtomicFile file(path);
     if (!file.Open()) {
-        host_.SetStatusText(CouldNotOpen(path));
+        host_.SetStatusText(CouldNotOpen(path, file.ErrorText()));
         return false;
     }
+    const std::string untouched =
+        file.TargetExisted() ? " The old file was left unchanged." : " No file was written.";
     // Take pending editor values in first, so that a failed save can put the flag back to
     // what it was with them.
     page_.StoreEditor();
@@ -104,57 +187,37 @@ bool FileCommands::SaveFile(const std::string &path) {
     std::unique_ptr<LineSink> sink =
         sinkFactory_ ? sinkFactory_(file.Stream()) : std::make_unique<FileLineSink>(file.Stream());
     SaveFileWriter writer(*sink);
-    errno = 0;
     try {
         image_.SaveAllSections(writer);
     } catch (const FileError &e) {
-        const int err = errno;
+        const int err = sink->ErrorNumber();
         file.Discard();
         image_.UnsavedChanges = unsavedBefore;
-        std::string why = "line " + std::to_string(e.LineNumber()) + " could not be written";
-        if (err != 0)
-            why += std::string(" (") + std::strerror(err) + ")";
-        host_.SetStatusText("Save failed: " + why + "; " + path + " was left unchanged.");
+        host_.SetStatusText("Could not save " + DisplayPath(path) + ": line " +
+                            std::to_string(e.LineNumber()) + " could not be written (" +
+                            (err != 0 ? std::strerror(err) : "the write failed") + ")." +
+                            untouched);
         return false;
     }
     if (!file.Commit()) {
         image_.UnsavedChanges = unsavedBefore;
-        host_.SetStatusText("Save failed: " + file.ErrorText() + "; " + path +
-                            " was left unchanged.");
+        host_.SetStatusText("Could not save " + DisplayPath(path) + ": " + file.ErrorText() + "." +
+                            untouched);
         return false;
     }
     image_.History.MarkSaved();
-    if (writer.CutCount() > 0) {
-        const int n = writer.CutCount();
-        host_.SetStatusText("Saved " + path + ", but " + std::to_string(n) +
-                            (n == 1 ? " text was" : " texts were") +
-                            " cut to fit a line of 99 characters.");
-    }
+    if (writer.CutCount() > 0)
+        host_.SetStatusText("Saved " + DisplayPath(path) + ", but " +
+                            CutReasons(writer.CutTexts()) + ".");
     return true;
 }
 
 bool FileCommands::MayReadRadio() {
-    image_.CollectEditorEntry();
-    return OfferSave();
+    return OfferToSaveChanges(SaveOccasion::ReadRadio);
 }
 
 bool FileCommands::MayClose() {
-    return OfferSave();
-}
-
-bool FileCommands::OfferSave() {
-    if (!image_.UnsavedChanges)
-        return true;
-    switch (host_.AskSaveChanges(loadedFileName_, true)) {
-    case FileCommandHost::Answer::Yes:
-        // A save that is cancelled or fails stops the caller, so nothing is lost unasked.
-        return Writefile1Click();
-    case FileCommandHost::Answer::No:
-        return true;
-    case FileCommandHost::Answer::Cancel:
-        break;
-    }
-    return false;
+    return OfferToSaveChanges(SaveOccasion::Close);
 }
 
 } // namespace quarn

@@ -35,6 +35,9 @@ public:
 // and the question about unsaved changes when the window closes. A load takes effect only
 // when the whole file reads; a save replaces the old file only when every line is written.
 // The main window owns one.
+// A path as a one-line message shows it: line breaks and other control characters escaped.
+std::string DisplayPath(const std::string &path);
+
 class FileCommands {
 public:
     // Wraps the stream a save writes to; the default writes straight into it. Tests use this
@@ -42,6 +45,16 @@ public:
     using SinkFactory = std::function<std::unique_ptr<LineSink>(std::FILE *)>;
 
     FileCommands(RadioImage &image, MemoryEditorPage &page, FileCommandHost &host);
+
+    // Why the file commands' prompt is asked.
+    enum class SaveOccasion {
+        Load,      // only after a file was loaded; the load goes on whatever the answer
+        Close,     // with Cancel; a save that does not happen keeps the window
+        ReadRadio, // with Cancel; a save that does not happen stops the download
+    };
+    // The one path for every "save first?" question: takes the editor's values into the image,
+    // then asks when there are unsaved changes. True when the command may go on.
+    bool OfferToSaveChanges(SaveOccasion occasion);
 
     // ReadFile1Click: prompt when needed, Open dialog, load.
     void ReadFile1Click();
@@ -62,9 +75,6 @@ public:
     void SetSinkFactory(SinkFactory factory) { sinkFactory_ = std::move(factory); }
 
 private:
-    // The "Save File?" question with Cancel: true when the caller may go on.
-    bool OfferSave();
-
     RadioImage &image_;
     MemoryEditorPage &page_;
     FileCommandHost &host_;

@@ -71,6 +71,8 @@ void MemoryEditorPage::TabSet1Change(int newTab) {
     StoreEditor();
     image_.Editor.TabSet1 = newTab;
     image_.Editor.Controls.ClearEditor();
+    // Only a channel can fail to show; the other lists start editable.
+    image_.Editor.NotShownReason.clear();
     if (newTab >= EditorPanelState::ChannelsTab && newTab <= EditorPanelState::DtmfTab)
         layout_ = LayoutForTab(newTab, image_.RadioModel);
     Changed();
@@ -124,6 +126,10 @@ void MemoryEditorPage::ChannelStringGridSelectCell(int /*column*/, int row) {
     image_.Editor.ChannelGridRow = row;
     Changed();
     image_.Channels.ShowInEditor(index);
+}
+
+void MemoryEditorPage::CollectFromEditor() {
+    StoreEditor();
 }
 
 void MemoryEditorPage::VFOStringGridSelectCell(int /*column*/, int row) {

@@ -54,6 +54,9 @@ public:
     void CallStringGridSelectCell(int column, int row);
     void DTMFStringGridSelectCell(int column, int row);
     void ClearButtonClick();
+    // Takes the shown entry's values from the editor into its list (the list whose tab is
+    // shown); what closing, loading and reading the radio do before they ask about changes.
+    void CollectFromEditor();
     // Chooses the radio model. A stored value other than 0 or 1 is taken as model A, so the
     // window always shows one of the two models and writes that back.
     void SelectModel(int model);

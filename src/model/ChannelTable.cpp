@@ -1,5 +1,7 @@
 #include "ChannelTable.h"
 
+#include "Errors.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -74,14 +76,19 @@ void ChannelTable::ShowInEditor(int index)
         return;
     const Slot &slot = At(index);
     EditorControls &editor = state_.Editor.Controls;
+    // Show the record on a copy first: a record that cannot be shown must leave nothing of
+    // itself half in the editor, or the next collect would store that half into a slot.
+    EditorControls shown = editor;
     try {
-        editor.ShowRecord(slot.RxRecord, slot.TxRecord);
-    } catch (...) {
-        if (state_.Observer)
-            state_.Observer->EditorChanged();
-        throw;
+        shown.ShowRecord(slot.RxRecord, slot.TxRecord);
+        shown.MemoryNameEdit = slot.Name;
+        editor = shown;
+        state_.Editor.NotShownReason.clear();
+    } catch (const ConversionError &e) {
+        editor.ClearEditor();
+        state_.Editor.NotShownReason = "Channel " + ChannelId(index) + " cannot be shown (" +
+                                       e.what() + "); clear it or overwrite it to edit it.";
     }
-    editor.MemoryNameEdit = slot.Name;
     CurrentIndex = index;
     if (state_.Observer)
         state_.Observer->EditorChanged();
@@ -90,6 +97,9 @@ void ChannelTable::ShowInEditor(int index)
 void ChannelTable::CollectFromEditor(bool storeEmptyAsShown)
 {
     if (!state_.Editor.ChannelsShown() || CurrentIndex < 0)
+        return;
+    // The editor holds nothing of a channel it could not show; only clearing stores into it.
+    if (!state_.Editor.Editable() && !storeEmptyAsShown)
         return;
     const EditorControls &editor = state_.Editor.Controls;
     std::string tx = editor.BuildTxRecord();
@@ -100,6 +110,7 @@ void ChannelTable::CollectFromEditor(bool storeEmptyAsShown)
                           stored.TxRecord == tx && stored.Name == name;
     if (storeEmptyAsShown || !untouchedEmpty)
         AssignIfChanged(CurrentIndex, rx, name, tx);
+    state_.Editor.NotShownReason.clear();
     UpdateGridRow(CurrentIndex);
 }
 
@@ -169,14 +180,6 @@ std::function<void()> ChannelTable::ParseFile(SaveFileReader &reader)
         slot.RxRecord = reader.ReadText();
         slot.TxRecord = reader.ReadText();
         slot.Name = reader.ReadText();
-    }
-    // A load ends by showing the grid's current row; a record there that cannot be shown is a
-    // conversion error, found here before anything is stored.
-    const int shown = state_.Editor.ChannelGridRow - 1;
-    if (shown >= 0 && shown < kSlotCount) {
-        EditorControls probe = state_.Editor.Controls;
-        const Slot &slot = (*loaded)[static_cast<std::size_t>(shown)];
-        probe.ShowRecord(slot.RxRecord, slot.TxRecord);
     }
     return [this, loaded] {
         for (int i = 0; i < kSlotCount; ++i) {

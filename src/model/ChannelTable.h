@@ -46,6 +46,9 @@ public:
     void UpdateGridRow(int index);
     void AssignIfChanged(int index, const std::string &rxRecord, const std::string &name,
                          const std::string &txRecord);
+    // Puts the slot into the editor and makes it current. A record that cannot be shown (a
+    // bad digit from a hand-edited file or a radio reply) leaves the editor empty and not
+    // editable, with the reason in the editor state; nothing of it is stored back.
     void ShowInEditor(int index);
     // Stores the editor into the current slot. Leaving an empty channel that was only looked
     // at keeps its stored record: the empty editor builds a different step digit, which would

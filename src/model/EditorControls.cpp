@@ -27,6 +27,25 @@ int ClampCombo(int index, int count) { return index >= 0 && index < count ? inde
 
 int ClampRadioGroup(int index, int count) { return std::clamp(index, -1, count - 1); }
 
+// The item a record gets for a list without a choice.
+int ChoiceOr(int index, int count, int fallback)
+{
+    return index >= 0 && index < count ? index : fallback;
+}
+
+constexpr int kEmptyToneIndex = 7; // 88.5 Hz
+
+// A frequency field of the record: zeros when the edit holds no number, or one the field
+// cannot hold (negative, or more digits than its width).
+std::string HertzField(std::optional<Hertz> value, int width)
+{
+    const std::string zeros(static_cast<std::size_t>(width), '0');
+    if (!value || *value < 0)
+        return zeros;
+    std::string digits = ZeroPadded(*value, width);
+    return static_cast<int>(digits.size()) == width ? digits : zeros;
+}
+
 } // namespace
 
 EditorControls::EditorControls()
@@ -84,6 +103,14 @@ void EditorControls::SetTxFreqText(std::string text) { TxFreqEdit = std::move(te
 
 void EditorControls::SetOffsetText(std::string text) { OffsetFreqEdit = std::move(text); }
 
+bool EditorControls::EditMemoryName(std::string text)
+{
+    if (text.size() > kTypedNameLength && text.size() > MemoryNameEdit.size())
+        return false;
+    MemoryNameEdit = std::move(text);
+    return true;
+}
+
 void EditorControls::UpdateAmFmVisibility()
 {
     Hertz rx = ParseMHz(RxFreqEdit, Separator).value_or(0);
@@ -93,26 +120,25 @@ void EditorControls::UpdateAmFmVisibility()
 std::string EditorControls::BuildRxRecord() const
 {
     std::string r;
-    auto rx = ParseMHz(RxFreqEdit, Separator);
-    r += rx ? ZeroPadded(*rx, 11) : "00000000000";
+    r += HertzField(ParseMHz(RxFreqEdit, Separator), 11);
     r += ',';
-    r += std::to_string(RxStepComboBox) + ",";
+    const int emptyStep = Model == kModelE ? 3 : 0;
+    r += std::to_string(ChoiceOr(RxStepComboBox, 10, emptyStep)) + ",";
     r += std::to_string(std::max(offsetChoice_ - 1, 0)) + ",";
     r += ReverseCheckBox ? "1," : "0,";
     r += ToneCheckBox ? "1," : "0,";
     r += CTSSCheckBox ? "1," : "0,";
     r += ",";
-    r += ZeroPadded(ToneIndexToNumber(ToneComboBox), 2) + ",";
+    r += ZeroPadded(ToneIndexToNumber(ChoiceOr(ToneComboBox, 38, kEmptyToneIndex)), 2) + ",";
     r += ",";
-    r += ZeroPadded(ToneIndexToNumber(CTSSComboBox), 2) + ",";
+    r += ZeroPadded(ToneIndexToNumber(ChoiceOr(CTSSComboBox, 38, kEmptyToneIndex)), 2) + ",";
     if (offsetChoice_ == 0) {
         r += ",";
     } else {
-        auto offset = ParseMHz(OffsetFreqEdit, Separator);
-        r += offset ? ZeroPadded(*offset, 9) : "000000000";
+        r += HertzField(ParseMHz(OffsetFreqEdit, Separator), 9);
         r += ",";
     }
-    r += std::to_string(AMFMRadioGroup) + ",";
+    r += std::to_string(ChoiceOr(AMFMRadioGroup, 2, 0)) + ",";
     r += LockoutCheckBox ? "1" : "0";
     return r;
 }
@@ -121,8 +147,9 @@ std::string EditorControls::BuildTxRecord() const
 {
     if (offsetChoice_ != 0)
         return {};
-    auto tx = ParseMHz(TxFreqEdit, Separator);
-    return (tx ? ZeroPadded(*tx, 11) : "00000000000") + "," + std::to_string(TxStepComboBox) + ",";
+    const int emptyStep = Model == kModelE ? 3 : 0;
+    return HertzField(ParseMHz(TxFreqEdit, Separator), 11) + "," +
+           std::to_string(ChoiceOr(TxStepComboBox, 10, emptyStep)) + ",";
 }
 
 void EditorControls::ClearEditor()
@@ -135,9 +162,9 @@ void EditorControls::ClearEditor()
     RxStepComboBox = step;
     TxStepComboBox = step;
     ReverseCheckBox = false;
-    ToneComboBox = 7;
+    ToneComboBox = kEmptyToneIndex;
     SetToneChecked(false);
-    CTSSComboBox = 7;
+    CTSSComboBox = kEmptyToneIndex;
     SetCtssChecked(false);
     LockoutCheckBox = false;
     SetOffsetChoice(1);

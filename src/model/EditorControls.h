@@ -11,6 +11,9 @@ namespace quarn {
 // them together. Owned by the radio image; the window mirrors it and calls the setters for user
 // edits. Setting a value in code runs the same rules a user action would.
 struct EditorControls {
+    // Characters a user may type into MemoryNameEdit.
+    static constexpr std::size_t kTypedNameLength = 8;
+
     // Inputs that shape the rules and the texts.
     RadioModelId Model = kModelA;
     char Separator = '.';
@@ -55,6 +58,9 @@ struct EditorControls {
     void SetRxFreqText(std::string text);  // re-evaluates the AM/FM visibility
     void SetTxFreqText(std::string text);
     void SetOffsetText(std::string text);
+    // A name typed into MemoryNameEdit: taken unless it grows past kTypedNameLength. A longer
+    // name from the radio or a file is shown whole and may be shortened, not lengthened.
+    bool EditMemoryName(std::string text);
     void UpdateAmFmVisibility();
 
     // The texts of the empty masked edits.
@@ -64,7 +70,8 @@ struct EditorControls {
     std::string FrequencyMaskText(const std::string &text) const;
     std::string OffsetMaskText(const std::string &text) const;
 
-    // The record binding.
+    // The record binding. A list without a choice builds the empty editor's item (step 0 for
+    // model A, 3 for model E; tone 88.5 Hz; FM), so a record always has its fixed layout.
     std::string BuildRxRecord() const;
     std::string BuildTxRecord() const;
     // Puts a record into the controls. A non-digit in a one- or two-digit field raises

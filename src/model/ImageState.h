@@ -37,10 +37,16 @@ struct EditorPanelState {
     int ChannelSelectionTop = 1;
     int ChannelSelectionBottom = 1;
 
+    // Why the entry at the grid's row could not be shown: the editor then holds nothing of it,
+    // is not editable and is never stored, until the entry is cleared or overwritten. Empty
+    // while the editor shows its entry.
+    std::string NotShownReason;
+
     bool ChannelsShown() const { return TabSet1 == ChannelsTab; }
     bool VfosShown() const { return TabSet1 == VfoTab; }
     bool CallsShown() const { return TabSet1 == CallTab; }
     bool DtmfShown() const { return TabSet1 == DtmfTab; }
+    bool Editable() const { return NotShownReason.empty(); }
 };
 
 // Where the image's values came from. Writing everything to the radio is safe only from a

@@ -20,6 +20,36 @@ std::string DirectoryOf(const std::string &path)
     return path.substr(0, slash);
 }
 
+// Follows symbolic links (also one that points to a file not yet there) to the path a save
+// must replace. Stops after 40 links, as the system does.
+std::string ResolveLinks(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string link(4096, '\0');
+        ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size())
+            return path;
+        link.resize(static_cast<std::size_t>(n));
+        path = link.front() == '/' ? link : DirectoryOf(path) + "/" + link;
+    }
+    return path;
+}
+
+// Why the user may not replace the file's contents (an errno), or 0 when they may.
+// Permission bits that forbid writing to everyone count also for the superuser: such a file
+// is marked read-only on purpose.
+int WriteRefusal(const std::string &path, const struct stat &st)
+{
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
+        return errno;
+    return 0;
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath)) {}
@@ -28,31 +58,53 @@ AtomicFile::~AtomicFile() { Discard(); }
 
 void AtomicFile::Fail(const char *what, int err)
 {
-    error_ = std::string(what) + ": " + std::strerror(err);
+    error_ = what ? std::string(what) + ": " + std::strerror(err) : std::strerror(err);
 }
 
 bool AtomicFile::Open()
 {
-    std::string pattern = target_ + ".XXXXXX";
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        Fail("cannot create a file in the folder", errno);
-        return false;
-    }
-    // Keep the permissions an existing file had; a new file gets the usual 0666 less umask.
+    resolved_ = ResolveLinks(target_);
     struct stat st {};
     mode_t mode;
-    if (::stat(target_.c_str(), &st) == 0) {
+    existed_ = ::stat(resolved_.c_str(), &st) == 0;
+    if (existed_) {
+        if (S_ISDIR(st.st_mode)) {
+            Fail(nullptr, EISDIR);
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            error_ = "Not a regular file";
+            return false;
+        }
+        if (int refusal = WriteRefusal(resolved_, st); refusal != 0) {
+            Fail(nullptr, refusal);
+            return false;
+        }
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
+    // A short name, so that a target whose name is as long as the system allows still has
+    // room for its temporary file.
+    std::string pattern = DirectoryOf(resolved_) + "/.quarn-XXXXXX";
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        Fail(nullptr, errno);
+        return false;
+    }
+    if (existed_) {
+        // Keep owner and group where allowed (the superuser saving a user's file).
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1),
+                                                                 st.st_gid) != 0) {
+            // Not allowed: the new file is the saver's, as with any newly written file.
+        }
+    }
     ::fchmod(fd, mode);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
-        Fail("cannot open the temporary file", errno);
+        Fail(nullptr, errno);
         ::close(fd);
         ::unlink(pattern.c_str());
         return false;
@@ -69,20 +121,21 @@ bool AtomicFile::Commit()
         return false;
     }
     bool ok = true;
+    errno = 0;
     if (std::fflush(file_) != 0 || std::ferror(file_)) {
-        Fail("cannot write", errno ? errno : EIO);
+        Fail("writing failed", errno ? errno : EIO);
         ok = false;
     } else if (::fsync(::fileno(file_)) != 0) {
-        Fail("cannot write to the disk", errno);
+        Fail("writing to the disk failed", errno);
         ok = false;
     }
     if (std::fclose(file_) != 0 && ok) {
-        Fail("cannot close", errno);
+        Fail("closing failed", errno);
         ok = false;
     }
     file_ = nullptr;
-    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {
-        Fail("cannot replace the file", errno);
+    if (ok && ::rename(temp_.c_str(), resolved_.c_str()) != 0) {
+        Fail("replacing the file failed", errno);
         ok = false;
     }
     if (!ok) {
@@ -91,7 +144,7 @@ bool AtomicFile::Commit()
         return false;
     }
     temp_.clear();
-    int dir = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY);
+    int dir = ::open(DirectoryOf(resolved_).c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -7,7 +7,9 @@ namespace quarn {
 
 // Writes a file so that the previous file is never destroyed: the lines go to a temporary
 // file beside the target, which replaces the target only when everything was written, flushed
-// and synced. Owned by whoever saves; one instance per save.
+// and synced. A target that is a symbolic link is written through the link (the link stays),
+// and an existing target keeps its permissions; a target the user may not write is refused.
+// Owned by whoever saves; one instance per save.
 class AtomicFile {
 public:
     explicit AtomicFile(std::string targetPath);
@@ -15,7 +17,9 @@ public:
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
 
-    // Creates the temporary file. False (with ErrorText) when the folder cannot take it.
+    // Checks the target and creates the temporary file. False (with ErrorText, the reason
+    // alone, such as "Permission denied") when the target may not be written or the folder
+    // cannot take the temporary file.
     bool Open();
     std::FILE *Stream() const { return file_; }
     // Flushes, syncs, closes and renames over the target. False (with ErrorText) on failure,
@@ -26,14 +30,22 @@ public:
 
     const std::string &ErrorText() const { return error_; }
     const std::string &TargetPath() const { return target_; }
+    // The file the save replaces: the target, or where its symbolic links lead.
+    const std::string &ResolvedPath() const { return resolved_; }
+    // Whether a file stood at the target when Open looked.
+    bool TargetExisted() const { return existed_; }
+    // The temporary file's path while one exists.
+    const std::string &TemporaryPath() const { return temp_; }
 
 private:
     void Fail(const char *what, int err);
 
     std::string target_;
+    std::string resolved_;
     std::string temp_;
     std::FILE *file_ = nullptr;
     std::string error_;
+    bool existed_ = false;
 };
 
 } // namespace quarn

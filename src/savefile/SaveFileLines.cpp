@@ -1,6 +1,8 @@
 #include "SaveFileLines.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 
 namespace quarn {
@@ -27,24 +29,37 @@ int StringByteSource::Peek()
     return static_cast<unsigned char>(bytes_[pos_]);
 }
 
-bool ReadLine(char *buffer, std::size_t size, ByteSource &source)
+LineStatus ReadLineStatus(char *buffer, std::size_t size, ByteSource &source, bool *endedByZero)
 {
     std::size_t stored = 0;
     for (;;) {
         int c = source.Next();
         if (c == EOF)
-            return false;
+            return stored == 0 ? LineStatus::EndOfFile : LineStatus::NoLineEnd;
         // Files are read in binary mode: CR LF counts as the line end LF, as text mode would.
         if (c == '\r' && source.Peek() == '\n')
             c = source.Next();
         if (stored == size)
-            return false;
+            return LineStatus::TooLong;
+        if (endedByZero)
+            *endedByZero = c == 0;
         if (c == '\n')
             c = 0;
         buffer[stored++] = static_cast<char>(c);
         if (c == 0)
-            return true;
+            return LineStatus::Read;
     }
+}
+
+bool ReadLine(char *buffer, std::size_t size, ByteSource &source)
+{
+    return ReadLineStatus(buffer, size, source) == LineStatus::Read;
+}
+
+bool IsControlCharacter(char c)
+{
+    const auto code = static_cast<unsigned char>(c);
+    return code < 32 || code == 127;
 }
 
 std::string TrimLine(std::string_view text)
@@ -81,13 +96,39 @@ long ParseNumberLine(std::string_view line)
 std::string SaveFileReader::ReadRaw()
 {
     char buffer[kLineBufferSize];
-    if (!ReadLine(buffer, sizeof buffer, source_))
-        throw FileError("read error", linesRead_ + 1);
+    bool endedByZero = false;
+    const int line = linesRead_ + 1;
+    const std::string name = "line " + std::to_string(line);
+    switch (ReadLineStatus(buffer, sizeof buffer, source_, &endedByZero)) {
+    case LineStatus::Read:
+        break;
+    case LineStatus::EndOfFile:
+        throw FileError("read error", line, name + " is missing: the file ends early");
+    case LineStatus::NoLineEnd:
+        throw FileError("read error", line, name + " has no line end: the file ends inside it");
+    case LineStatus::TooLong:
+        throw FileError("read error", line,
+                        name + " is longer than " + std::to_string(kLineBufferSize - 1) +
+                            " characters");
+    }
+    // A byte 0 would split the line in two and shift every value after it.
+    if (endedByZero)
+        throw FileError("read error", line, name + " holds a control character (code 0)");
     ++linesRead_;
     return std::string(buffer);
 }
 
-std::string SaveFileReader::ReadText() { return TrimLine(ReadRaw()); }
+std::string SaveFileReader::ReadText()
+{
+    std::string text = TrimLine(ReadRaw());
+    for (char c : text)
+        if (IsControlCharacter(c))
+            throw FileError("read error", linesRead_,
+                            "line " + std::to_string(linesRead_) +
+                                " holds a control character (code " +
+                                std::to_string(static_cast<unsigned char>(c)) + ")");
+    return text;
+}
 
 long SaveFileReader::ReadNumber() { return ParseNumberLine(ReadRaw()); }
 
@@ -95,9 +136,14 @@ bool SaveFileReader::ReadFlag() { return ReadNumber() == 1; }
 
 bool FileLineSink::WriteLine(std::string_view text)
 {
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+    errno = 0;
+    if ((!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) ||
+        std::fwrite("\r\n", 1, 2, file_) != 2) {
+        if (error_ == 0)
+            error_ = errno;
         return false;
-    return std::fwrite("\r\n", 1, 2, file_) == 2;
+    }
+    return true;
 }
 
 bool StringLineSink::WriteLine(std::string_view text)
@@ -114,17 +160,31 @@ void SaveFileWriter::Write(std::string_view line)
     ++linesWritten_;
 }
 
+void SaveFileWriter::NoteCut(int &count)
+{
+    ++count;
+    if (cuts_.FirstLine == 0)
+        cuts_.FirstLine = linesWritten_ + 1;
+}
+
 void SaveFileWriter::WriteText(std::string_view text)
 {
-    // A line end inside a value would shift every following line; stop the text there.
-    std::size_t end = text.find_first_of(std::string_view("\r\n\0", 3));
-    if (end != std::string_view::npos) {
-        text = text.substr(0, end);
-        ++cutCount_;
+    std::string kept;
+    if (std::any_of(text.begin(), text.end(), IsControlCharacter)) {
+        // A line end inside a value would shift every following line, and a load refuses any
+        // other control character: stop the text at the first one. The outer blanks and
+        // control characters go first, as a load would drop them anyway.
+        kept = TrimLine(text);
+        auto bad = std::find_if(kept.begin(), kept.end(), IsControlCharacter);
+        if (bad != kept.end()) {
+            NoteCut(*bad == '\r' || *bad == '\n' ? cuts_.AtLineBreak : cuts_.AtControlCharacter);
+            kept.erase(bad, kept.end());
+        }
+        text = kept;
     }
     if (text.size() > kLineBufferSize - 1) {
         text = text.substr(0, kLineBufferSize - 1);
-        ++cutCount_;
+        NoteCut(cuts_.ToLineLength);
     }
     Write(text);
 }

@@ -504,6 +504,13 @@ void TMainForm::DtmfOptionsChanged() {
 
 void TMainForm::EditorChanged() {
     memoryPage_->MirrorEditor();
+    // Say once why the channel in the grid's row cannot be edited.
+    const std::string &reason = image_.Editor.NotShownReason;
+    if (reason != shownReason_) {
+        shownReason_ = reason;
+        if (!reason.empty())
+            statusLine_.SetText(reason);
+    }
     if (editWiring_)
         editWiring_->UpdateStates(TransferRunning());
 }

@@ -175,6 +175,7 @@ private:
     int transferDepth_ = 0;
     bool closeRequested_ = false;
     bool sized_ = false;
+    std::string shownReason_;
     QObject *handOffContext_ = nullptr;
 };
 

@@ -168,6 +168,7 @@ void MemoryChannelsPage::BuildGrids() {
 
 QWidget *MemoryChannelsPage::BuildEditor() {
     auto *editor = Named(new QWidget(this), "EditorPanel");
+    editorPanel_ = editor;
 
     // Receive frequency and step.
     rxPanel_ = Named(new QFrame(editor), "RxPanel");
@@ -260,7 +261,8 @@ QWidget *MemoryChannelsPage::BuildEditor() {
     // Name and lockout of a memory channel; program VFO range and power of a VFO.
     memoryNameGroupBox_ = Named(new QGroupBox(tr("Memory Name"), editor), "MemoryNameGroupBox");
     memoryNameEdit_ = Named(new QLineEdit(memoryNameGroupBox_), "MemoryNameEdit");
-    memoryNameEdit_->setMaxLength(8);
+    // No length limit on the widget: it would cut a longer name from the radio or a file as
+    // soon as it is shown. The typing limit is the editor's rule.
     lockoutCheckBox_ = Named(new QCheckBox(tr("Lockout"), memoryNameGroupBox_), "LockoutCheckBox");
     {
         auto *h = new QHBoxLayout(memoryNameGroupBox_);
@@ -361,7 +363,7 @@ void MemoryChannelsPage::ConnectUserEdits() {
                 Controls().SetOffsetText(Bytes(offsetFreqEdit_->displayText()));
             }));
     connect(memoryNameEdit_, &QLineEdit::textEdited, this,
-            mirrored([this](const QString &t) { Controls().MemoryNameEdit = Bytes(t); }));
+            mirrored([this](const QString &t) { Controls().EditMemoryName(Bytes(t)); }));
     connect(dtmfEdit_, &QLineEdit::textEdited, this,
             mirrored([this](const QString &t) { Controls().DTMFEdit = Bytes(t); }));
     connect(dtmfNameEdit_, &QLineEdit::textEdited, this,
@@ -488,8 +490,15 @@ void MemoryChannelsPage::MirrorEditor() {
     clearButton_->setVisible(l.ClearButton);
     cnaLabel_->setVisible(l.CNALabel);
 
+    // A channel that could not be shown is out of reach until it is cleared or overwritten.
+    const bool editable = !image_.Editor.ChannelsShown() || image_.Editor.Editable();
+    for (QWidget *w : editorPanel_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w != clearButton_)
+            w->setEnabled(editable);
+
     if (lists_)
         lists_->MirrorEditor();
+
     cutandShrink1_->setEnabled(page_.CutandShrinkEnabled());
     insert1_->setEnabled(page_.InsertEnabled());
 

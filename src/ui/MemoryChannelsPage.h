@@ -91,6 +91,7 @@ private:
     QLineEdit *dtmfNameEdit_;
     QPushButton *clearButton_;
     QLabel *cnaLabel_;
+    QWidget *editorPanel_ = nullptr;
 
     QMenu *popupMenu1_;
     QAction *cutandShrink1_;

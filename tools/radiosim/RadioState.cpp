@@ -3,6 +3,7 @@
 #include "ValueFormat.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quarn::radiosim {
 
@@ -130,11 +131,14 @@ RadioState::RadioState(Model model) : model_(model) {
 }
 
 std::string RadioState::ChannelId(int index) {
-    if (index < 200) {
-        std::string id = std::to_string(index);
-        return std::string(3 - std::min<std::size_t>(id.size(), 3), '0') + id;
-    }
-    return std::string(1, index % 2 == 0 ? 'L' : 'U') + std::to_string((index - 200) / 2);
+    // Formatted in one piece: joining a one-character string with another let GCC 12 see a
+    // possible overlap in the inlined copies (-Wrestrict) where there is none.
+    char id[16];
+    if (index < 200)
+        std::snprintf(id, sizeof id, "%03d", index);
+    else
+        std::snprintf(id, sizeof id, "%c%d", index % 2 == 0 ? 'L' : 'U', (index - 200) / 2);
+    return id;
 }
 
 int RadioState::SlotIndex(std::string_view channelId) {

@@ -346,7 +346,8 @@ TEST_F(MainWindowTest, SaveLoadRoundTripWithTheMendsAndTheClosePrompt) {
     EXPECT_EQ(dialogs.Prompts, 1);
     EXPECT_TRUE(StatusText(*form).startsWith(
         QString::fromStdString("Could not load " + dir.File("bad.d7s") + ": line ")));
-    EXPECT_TRUE(StatusText(*form).endsWith("cannot be read. Nothing was changed."));
+    EXPECT_TRUE(StatusText(*form).endsWith("the file ends early. Nothing was changed."))
+        << StatusText(*form).toStdString();
     EXPECT_EQ(form->Image().Channels.At(4).Name, "KEEP");
     EXPECT_EQ(Row(*form, 2), "438.00600-REP");
     EXPECT_EQ(form->Files().LoadedFileName(), dir.File("a.d7s"));
@@ -355,7 +356,8 @@ TEST_F(MainWindowTest, SaveLoadRoundTripWithTheMendsAndTheClosePrompt) {
     QDir().mkpath(QString::fromStdString(dir.File("folder.d7s") + "/inside"));
     dialogs.SaveAnswers = {dir.File("folder.d7s")};
     Find<QAction>(*form, "Writefile1")->trigger();
-    EXPECT_TRUE(StatusText(*form).startsWith("Save failed: ")) << StatusText(*form).toStdString();
+    EXPECT_EQ(StatusText(*form).toStdString(),
+              "Could not open " + dir.File("folder.d7s") + ". Is a directory.");
     EXPECT_TRUE(form->Image().UnsavedChanges);
 
     // Closing with unsaved changes asks: Cancel keeps the window, No closes it.
@@ -366,6 +368,81 @@ TEST_F(MainWindowTest, SaveLoadRoundTripWithTheMendsAndTheClosePrompt) {
     form->close();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(dialogs.Prompts, 3);
+}
+
+TEST_F(MainWindowTest, ClosingAsksAboutAnEditStillInTheEditor) {
+    auto form = StartForm(NoDevice(), dialogs);
+    TypeInto(Find<QLineEdit>(*form, "RxFreqEdit"), "145125");
+    TypeInto(Find<QLineEdit>(*form, "MemoryNameEdit"), "FRESH");
+    dialogs.PromptAnswers = {FileCommandHost::Answer::Cancel};
+    form->close();
+    EXPECT_EQ(dialogs.Prompts, 1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Image().Channels.At(0).Name, "FRESH");
+    dialogs.PromptAnswers = {FileCommandHost::Answer::No};
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainWindowTest, LongNamesShowWholeAndTypingStaysLimited) {
+    auto form = StartForm(NoDevice(), dialogs);
+    const std::string record = "00145125000,2,0,0,0,1,,09,,12,000000000,0,0";
+    const std::string longName = "A-NAME-OF-20-LETTERS";
+    form->Image().Channels.AssignIfChanged(5, record, longName, "");
+    form->Image().Channels.AssignIfChanged(6, record, "", "");
+    form->Image().UnsavedChanges = false;
+    auto *grid = Find<QTableWidget>(*form, "ChannelStringGrid");
+    auto *name = Find<QLineEdit>(*form, "MemoryNameEdit");
+    const bool markBefore = form->Image().Channels.ChangeMark(5);
+
+    grid->setCurrentCell(5, 1);
+    EXPECT_EQ(name->text().toStdString(), longName);
+    grid->setCurrentCell(4, 1);
+    EXPECT_EQ(form->Image().Channels.At(5).Name, longName);
+    EXPECT_EQ(form->Image().Channels.ChangeMark(5), markBefore);
+
+    // Typing cannot lengthen a long name past what it was, nor a short one past 8.
+    grid->setCurrentCell(5, 1);
+    name->setFocus();
+    name->end(false);
+    QTest::keyClick(name, Qt::Key_Z);
+    EXPECT_EQ(name->text().toStdString(), longName);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_EQ(name->text().toStdString(), longName.substr(0, 19));
+    grid->setCurrentCell(6, 1);
+    TypeInto(name, "ABCDEFGHIJ");
+    EXPECT_EQ(name->text(), "ABCDEFGH");
+}
+
+TEST_F(MainWindowTest, AChannelThatCannotBeShownIsNotEditableAndChangesNoOther) {
+    auto form = StartForm(NoDevice(), dialogs);
+    const std::string good = "00145125000,2,0,0,0,1,,09,,12,000000000,0,0";
+    const std::string bad = "00145125000,2,0,0,0,1,,09,,1x,000000000,0,0";
+    auto &channels = form->Image().Channels;
+    channels.AssignIfChanged(4, good, "GOOD", "");
+    channels.AssignIfChanged(5, bad, "BAD", "");
+    auto *grid = Find<QTableWidget>(*form, "ChannelStringGrid");
+    grid->setCurrentCell(4, 1);
+    form->Image().UnsavedChanges = false;
+    const auto before4 = channels.At(4);
+
+    grid->setCurrentCell(5, 1);
+    EXPECT_TRUE(StatusText(*form).startsWith("Channel 005 cannot be shown"))
+        << StatusText(*form).toStdString();
+    EXPECT_FALSE(Find<QLineEdit>(*form, "RxFreqEdit")->isEnabled());
+    EXPECT_FALSE(Find<QLineEdit>(*form, "MemoryNameEdit")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(*form, "ClearButton")->isEnabled());
+    grid->setCurrentCell(6, 1);
+    EXPECT_TRUE(Find<QLineEdit>(*form, "RxFreqEdit")->isEnabled());
+    EXPECT_EQ(channels.At(4), before4);
+    EXPECT_EQ(channels.At(5).RxRecord, bad);
+    EXPECT_FALSE(form->Image().UnsavedChanges);
+
+    // Clear is the way out.
+    grid->setCurrentCell(5, 1);
+    QTest::mouseClick(Find<QPushButton>(*form, "ClearButton"), Qt::LeftButton);
+    EXPECT_TRUE(IsEmptyRecord(channels.At(5).RxRecord));
+    EXPECT_TRUE(Find<QLineEdit>(*form, "RxFreqEdit")->isEnabled());
 }
 
 TEST_F(MainWindowTest, TerminalSendsATypedLineAndShowsTheAnswer) {

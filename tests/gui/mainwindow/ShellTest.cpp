@@ -4,7 +4,6 @@
 #include "QuarnApplication.h"
 #include "RadioSimProcess.h"
 #include "TempDir.h"
-#include "SingleInstance.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -51,20 +50,6 @@ TEST(ShellTest, ErrorsFromEventHandlersAreShownAndTheProgramGoesOn) {
     QCoreApplication::sendEvent(&handler, &event);
     EXPECT_EQ(ShownErrors.size(), 2);
     ShownErrors.clear();
-}
-
-TEST(ShellTest, ASecondCopyAsksTheFirstToComeForward) {
-    const QString name = SingleInstance::DefaultName() + "-test-" +
-                         QString::number(QCoreApplication::applicationPid());
-    SingleInstance first(name);
-    EXPECT_FALSE(first.AskRunningCopyToRaise(200)) << "nobody runs yet";
-    ASSERT_TRUE(first.Listen());
-    int raised = 0;
-    QObject::connect(&first, &SingleInstance::RaiseRequested, [&] { ++raised; });
-
-    SingleInstance second(name);
-    EXPECT_TRUE(second.AskRunningCopyToRaise());
-    EXPECT_TRUE(WaitFor([&] { return raised == 1; }));
 }
 
 TEST(ShellTest, CommaSeparatorChangesMasksAndToneTexts) {

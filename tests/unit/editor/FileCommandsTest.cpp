@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -42,13 +43,14 @@ private:
     }
 };
 
-// A sink that fails from its n-th line on.
+// A sink that fails from its n-th line on, as a full disk would.
 class FailingSink : public LineSink {
 public:
     FailingSink(std::FILE *file, int failAt) : inner_(file), failAt_(failAt) {}
     bool WriteLine(std::string_view text) override {
         return ++count_ < failAt_ && inner_.WriteLine(text);
     }
+    int ErrorNumber() const override { return ENOSPC; }
 
 private:
     FileLineSink inner_;
@@ -123,9 +125,10 @@ TEST_F(FileCommandsTest, SaveThenLoadRoundTrips) {
     EXPECT_EQ(freshFiles.LoadedFileName(), Path("a.d7s"));
 }
 
-TEST_F(FileCommandsTest, LoadThatCannotReadEverythingChangesNothing) {
+TEST_F(FileCommandsTest, LoadThatCannotReadEverythingChangesNothingAndSaysWhy) {
     const std::string good = GoodFile();
     const int lines = static_cast<int>(std::count(good.begin(), good.end(), '\n'));
+    const std::size_t line3 = good.find('\n', good.find('\n') + 1) + 1; // name of channel 000
     std::string longLine = good;
     longLine.insert(0, std::string(100, 'x') + "\r\n");
     std::string lfOnly;
@@ -135,15 +138,25 @@ TEST_F(FileCommandsTest, LoadThatCannotReadEverythingChangesNothing) {
     struct Case {
         const char *name;
         std::string bytes;
-        int badLine; // 0: loads
+        std::string reason; // empty: loads
     };
     const Case cases[] = {
-        {"empty", "", 1},
-        {"one line short", good.substr(0, good.rfind('\n', good.size() - 3) + 1), lines},
-        {"last line without end", good.substr(0, good.size() - 2), lines},
-        {"line of 100", longLine, 1},
-        {"bad record in the shown row", "00145000000,Z" + good.substr(good.find('\r')), 0},
-        {"LF line ends", lfOnly, 0},
+        {"empty", "", "line 1 is missing: the file ends early"},
+        {"one line short", good.substr(0, good.rfind('\n', good.size() - 3) + 1),
+         "line " + std::to_string(lines) + " is missing: the file ends early"},
+        {"last line without end", good.substr(0, good.size() - 2) + "NAME",
+         "line " + std::to_string(lines) + " has no line end: the file ends inside it"},
+        {"line of 100", longLine, "line 1 is longer than 99 characters"},
+        {"tab inside a value", good.substr(0, line3) + "A\tB" + good.substr(line3),
+         "line 3 holds a control character (code 9)"},
+        {"carriage return inside a value", good.substr(0, line3) + "A\rB" + good.substr(line3),
+         "line 3 holds a control character (code 13)"},
+        {"byte 0 splitting a line",
+         good.substr(0, line3) + std::string("A\0B", 3) + good.substr(line3),
+         "line 3 holds a control character (code 0)"},
+        {"LF line ends", lfOnly, ""},
+        {"blanks and controls around values",
+         good.substr(0, line3) + " \t NAME \x01" + good.substr(line3), ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,18 +165,13 @@ TEST_F(FileCommandsTest, LoadThatCannotReadEverythingChangesNothing) {
         const auto before = image.Channels.At(5);
         WriteAll(Path("in.d7s"), c.bytes);
         bool loaded = files.LoadFile(Path("in.d7s"));
-        if (c.badLine > 0) {
+        if (!c.reason.empty()) {
             EXPECT_FALSE(loaded);
             EXPECT_EQ(image.Channels.At(5), before);
             EXPECT_TRUE(image.UnsavedChanges);
             EXPECT_EQ(files.LoadedFileName(), "");
-            EXPECT_EQ(host.status, "Could not load " + Path("in.d7s") + ": line " +
-                                       std::to_string(c.badLine) +
-                                       " cannot be read. Nothing was changed.");
-        } else if (std::string(c.name).starts_with("bad record")) {
-            EXPECT_FALSE(loaded);
-            EXPECT_EQ(image.Channels.At(5), before);
-            EXPECT_TRUE(host.status.starts_with("Could not load " + Path("in.d7s") + ": "));
+            EXPECT_EQ(host.status, "Could not load " + Path("in.d7s") + ": " + c.reason +
+                                       ". Nothing was changed.");
         } else {
             EXPECT_TRUE(loaded);
             EXPECT_EQ(image.Channels.At(5).Name, "HOME");
@@ -171,15 +179,32 @@ TEST_F(FileCommandsTest, LoadThatCannotReadEverythingChangesNothing) {
     }
 }
 
-TEST_F(FileCommandsTest, MissingFileAndUncreatableSaveSayCouldNotOpen) {
+TEST_F(FileCommandsTest, RecordThatCannotBeShownLoadsAndSavesBackUnchanged) {
+    const std::string bad = "00145000000,Z,0,0,0,0,,09,,09,000000000,0,0";
+    const std::string good = GoodFile();
+    WriteAll(Path("in.d7s"), bad + good.substr(good.find('\r')));
+    ASSERT_TRUE(files.LoadFile(Path("in.d7s"))) << host.status;
+    EXPECT_EQ(image.Channels.At(0).RxRecord, bad);
+    EXPECT_FALSE(image.Editor.Editable());
+    ASSERT_TRUE(files.SaveFile(Path("out.d7s")));
+    EXPECT_EQ(ReadAll(Path("out.d7s")), ReadAll(Path("in.d7s")));
+}
+
+TEST_F(FileCommandsTest, MissingFileAndUncreatableSaveSayCouldNotOpenAndWhy) {
     host.openAnswers = {Path("nothere.d7s")};
     files.ReadFile1Click();
-    EXPECT_EQ(host.status, "Could not open " + Path("nothere.d7s") + ".");
+    EXPECT_EQ(host.status,
+              "Could not open " + Path("nothere.d7s") + ". No such file or directory.");
+
+    host.openAnswers = {dir.string()};
+    files.ReadFile1Click();
+    EXPECT_EQ(host.status, "Could not open " + dir.string() + ". Is a directory.");
 
     image.UnsavedChanges = true;
     host.saveAnswers = {Path("no/such/folder/x.d7s")};
     EXPECT_FALSE(files.Writefile1Click());
-    EXPECT_EQ(host.status, "Could not open " + Path("no/such/folder/x.d7s") + ".");
+    EXPECT_EQ(host.status,
+              "Could not open " + Path("no/such/folder/x.d7s") + ". No such file or directory.");
     EXPECT_TRUE(image.UnsavedChanges);
 }
 
@@ -190,22 +215,76 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileAndSaysWhy) {
     EXPECT_FALSE(files.SaveFile(Path("keep.d7s")));
     EXPECT_EQ(ReadAll(Path("keep.d7s")), "previous contents\r\n");
     EXPECT_TRUE(image.UnsavedChanges);
-    EXPECT_TRUE(host.status.starts_with("Save failed: line 42 could not be written"))
-        << host.status;
-    EXPECT_NE(host.status.find(Path("keep.d7s") + " was left unchanged."), std::string::npos);
+    EXPECT_EQ(host.status, "Could not save " + Path("keep.d7s") +
+                               ": line 42 could not be written (No space left on device). The "
+                               "old file was left unchanged.");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
         << "no temporary file is left behind";
 
-    // The rename cannot replace a folder: the commit fails and says why.
+    // Without an old file, the message does not speak of one.
+    EXPECT_FALSE(files.SaveFile(Path("new.d7s")));
+    EXPECT_EQ(host.status, "Could not save " + Path("new.d7s") +
+                               ": line 42 could not be written (No space left on device). No "
+                               "file was written.");
+    EXPECT_FALSE(fs::exists(dir / "new.d7s"));
+
+    // A folder is not replaced.
     files.SetSinkFactory(nullptr);
     fs::create_directory(dir / "folder.d7s");
-    fs::create_directory(dir / "folder.d7s" / "inside");
     EXPECT_FALSE(files.SaveFile(Path("folder.d7s")));
-    EXPECT_TRUE(host.status.starts_with("Save failed: cannot replace the file")) << host.status;
+    EXPECT_EQ(host.status, "Could not open " + Path("folder.d7s") + ". Is a directory.");
     EXPECT_TRUE(image.UnsavedChanges);
 }
 
-TEST_F(FileCommandsTest, SaveOverALongerFileLeavesExactlyTheNewLinesAndReportsCuts) {
+TEST_F(FileCommandsTest, SaveGoesThroughSymlinksAndKeepsPermissions) {
+    WriteAll(Path("real.d7s"), "old\r\n");
+    fs::permissions(dir / "real.d7s", fs::perms(0640));
+    fs::create_symlink("real.d7s", dir / "link.d7s");
+    fs::create_symlink(dir / "later.d7s", dir / "dangling.d7s");
+    image.Channels.AssignIfChanged(5, kRecord, "HOME", "");
+
+    ASSERT_TRUE(files.SaveFile(Path("link.d7s"))) << host.status;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.d7s"));
+    EXPECT_EQ(ReadAll(Path("real.d7s")), GoodFile());
+    EXPECT_EQ(fs::status(dir / "real.d7s").permissions() & fs::perms::all, fs::perms(0640));
+
+    ASSERT_TRUE(files.SaveFile(Path("dangling.d7s"))) << host.status;
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.d7s"));
+    EXPECT_EQ(ReadAll(Path("later.d7s")), GoodFile());
+}
+
+TEST_F(FileCommandsTest, ReadOnlyFileIsRefusedWithItsReason) {
+    WriteAll(Path("ro.d7s"), "old\r\n");
+    fs::permissions(dir / "ro.d7s", fs::perms(0444));
+    fs::create_symlink("ro.d7s", dir / "ro-link.d7s");
+    image.UnsavedChanges = true;
+    for (const char *name : {"ro.d7s", "ro-link.d7s"}) {
+        EXPECT_FALSE(files.SaveFile(Path(name)));
+        EXPECT_EQ(host.status, "Could not open " + Path(name) + ". Permission denied.");
+    }
+    EXPECT_EQ(ReadAll(Path("ro.d7s")), "old\r\n");
+    EXPECT_EQ(fs::status(dir / "ro.d7s").permissions() & fs::perms::all, fs::perms(0444));
+    EXPECT_TRUE(image.UnsavedChanges);
+}
+
+TEST_F(FileCommandsTest, NamesAsLongAsTheSystemAllowsSave) {
+    for (std::size_t length : {246u, 255u}) {
+        const std::string name = std::string(length - 4, 'n') + ".d7s";
+        EXPECT_TRUE(files.SaveFile(Path(name.c_str()))) << length << ": " << host.status;
+        EXPECT_TRUE(fs::exists(dir / name));
+    }
+}
+
+TEST_F(FileCommandsTest, PathsWithLineBreaksShowEscaped) {
+    const std::string path = Path("two\nlines.d7s");
+    host.openAnswers = {path};
+    files.ReadFile1Click();
+    EXPECT_EQ(host.status,
+              "Could not open " + Path("two\\nlines.d7s") + ". No such file or directory.");
+    EXPECT_EQ(DisplayPath(std::string("a\rb\tc\x01") + "d"), "a\\rb\\tc\\x01d");
+}
+
+TEST_F(FileCommandsTest, SaveOverALongerFileLeavesExactlyTheNewLinesAndSaysWhyTextsWereCut) {
     WriteAll(Path("b.d7s"), std::string(100000, 'z'));
     image.Channels.AssignIfChanged(9, kRecord, std::string(120, 'N'), "");
     host.status.clear();
@@ -214,10 +293,74 @@ TEST_F(FileCommandsTest, SaveOverALongerFileLeavesExactlyTheNewLinesAndReportsCu
     const std::string complete = GoodFile();
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'),
               std::count(complete.begin(), complete.end(), '\n'));
-    EXPECT_EQ(host.status,
-              "Saved " + Path("b.d7s") + ", but 1 text was cut to fit a line of 99 characters.");
+    EXPECT_EQ(host.status, "Saved " + Path("b.d7s") +
+                               ", but 1 text was cut to fit a line of 99 characters (the first "
+                               "at line 30).");
     EXPECT_TRUE(files.LoadFile(Path("b.d7s"))) << "a saved file always loads back";
     EXPECT_EQ(image.Channels.At(9).Name, std::string(99, 'N'));
+
+    image.Channels.AssignIfChanged(9, kRecord, "TWO\nLINES", "");
+    image.Channels.AssignIfChanged(10, kRecord, "TAB\tBED", "");
+    image.Channels.AssignIfChanged(11, kRecord, "END\r\n", "");
+    ASSERT_TRUE(files.SaveFile(Path("b.d7s")));
+    EXPECT_EQ(host.status, "Saved " + Path("b.d7s") +
+                               ", but 1 text was cut at a line break and 1 text was cut at a "
+                               "control character (the first at line 30).");
+    ASSERT_TRUE(files.LoadFile(Path("b.d7s"))) << host.status;
+    EXPECT_EQ(image.Channels.At(9).Name, "TWO");
+    EXPECT_EQ(image.Channels.At(10).Name, "TAB");
+    EXPECT_EQ(image.Channels.At(11).Name, "END");
+}
+
+TEST_F(FileCommandsTest, ARecordBuiltWithoutAStepChoiceSavesAndLoadsBack) {
+    page.ChannelStringGridSelectCell(2, 4); // channel 003
+    EditorControls &c = image.Editor.Controls;
+    c.SetRxFreqText(c.FrequencyMaskText("145.5"));
+    c.RxStepComboBox = -1;
+    c.AMFMRadioGroup = -1;
+    ASSERT_TRUE(files.SaveFile(Path("s.d7s"))) << host.status;
+    const auto saved = image.Channels.At(3);
+    EXPECT_EQ(saved.RxRecord, "00145500000,0,0,0,0,0,,09,,09,000000000,0,0");
+
+    RadioImage fresh;
+    MemoryEditorPage freshPage(fresh);
+    FileCommands freshFiles(fresh, freshPage, host);
+    fresh.ResetToDefaults();
+    freshPage.InitialState();
+    freshPage.ChannelStringGridSelectCell(2, 4);
+    ASSERT_TRUE(freshFiles.LoadFile(Path("s.d7s"))) << host.status;
+    EXPECT_EQ(fresh.Channels.At(3), saved);
+    EXPECT_TRUE(fresh.Editor.Editable());
+}
+
+TEST_F(FileCommandsTest, PromptsTakeTheEditorInFirst) {
+    // An edit still in the editor, nothing collected yet: closing asks.
+    EditorControls &c = image.Editor.Controls;
+    c.SetRxFreqText(c.FrequencyMaskText("145.125"));
+    c.MemoryNameEdit = "TYPED";
+    ASSERT_FALSE(image.UnsavedChanges);
+    host.promptAnswers = {FileCommandHost::Answer::Cancel};
+    EXPECT_FALSE(files.MayClose());
+    EXPECT_EQ(host.promptedFor.size(), 1u);
+    EXPECT_EQ(image.Channels.At(0).Name, "TYPED");
+
+    // Load after a load: an edit in the editor brings the prompt too.
+    WriteAll(Path("a.d7s"), GoodFile());
+    ASSERT_TRUE(files.LoadFile(Path("a.d7s")));
+    c.MemoryNameEdit = "AGAIN";
+    host.promptAnswers = {FileCommandHost::Answer::No};
+    host.openAnswers = {std::nullopt};
+    files.ReadFile1Click();
+    EXPECT_EQ(host.promptedFor.size(), 2u);
+
+    // Before reading the radio: Cancel stops it, a save that does not happen stops it too.
+    c.MemoryNameEdit = "RADIO";
+    host.promptAnswers = {FileCommandHost::Answer::Cancel, FileCommandHost::Answer::Yes,
+                          FileCommandHost::Answer::No};
+    host.saveAnswers = {std::nullopt};
+    EXPECT_FALSE(files.OfferToSaveChanges(FileCommands::SaveOccasion::ReadRadio));
+    EXPECT_FALSE(files.OfferToSaveChanges(FileCommands::SaveOccasion::ReadRadio));
+    EXPECT_TRUE(files.OfferToSaveChanges(FileCommands::SaveOccasion::ReadRadio));
 }
 
 TEST_F(FileCommandsTest, PromptBeforeLoadOnlyAfterALoadAndAChange) {

@@ -200,6 +200,20 @@ TEST(MemoryEditorPageTest, ObserverHearsEveryEditorChange) {
     EXPECT_GT(counter.editor, before);
 }
 
+TEST(MemoryEditorPageTest, AChannelThatCannotBeShownLocksOnlyTheChannelsTab) {
+    Page p;
+    p.image.Channels.AssignIfChanged(4, "00145125000,Q,0,0,0,1,,09,,12,000000000,0,0", "BAD", "");
+    p.page.ChannelStringGridSelectCell(2, 5);
+    EXPECT_FALSE(p.image.Editor.Editable());
+    p.page.TabSet1Change(EditorPanelState::DtmfTab);
+    EXPECT_TRUE(p.image.Editor.Editable());
+    p.page.TabSet1Change(EditorPanelState::ChannelsTab);
+    EXPECT_FALSE(p.image.Editor.Editable()) << "back on the channel, it is locked again";
+    p.page.ClearButtonClick();
+    EXPECT_TRUE(p.image.Editor.Editable());
+    EXPECT_TRUE(IsEmptyRecord(p.image.Channels.At(4).RxRecord));
+}
+
 TEST(MemoryEditorPageTest, VfoTabShowsTheGridRowAndEnablesPowerOnlyForBandRows) {
     Page p;
     p.page.TabSet1Change(EditorPanelState::VfoTab);

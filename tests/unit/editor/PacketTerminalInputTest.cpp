@@ -20,8 +20,13 @@ struct Case {
 
 std::string Lines(int from, int to) {
     std::string text;
-    for (int i = from; i <= to; ++i)
-        text += "L" + std::to_string(i) + (i < to ? "\n" : "");
+    for (int i = from; i <= to; ++i) {
+        // Appended piece by piece: GCC 12 warns (-Wrestrict) on "L" + a temporary at -O3.
+        text += 'L';
+        text += std::to_string(i);
+        if (i < to)
+            text += '\n';
+    }
     return text;
 }
 

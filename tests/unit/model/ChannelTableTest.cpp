@@ -245,3 +245,59 @@ TEST_F(ChannelTableTest, SaveAndLoadRoundTrip)
     EXPECT_FALSE(other.Channels.ChangeMark(1)); // same text as before: no mark
     EXPECT_EQ(other.Channels.GridText(0), "145.12500-HOME");
 }
+
+TEST_F(ChannelTableTest, ARecordThatCannotBeShownChangesNoOtherEntry)
+{
+    const std::string bad = "00145125000,2,1,0,1,0,,x2,,09,000600000,0,0"; // tone not a number
+    table().AssignIfChanged(3, kHome, "HOME", "");
+    table().AssignIfChanged(4, bad, "BAD", "");
+    table().AssignIfChanged(5, kSplit, "AIR", kSplitTx);
+    for (int i : {3, 4, 5})
+        table().WriteSlot(radio, i, true); // clears the marks
+    image.UnsavedChanges = false;
+
+    // 3 -> 4 (cannot be shown) -> 5 -> 4 -> 3: looking changes nothing anywhere.
+    table().ShowInEditor(3);
+    for (int next : {4, 5, 4, 3}) {
+        table().CollectFromEditor();
+        EXPECT_NO_THROW(table().ShowInEditor(next));
+        EXPECT_EQ(table().CurrentIndex, next);
+        EXPECT_EQ(image.Editor.Editable(), next != 4);
+    }
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(3), (ChannelTable::Slot{kHome, "", "HOME"}));
+    EXPECT_EQ(table().At(4), (ChannelTable::Slot{bad, "", "BAD"}));
+    EXPECT_EQ(table().At(5), (ChannelTable::Slot{kSplit, kSplitTx, "AIR"}));
+    for (int i : {3, 4, 5})
+        EXPECT_FALSE(table().ChangeMark(i)) << i;
+    EXPECT_FALSE(image.UnsavedChanges);
+
+    // Shown, the bad channel leaves an empty editor that is never stored, and says why.
+    table().ShowInEditor(4);
+    EXPECT_NE(image.Editor.NotShownReason.find("Channel 004 cannot be shown"), std::string::npos)
+        << image.Editor.NotShownReason;
+    EXPECT_EQ(image.Editor.Controls.MemoryNameEdit, "");
+    image.Editor.Controls.MemoryNameEdit = "TYPED";
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(4).Name, "BAD");
+
+    // Clearing it is the way out: the slot becomes empty and editable again.
+    image.Editor.Controls.ClearEditor();
+    table().CollectFromEditor(/*storeEmptyAsShown=*/true);
+    EXPECT_TRUE(IsEmptyRecord(table().At(4).RxRecord));
+    EXPECT_TRUE(table().ChangeMark(4));
+    EXPECT_TRUE(image.Editor.Editable());
+}
+
+TEST_F(ChannelTableTest, LongNamesFromTheRadioSurviveBeingLookedAt)
+{
+    const std::string name = "A-NAME-OF-20-LETTERS";
+    table().AssignIfChanged(6, kHome, name, "");
+    table().WriteSlot(radio, 6, true);
+    image.UnsavedChanges = false;
+    table().ShowInEditor(6);
+    EXPECT_EQ(image.Editor.Controls.MemoryNameEdit, name);
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(6).Name, name);
+    EXPECT_FALSE(table().ChangeMark(6));
+}

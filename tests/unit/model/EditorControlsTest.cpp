@@ -194,3 +194,63 @@ TEST(EditorControlsTest, UnreadableFrequenciesFallBack)
     // A record shorter than its mode field: the missing field is a conversion error.
     EXPECT_THROW(e.ShowRecord("00145000000,1,0,0,0,0,,09,,09,000000000", ""), ConversionError);
 }
+
+TEST(EditorControlsTest, ListsWithoutAChoiceStillBuildTheFixedLayout)
+{
+    struct Case {
+        RadioModelId model;
+        int offsetChoice;
+        const char *rx;
+        const char *tx;
+    } cases[] = {
+        {kModelA, 1, "00145000000,0,0,0,0,0,,09,,09,000000000,0,0", ""},
+        {kModelE, 1, "00145000000,3,0,0,0,0,,09,,09,000000000,0,0", ""},
+        {kModelA, 0, "00145000000,0,0,0,0,0,,09,,09,,0,0", "00145000000,0,"},
+    };
+    for (const Case &c : cases) {
+        EditorControls e = EmptyEditor(c.model);
+        e.SetRxFreqText("145.000  ");
+        e.SetTxFreqText("145.000  ");
+        e.SetOffsetChoice(c.offsetChoice);
+        e.RxStepComboBox = e.TxStepComboBox = -1;
+        e.ToneComboBox = e.CTSSComboBox = -1;
+        e.AMFMRadioGroup = -1;
+        EXPECT_EQ(e.BuildRxRecord(), c.rx);
+        EXPECT_EQ(e.BuildTxRecord(), c.tx);
+        EditorControls shown = EmptyEditor(c.model);
+        EXPECT_NO_THROW(shown.ShowRecord(e.BuildRxRecord(), e.BuildTxRecord()));
+    }
+}
+
+TEST(EditorControlsTest, FrequenciesTheFieldsCannotHoldBuildZeros)
+{
+    EditorControls e = EmptyEditor();
+    e.SetRxFreqText("123456.7");
+    e.SetOffsetChoice(2);
+    e.SetOffsetText("-0.60");
+    const std::string record = e.BuildRxRecord();
+    EXPECT_EQ(record.size(), 43u);
+    EXPECT_EQ(record.substr(0, 11), "00000000000");
+    EXPECT_EQ(record.substr(30, 9), "000000000");
+}
+
+TEST(EditorControlsTest, TypingIsLimitedToEightCharactersButLongNamesStayWhole)
+{
+    struct Case {
+        const char *shown;
+        const char *typed;
+        bool taken;
+    } cases[] = {
+        {"", "ABCDEFGH", true},
+        {"ABCDEFGH", "ABCDEFGHI", false},
+        {"TWENTY-CHARACTERS-XY", "TWENTY-CHARACTERS-X", true}, // shortening a long name
+        {"TWENTY-CHARACTERS-XY", "TWENTY-CHARACTERS-XYZ", false},
+        {"TWENTY-CHARACTERS-XY", "TWENTY-CHARACTERS-XZ", true}, // replacing a character
+    };
+    for (const Case &c : cases) {
+        EditorControls e = EmptyEditor();
+        e.MemoryNameEdit = c.shown;
+        EXPECT_EQ(e.EditMemoryName(c.typed), c.taken) << c.typed;
+        EXPECT_EQ(e.MemoryNameEdit, c.taken ? c.typed : c.shown) << c.typed;
+    }
+}

@@ -77,19 +77,24 @@ TEST(RadioImageTest, IncompleteFileChangesNothing)
     }
 }
 
-TEST(RadioImageTest, RecordOfTheShownRowThatCannotBeShownChangesNothing)
+TEST(RadioImageTest, RecordOfTheShownRowThatCannotBeShownLoadsAndIsNotEditable)
 {
+    // Whatever a save wrote loads back: a bad record only keeps the editor off that channel.
+    const std::string bad = "00145125000,x,1,0,1,0,,12,,09,000600000,0,0";
     RadioImage source;
-    source.Channels.AssignIfChanged(0, "00145125000,x,1,0,1,0,,12,,09,000600000,0,0", "BAD", "");
+    source.Channels.AssignIfChanged(0, bad, "BAD", "");
     std::string file = SavedImage(source);
 
     RadioImage image;
     image.ResetToDefaults();
-    image.UnsavedChanges = false;
+    image.Editor.TabSet1 = EditorPanelState::ChannelsTab;
+    image.UnsavedChanges = true;
     StringByteSource bytes(file);
-    EXPECT_THROW(image.LoadAllSections(bytes), ConversionError);
-    EXPECT_EQ(image.Channels.At(0).RxRecord, DefaultRecord);
+    EXPECT_NO_THROW(image.LoadAllSections(bytes));
+    EXPECT_EQ(image.Channels.At(0).RxRecord, bad);
     EXPECT_FALSE(image.UnsavedChanges);
+    EXPECT_FALSE(image.Editor.Editable());
+    EXPECT_EQ(SavedImage(image), file);
 }
 
 std::vector<std::string> Tail(const std::vector<std::string> &names, std::size_t n)
