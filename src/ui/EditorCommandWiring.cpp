@@ -1,5 +1,6 @@
 #include "EditorCommandWiring.h"
 
+#include "ByteText.h"
 #include "EntryMasks.h"
 #include "SpinButton.h"
 
@@ -26,10 +27,6 @@ template <typename T> T *Child(QWidget *parent, const char *name) {
     T *child = parent->findChild<T *>(QString::fromLatin1(name));
     Q_ASSERT(child);
     return child;
-}
-
-std::string Bytes(const QString &text) {
-    return text.toLatin1().toStdString();
 }
 
 } // namespace

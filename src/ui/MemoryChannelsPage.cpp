@@ -1,5 +1,6 @@
 #include "MemoryChannelsPage.h"
 
+#include "ByteText.h"
 #include "EntryMasks.h"
 #include "FrequencyEntryRules.h"
 #include "MemoryListPanels.h"
@@ -25,15 +26,6 @@
 namespace quarn {
 
 namespace {
-
-// The program holds texts as the bytes it shows; the widgets show them as Latin-1.
-QString Show(const std::string &bytes) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string Bytes(const QString &text) {
-    return text.toLatin1().toStdString();
-}
 
 template <typename W> W *Named(W *widget, const char *name) {
     widget->setObjectName(name);

@@ -1,5 +1,6 @@
 #include "MemoryListPanels.h"
 
+#include "ByteText.h"
 #include "EntryMasks.h"
 
 #include <QComboBox>
@@ -10,14 +11,6 @@
 namespace quarn {
 
 namespace {
-
-QString Show(const std::string &bytes) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string Bytes(const QString &text) {
-    return text.toLatin1().toStdString();
-}
 
 template <typename W> W *Child(QWidget *parent, const char *name) {
     W *widget = parent->findChild<W *>(name);

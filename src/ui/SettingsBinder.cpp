@@ -1,5 +1,7 @@
 #include "SettingsBinder.h"
 
+#include "ByteText.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,15 +18,6 @@
 namespace quarn {
 
 namespace {
-
-// Values are the bytes the program holds; the controls show them as Latin-1.
-QString Show(const std::string &bytes) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string Bytes(const QString &text) {
-    return text.toLatin1().toStdString();
-}
 
 bool HasDigit(const QString &text) {
     for (QChar c : text)
