@@ -167,15 +167,11 @@ void CallChannelTable::SaveToFile(SaveFileWriter &writer) {
 }
 
 std::vector<CallChannelTable::UndoEntry> CallChannelTable::UndoEntries() const {
-    std::vector<UndoEntry> entries;
-    for (std::size_t i = 0; i < kEntryCount; ++i)
-        entries.push_back({entries_[i], marks_[i]});
-    return entries;
+    return MarkedEntries(entries_, marks_);
 }
 
 void CallChannelTable::RestoreUndoEntry(std::size_t index, const UndoEntry &entry) {
-    entries_.at(index) = entry.value;
-    marks_.at(index) = entry.mark;
+    RestoreMarkedEntry(entries_, marks_, index, entry);
     UpdateGridRow(static_cast<int>(index));
 }
 

@@ -204,17 +204,12 @@ void ChannelTable::SaveToFile(SaveFileWriter &writer)
 
 std::vector<ChannelTable::UndoEntry> ChannelTable::UndoEntries() const
 {
-    std::vector<UndoEntry> entries;
-    entries.reserve(kSlotCount);
-    for (std::size_t i = 0; i < kSlotCount; ++i)
-        entries.push_back({slots_[i], marks_[i]});
-    return entries;
+    return MarkedEntries(slots_, marks_);
 }
 
 void ChannelTable::RestoreUndoEntry(std::size_t index, const UndoEntry &entry)
 {
-    slots_.at(index) = entry.slot;
-    marks_.at(index) = entry.mark;
+    RestoreMarkedEntry(slots_, marks_, index, entry);
     UpdateGridRow(static_cast<int>(index));
 }
 

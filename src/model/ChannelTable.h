@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageState.h"
+#include "MarkedEntry.h"
 #include "RadioLink.h"
 #include "SaveFileLines.h"
 
@@ -68,11 +69,7 @@ public:
     void SaveToFile(SaveFileWriter &writer);
 
     // The undo history's view of the table: each slot with its change mark, in slot order.
-    struct UndoEntry {
-        Slot slot;
-        bool mark = false;
-        bool operator==(const UndoEntry &) const = default;
-    };
+    using UndoEntry = MarkedEntry<Slot>;
     std::vector<UndoEntry> UndoEntries() const;
     // Puts one slot and its mark back as they were and refreshes its grid row.
     void RestoreUndoEntry(std::size_t index, const UndoEntry &entry);

@@ -224,15 +224,11 @@ void DtmfTable::SaveToFile(SaveFileWriter &writer) {
 }
 
 std::vector<DtmfTable::UndoEntry> DtmfTable::UndoEntries() const {
-    std::vector<UndoEntry> entries;
-    for (std::size_t i = 0; i < kMemoryCount; ++i)
-        entries.push_back({memories_[i], marks_[i]});
-    return entries;
+    return MarkedEntries(memories_, marks_);
 }
 
 void DtmfTable::RestoreUndoEntry(std::size_t index, const UndoEntry &entry) {
-    memories_.at(index) = entry.value;
-    marks_.at(index) = entry.mark;
+    RestoreMarkedEntry(memories_, marks_, index, entry);
     UpdateGridRow(static_cast<int>(index));
 }
 

@@ -224,15 +224,11 @@ void VfoTable::SaveToFile(SaveFileWriter &writer) {
 }
 
 std::vector<VfoTable::UndoEntry> VfoTable::UndoEntries() const {
-    std::vector<UndoEntry> entries;
-    for (std::size_t i = 0; i < kEntryCount; ++i)
-        entries.push_back({entries_[i], marks_[i]});
-    return entries;
+    return MarkedEntries(entries_, marks_);
 }
 
 void VfoTable::RestoreUndoEntry(std::size_t index, const UndoEntry &entry) {
-    entries_.at(index) = entry.value;
-    marks_.at(index) = entry.mark;
+    RestoreMarkedEntry(entries_, marks_, index, entry);
     UpdateGridRow(static_cast<int>(index));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageState.h"
+#include "MarkedEntry.h"
 #include "RadioLink.h"
 #include "SaveFileLines.h"
 
@@ -78,11 +79,7 @@ public:
     int CurrentIndex = -1;
 
     // The undo history's view of the list: each entry with its change mark, in list order.
-    struct UndoEntry {
-        Entry value;
-        bool mark = false;
-        bool operator==(const UndoEntry &) const = default;
-    };
+    using UndoEntry = MarkedEntry<Entry>;
     std::vector<UndoEntry> UndoEntries() const;
     // Puts one entry and its mark back as they were and refreshes its grid row.
     void RestoreUndoEntry(std::size_t index, const UndoEntry &entry);

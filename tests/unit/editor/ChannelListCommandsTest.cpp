@@ -24,7 +24,7 @@ struct Commands : ::testing::Test {
             image.Channels.AssignIfChanged(i, Rx(144000 + i), ChannelTable::ChannelId(i), "");
         auto entries = image.Channels.UndoEntries(); // as read from the radio: no marks
         for (std::size_t i = 0; i < entries.size(); ++i)
-            image.Channels.RestoreUndoEntry(i, {entries[i].slot, false});
+            image.Channels.RestoreUndoEntry(i, {entries[i].value, false});
         image.Channels.ShowInEditor(0);
         image.History.Clear();
         image.UnsavedChanges = false;
