@@ -8,6 +8,8 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
+#include <functional>
+
 namespace quarn {
 
 namespace {
@@ -80,16 +82,16 @@ void MemoryListPanels::Connect() {
             [&controls](int index) { controls.PowerComboBox = index; });
 
     // A click or a key that moves a grid's current row moves the editor.
-    auto follow = [this](QTableWidget *grid, void (MemoryEditorPage::*select)(int, int)) {
+    auto follow = [this](QTableWidget *grid, std::function<void(int, int)> select) {
         connect(grid, &QTableWidget::currentCellChanged, this,
-                [this, select](int row, int column, int previousRow, int) {
+                [select = std::move(select)](int row, int column, int previousRow, int) {
                     if (row >= 0 && row != previousRow)
-                        (page_.*select)(column, row + 1);
+                        select(column, row + 1);
                 });
     };
-    follow(vfoGrid_, &MemoryEditorPage::VFOStringGridSelectCell);
-    follow(callGrid_, &MemoryEditorPage::CallStringGridSelectCell);
-    follow(dtmfGrid_, &MemoryEditorPage::DTMFStringGridSelectCell);
+    follow(vfoGrid_, [this](int column, int row) { page_.VFOStringGridSelectCell(column, row); });
+    follow(callGrid_, [this](int column, int row) { page_.CallStringGridSelectCell(column, row); });
+    follow(dtmfGrid_, [this](int column, int row) { page_.DTMFStringGridSelectCell(column, row); });
 }
 
 void MemoryListPanels::MirrorVfoRow(int index) {
