@@ -176,8 +176,9 @@ std::string ChirpColumns::FormatScaled(std::int64_t value, int decimals) {
     std::string text = std::to_string(value / scale);
     if (decimals > 0) {
         std::string fraction = std::to_string(value % scale);
-        text +=
-            "." + std::string(static_cast<std::size_t>(decimals) - fraction.size(), '0') + fraction;
+        text += '.';
+        text.append(static_cast<std::size_t>(decimals) - fraction.size(), '0');
+        text += fraction;
     }
     return text;
 }

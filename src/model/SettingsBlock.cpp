@@ -289,7 +289,7 @@ std::optional<std::string> SettingsBlock::Encode(int row) {
     }
     case Conversion::Dual:
         // Sent by the transfer's closing "DL" command.
-        state_.SavedDlSetting = v.Number ? "1" : "0";
+        state_.SavedDlSetting.assign(1, v.Number ? '1' : '0');
         return std::string();
     }
     return std::nullopt;

@@ -108,7 +108,7 @@ void FillLists(RadioState &state) {
     const std::array<std::pair<const char *, const char *>, 4> dtmf = {
         {{"0123456789", "HOME"}, {"*#ABCD", "CLUB"}, {"555", ""}, {"9D", "NET"}}};
     for (std::size_t i = 0; i < dtmf.size(); ++i) {
-        const std::string n = "0" + std::to_string(i);
+        const std::string n = std::string(1, '0').append(std::to_string(i));
         Require(state.Set("DM " + n, dtmf[i].first));
         Require(state.Set("DMN " + n, dtmf[i].second));
     }

@@ -147,7 +147,7 @@ TEST_F(ChannelListOperationsTest, SortByFreqPutsEmptySlotsFirstAndMarksMovedSlot
         if (khz[i] == 0)
             image.Channels.AssignIfChanged(i, std::string(DefaultRecord), "", "");
         else
-            Fill(i, khz[i], "n" + std::to_string(i));
+            Fill(i, khz[i], std::string(1, 'n').append(std::to_string(i)));
     }
     Fill(10, 1, "keep");
     Settle();

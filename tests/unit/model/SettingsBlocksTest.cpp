@@ -133,7 +133,7 @@ TEST(SettingsBlocksTest, ChangedOnlyUploadAfterADownloadSendsNothingButSteps) {
         ScriptedRadio radio; // answers "N" to everything
         image.Download(radio);
         ScriptedRadio second;
-        image.SavedDlSetting = "0";
+        image.SavedDlSetting.assign(1, '0');
         image.Upload(second, false);
         EXPECT_TRUE(second.Sent().empty()) << int(model);
         EXPECT_EQ(second.Steps, model == kModelA ? 41 : 40);
