@@ -85,8 +85,9 @@ TEST_F(ComThreadPtyTest, GapInReplySplitsPackets) {
     com.ComInit();
     ASSERT_TRUE(com.PortOk()) << com.PortError();
     pty.Write("TH-D");
-    // The pause is what is under test: it is well over the 11 ms gap that ends a read.
-    std::this_thread::sleep_for(50ms);
+    // The first piece comes as a packet of its own once the line has been quiet for the gap
+    // that ends a read; only then does the rest of the reply follow.
+    ASSERT_TRUE(WaitForPackets(1));
     pty.Write("7\r");
 
     ASSERT_TRUE(WaitForPackets(2));
