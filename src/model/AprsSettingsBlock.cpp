@@ -4,18 +4,6 @@ namespace quarn {
 
 namespace {
 
-SettingRow Index(const char *caption, const char *query, int start, const char *write,
-                 SettingField field) {
-    return {.Caption = caption,
-            .Convert = Conversion::Index,
-            .Fields = {std::move(field)},
-            .Query = query,
-            .Start = start,
-            .Length = 1,
-            .OnN = "0",
-            .Write = write};
-}
-
 SettingRow Text(const char *caption, const char *query, int start, int length, const char *onN,
                 const char *write, TextRule send, SettingField field) {
     return {.Caption = caption,
@@ -44,7 +32,7 @@ std::vector<SettingRow> Rows() {
     return {
         Text("My Call", "MYC", 5, 10, "NOCALL", "MYC ", {.Trim = true, .IfEmpty = "NOCALL"},
              TextField("MyCallEdit", "My Call", 0, "NOCALL", {.Trim = true, .IfEmpty = "NOCALL"})),
-        Index("GPS", "GU", 4, "GU ", GroupField("GPSRadioGroup", "GPS", {"None", "NMEA"}, 2, 0)),
+        IndexRow("GPS", "GU", 4, "GU ", GroupField("GPSRadioGroup", "GPS", {"None", "NMEA"}, 2, 0)),
         {.Caption = "My Position",
          .Convert = Conversion::Position,
          .Fields = {TextField("LatDegEdit", "Latitude", 0, "", {}, false), minutes,
@@ -56,11 +44,11 @@ std::vector<SettingRow> Rows() {
          .Length = 17,
          .OnN = "00000000000000000",
          .Write = "MP "},
-        Index("Position Comment", "POSC", 6, "POSC ",
-              ListField("PositionCommentComboBox", "Position Comment",
-                        {"Off Duty", "En Route", "In Service", "Returning", "Committed", "Special",
-                         "Priority", "Emergency"},
-                        -1, false)),
+        IndexRow("Position Comment", "POSC", 6, "POSC ",
+                 ListField("PositionCommentComboBox", "Position Comment",
+                           {"Off Duty", "En Route", "In Service", "Returning", "Committed",
+                            "Special", "Priority", "Emergency"},
+                           -1, false)),
         {.Caption = "Icon",
          .Convert = Conversion::Icon,
          .Fields =
@@ -78,12 +66,12 @@ std::vector<SettingRow> Rows() {
          .Write = "ICO "},
         Text("Status Text", "STAT", 6, 100, "", "STAT ", {.Trim = true, .IfEmpty = " "},
              TextField("StatusTextEdit", "Status Text", 0, "", {}, false)),
-        Index("TX Interval", "TXI", 5, "TXI ",
-              ListField("TXIntervalComboBox", "TX Interval",
-                        {".5 min", "1 min", "2 min", "5 min", "10 min", "20 min", "30 min"}, 3)),
+        IndexRow("TX Interval", "TXI", 5, "TXI ",
+                 ListField("TXIntervalComboBox", "TX Interval",
+                           {".5 min", "1 min", "2 min", "5 min", "10 min", "20 min", "30 min"}, 3)),
         Text("Packet Path", "PP", 4, 100, "", "PP ", {},
              TextField("PacketPathEdit", "Packet Path", 0, "RELAY,WIDE", {}, false)),
-        Index(
+        IndexRow(
             "Beacon Method", "DTX", 5, "DTX ",
             GroupField("BeaconMethodRadioGroup", "Beacon Method", {"Manual", "PTT", "Auto"}, 3, 0)),
         Text("UNPROTOCOL", "UPR", 5, 100, "", "UPR ", {.Trim = true, .IfEmpty = "APK001"},
@@ -97,8 +85,8 @@ std::vector<SettingRow> Rows() {
          .OnN = "0000",
          .Write = "ARL ",
          .Width = 4},
-        Index("Unit", "UNIT", 6, "UNIT ",
-              GroupField("UnitRadioGroup", "Unit", {"Miles/\u00b0F", "Km/\u00b0C"}, 2, 0)),
+        IndexRow("Unit", "UNIT", 6, "UNIT ",
+                 GroupField("UnitRadioGroup", "Unit", {"Miles/\u00b0F", "Km/\u00b0C"}, 2, 0)),
     };
 }
 

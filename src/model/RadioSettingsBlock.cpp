@@ -16,18 +16,6 @@ SettingRow Flag(const char *caption, const char *query, int start, const char *w
             .Write = write};
 }
 
-SettingRow Index(const char *caption, const char *query, int start, const char *write,
-                 SettingField field) {
-    return {.Caption = caption,
-            .Convert = Conversion::Index,
-            .Fields = {std::move(field)},
-            .Query = query,
-            .Start = start,
-            .Length = 1,
-            .OnN = "0",
-            .Write = write};
-}
-
 SettingRow Extra(const char *caption, const char *query, int start, const char *write,
                  const char *control) {
     return {.Caption = caption,
@@ -43,7 +31,7 @@ SettingRow Extra(const char *caption, const char *query, int start, const char *
 
 std::vector<SettingRow> Rows() {
     return {
-        Index("Band", "BC", 4, "BC ", GroupField("BandRadioGroup", "Band", {"A", "B"}, 2, 0)),
+        IndexRow("Band", "BC", 4, "BC ", GroupField("BandRadioGroup", "Band", {"A", "B"}, 2, 0)),
         {.Caption = "Dual",
          .Convert = Conversion::Dual,
          .Fields = {CheckField("DualCheckBox", "Dual", 1)}},
@@ -53,8 +41,8 @@ std::vector<SettingRow> Rows() {
         Flag("Lock", "LK", 4, "LK ", "LockCheckBox", 0),
         Flag("Lamp", "LMP", 5, "LMP ", "LampCheckBox", 0),
         Flag("Beat Shift", "NSFT", 6, "NSFT ", "BeatShiftCheckBox", 0),
-        Index("Beep", "BEP", 5, "BEP ",
-              GroupField("BeepRadioGroup", "Beep", {"Off", "Key", "Key + Data", "All"}, 4, 3)),
+        IndexRow("Beep", "BEP", 5, "BEP ",
+                 GroupField("BeepRadioGroup", "Beep", {"Off", "Key", "Key + Data", "All"}, 4, 3)),
         {.Caption = "Power On Message",
          .Convert = Conversion::Text,
          .Fields = {TextField("PowerOnMessageEdit", "Power On Message", 0, "Hello!!")},
@@ -72,22 +60,22 @@ std::vector<SettingRow> Rows() {
          .OnN = "00",
          .Write = "CNT ",
          .Width = 2},
-        Index("Scan resume", "SCR", 5, "SCR ",
-              GroupField("ScanRadioGroup", "Scan resume", {"Time", "Carrier", "Seek"}, 3, 0)),
-        Index("Battery Saver", "SV", 4, "SV ",
-              ListField("BatterySaverComboBox", "Battery Saver",
-                        {"Off", "0.2sec", "0.4sec", "0.6sec", "0.8sec", "1.0sec", "2.0sec",
-                         "3.0sec", "4.0sec", "5.0sec"},
-                        5)),
-        Index("APO", "APO", 5, "APO ",
-              ListField("APOComboBox", "APO", {"Off", "30min", "60min"}, 1)),
+        IndexRow("Scan resume", "SCR", 5, "SCR ",
+                 GroupField("ScanRadioGroup", "Scan resume", {"Time", "Carrier", "Seek"}, 3, 0)),
+        IndexRow("Battery Saver", "SV", 4, "SV ",
+                 ListField("BatterySaverComboBox", "Battery Saver",
+                           {"Off", "0.2sec", "0.4sec", "0.6sec", "0.8sec", "1.0sec", "2.0sec",
+                            "3.0sec", "4.0sec", "5.0sec"},
+                           5)),
+        IndexRow("APO", "APO", 5, "APO ",
+                 ListField("APOComboBox", "APO", {"Off", "30min", "60min"}, 1)),
         Flag("Tune Enable", "ELK", 5, "ELK ", "TuneEnableCheckBox", 0),
         Flag("TX Inhibit", "TXS", 5, "TXS ", "TXInhibitCheckBox", 0),
         Flag("Auto Offset", "ARO", 5, "ARO ", "AutoOffsetCheckBox", 1),
         Flag("VHF AIP", "AIP", 5, "AIP ", "AIPCheckBox", 0),
-        Index("Data Band", "DTB", 5, "DTB ",
-              GroupField("DataBandRadioGroup", "Data Band", {"Band A", "Band B"}, 1, 0)),
-        Index(
+        IndexRow("Data Band", "DTB", 5, "DTB ",
+                 GroupField("DataBandRadioGroup", "Data Band", {"Band A", "Band B"}, 1, 0)),
+        IndexRow(
             "DCD Sense", "DS", 4, "DS ",
             GroupField("DCDSenseRadioGroup", "DCD Sense", {"Both bands", "Data band only"}, 1, 1)),
         Extra("Tone Hold, 1750 Hz", "TH", 4, "TH ", "Tone1750CheckBox"),

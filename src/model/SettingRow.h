@@ -3,6 +3,7 @@
 #include "RadioModel.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quarn {
@@ -134,6 +135,19 @@ inline SettingField SpinField(std::string control, std::string caption, int min,
                    .Line = LineKind::Number};
     f.DefaultNumber = value;
     return f;
+}
+
+// A one-digit index setting whose "N" reply reads as the first choice.
+inline SettingRow IndexRow(const char *caption, const char *query, int start, const char *write,
+                           SettingField field) {
+    return {.Caption = caption,
+            .Convert = Conversion::Index,
+            .Fields = {std::move(field)},
+            .Query = query,
+            .Start = start,
+            .Length = 1,
+            .OnN = "0",
+            .Write = write};
 }
 
 } // namespace quarn
