@@ -1,8 +1,11 @@
 #include "QuarnCtl.h"
 
+#include "BackupSettings.h"
 #include "ChannelCsv.h"
 #include "ChannelCsvCommands.h"
 #include "CsvTable.h"
+#include "ImageBackup.h"
+#include "ImageCompare.h"
 #include "ImageFile.h"
 #include "RadioImage.h"
 #include "RadioSession.h"
@@ -10,6 +13,8 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <pthread.h>
 #include <thread>
@@ -127,10 +132,19 @@ int QuarnCtl::Run(int argc, const char *const *argv) {
     CLI::App *check = app.add_subcommand("check", "Check that a .d7s file loads completely");
     check->add_option("FILE", input, "The .d7s file")->required();
 
+    std::string older, newer;
+    CLI::App *diff = app.add_subcommand(
+        "diff", "Show what differs between two .d7s files; exit 0 same, 1 different, 2 trouble");
+    diff->add_option("OLD", older, "The older .d7s file")->required();
+    diff->add_option("NEW", newer, "The newer .d7s file")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
-        return app.exit(e);
+        const int code = app.exit(e);
+        // diff's trouble is 2, as with diff itself; its help is no trouble.
+        const bool diffCommand = argc > 1 && std::strcmp(argv[1], "diff") == 0;
+        return diffCommand && code != 0 ? 2 : code;
     }
 
     if (read->parsed())
@@ -141,6 +155,8 @@ int QuarnCtl::Run(int argc, const char *const *argv) {
         return ExportCsv(input, output);
     if (importCsv->parsed())
         return ImportCsv(csv, base, model, output);
+    if (diff->parsed())
+        return Diff(older, newer);
     return Check(input);
 }
 
@@ -157,9 +173,17 @@ int QuarnCtl::Read(const std::string &port, const std::string &model, const std:
     watcher.reset();
     if (!failure.empty())
         return Fail(failure + " Nothing was written to " + output + ".");
-    if (std::string error = ImageFile::Save(output, image); !error.empty())
+    // The backup comes first, so that the read is kept even when the output cannot be written;
+    // a backup that fails only says so.
+    const BackupResult backup =
+        BackUpImage(image, BackupSettings::Folder(), BackupSettings::Count(), std::time(nullptr));
+    std::FILE *backupStream = backup.Result == BackupResult::Outcome::Failed ? err_ : out_;
+    if (std::string error = ImageFile::Save(output, image); !error.empty()) {
+        std::fprintf(backupStream, "%s\n", BackupReport(backup).c_str());
         return Fail(error);
+    }
     std::fprintf(out_, "Read the radio into %s.\n", output.c_str());
+    std::fprintf(backupStream, "%s\n", BackupReport(backup).c_str());
     return 0;
 }
 
@@ -226,6 +250,18 @@ int QuarnCtl::ImportCsv(const std::string &csv, const std::string &base, const s
     std::fprintf(out_, "Imported %s: %s Written to %s.\n", csv.c_str(), plan.Summary().c_str(),
                  output.c_str());
     return 0;
+}
+
+int QuarnCtl::Diff(const std::string &older, const std::string &newer) {
+    RadioImage a, b;
+    for (auto [path, image] : {std::pair{&older, &a}, std::pair{&newer, &b}})
+        if (std::string error = ImageFile::Load(*path, *image); !error.empty()) {
+            Fail(error);
+            return 2;
+        }
+    const ImageDifferences differences = CompareImages(a, b);
+    std::fputs(differences.Text().c_str(), out_);
+    return differences.Same() ? 0 : 1;
 }
 
 int QuarnCtl::Check(const std::string &input) {

@@ -9,7 +9,9 @@ namespace quarn {
 // quarnctl: the radio transfers and the file tools of the window on the command line, over
 // the same headless core. Parses the arguments, runs one command and gives the exit code:
 // 0 when it succeeded, 1 when it failed (the reason on the error stream), and CLI11's own
-// non-zero code for a usage error. An output file is written completely or not at all.
+// non-zero code for a usage error; diff exits as diff does (0 same, 1 different, 2 trouble).
+// An output file is written completely or not at all. Every completed read is also kept in
+// the backup folder the window uses.
 class QuarnCtl {
 public:
     QuarnCtl(std::FILE *out, std::FILE *err) : out_(out), err_(err) {}
@@ -24,6 +26,8 @@ private:
     int ImportCsv(const std::string &csv, const std::string &base, const std::string &model,
                   const std::string &output);
     int Check(const std::string &input);
+    // Exits as diff does: 0 same image, 1 different, 2 trouble.
+    int Diff(const std::string &older, const std::string &newer);
 
     int Fail(const std::string &message);
 

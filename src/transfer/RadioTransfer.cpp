@@ -24,15 +24,15 @@ RadioTransfer::RadioTransfer(RadioImage &image, CommandExchange &exchange,
                              TransferProgress &progress, StatusLine &status)
     : image_(image), exchange_(exchange), progress_(progress), status_(status) {}
 
-std::string RadioTransfer::OverwriteAllQuestion(ImageOrigin origin) {
+std::string RadioTransfer::OverwriteAllQuestion(ImageOrigin origin, const std::string &note) {
     const std::string why = origin == ImageOrigin::PartialDownload
                                 ? "The last Read radio stopped before it was complete, so the "
                                   "channels it did not reach are empty here."
                                 : "Nothing has been read from the radio or loaded from a file, "
                                   "so the channels shown here are empty.";
     return why + "\n\nWrite radio, All will overwrite every channel of the radio with what this "
-                 "window shows, and erase the radio's channels that are empty here.\n\n"
-                 "Overwrite the radio?";
+                 "window shows, and erase the radio's channels that are empty here.\n\n" +
+           (note.empty() ? std::string() : note + "\n\n") + "Overwrite the radio?";
 }
 
 void RadioTransfer::CheckRadioIdentity() {
@@ -148,9 +148,11 @@ void RadioTransfer::DownloadFromRadio() {
             image_.Origin = ImageOrigin::PartialDownload;
         throw;
     }
-    if (finished)
+    if (finished) {
         image_.Origin = ImageOrigin::Downloaded;
-    else if (!wasComplete)
+        if (DownloadCompleted)
+            DownloadCompleted();
+    } else if (!wasComplete)
         image_.Origin = ImageOrigin::PartialDownload;
 }
 

@@ -26,8 +26,13 @@ public:
     // or a download that stopped early): true writes anyway. Without it such a write is refused.
     std::function<bool(ImageOrigin origin)> ConfirmOverwriteAll;
 
-    // The question ConfirmOverwriteAll asks, in plain words.
-    static std::string OverwriteAllQuestion(ImageOrigin origin);
+    // The question ConfirmOverwriteAll asks, in plain words; a note (what the write changes
+    // against the newest backup) stands as its own paragraph before the question itself.
+    static std::string OverwriteAllQuestion(ImageOrigin origin, const std::string &note = {});
+
+    // Called when a download has read every section, after the transfer's frame has ended:
+    // the window keeps the image as a backup here.
+    std::function<void()> DownloadCompleted;
 
     // Raises the failure text "Mode" unless the radio names itself TH-D7, with "TC 1" tried once.
     void CheckRadioIdentity();

@@ -2,6 +2,9 @@
 
 #include "AboutDialog.h"
 #include "AprsSettingsPage.h"
+#include "BackupDialog.h"
+#include "CompareWindow.h"
+#include "ImageBackup.h"
 #include "ChangedDialog.h"
 #include "EditorCommandWiring.h"
 #include "HelpWindow.h"
@@ -14,6 +17,9 @@
 #include "RadioSettingsPage.h"
 #include "SstvSettingsPage.h"
 
+#include <algorithm>
+#include <ctime>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -25,6 +31,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -97,7 +104,13 @@ TMainForm::TMainForm(QWidget *parent)
     transfer_ = std::make_unique<RadioTransfer>(image_, *exchange_, *progress_, statusLine_);
     transfer_->SwitchToFirstTab = [this] { page_.SwitchToFirstTab(); };
     transfer_->ConfirmOverwriteAll = [this](ImageOrigin origin) {
-        return AskOverwriteRadio(RadioTransfer::OverwriteAllQuestion(origin));
+        return AskOverwriteRadio(
+            RadioTransfer::OverwriteAllQuestion(origin, WriteAllNote(image_, BackupFolder())));
+    };
+    // Every completed read is kept; a backup that cannot be written only says so.
+    transfer_->DownloadCompleted = [this] {
+        statusLine_.SetText(
+            BackupReport(BackUpImage(image_, BackupFolder(), BackupCount(), std::time(nullptr))));
     };
     files_ = std::make_unique<FileCommands>(image_, page_, *this);
     csv_ = std::make_unique<ChannelCsvCommands>(image_, *this);
@@ -162,6 +175,10 @@ void TMainForm::BuildMenus() {
     importCsv1_ = AddAction(files, tr("Import channels (CSV)\u2026"), "ImportCsv1");
     connect(exportCsv1_, &QAction::triggered, this, &TMainForm::ExportCsv1Click);
     connect(importCsv1_, &QAction::triggered, this, &TMainForm::ImportCsv1Click);
+    openBackup1_ = AddAction(files, tr("Open backup..."), "OpenBackup1");
+    compareFile1_ = AddAction(files, tr("Compare with file..."), "CompareFile1");
+    connect(openBackup1_, &QAction::triggered, this, &TMainForm::OpenBackup1Click);
+    connect(compareFile1_, &QAction::triggered, this, &TMainForm::CompareFile1Click);
     files->addSeparator();
     QAction *exit = AddAction(files, tr("e&Xit"), "eXit1");
     connect(readFile1_, &QAction::triggered, this, &TMainForm::ReadFile1Click);
@@ -393,6 +410,60 @@ void TMainForm::ShowImportSummary(const std::string &summary,
     dialog.exec();
 }
 
+std::string TMainForm::BackupFolder() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (data.isEmpty())
+        return {};
+    return QFile::encodeName(data + "/backups").toStdString();
+}
+
+int TMainForm::BackupCount() {
+    bool ok = false;
+    const int count = Settings().value("Settings/BackupCount", kDefaultBackupCount).toInt(&ok);
+    return ok ? std::max(count, 1) : kDefaultBackupCount;
+}
+
+TBackupDialog *TMainForm::BackupDialog() {
+    if (!backupDialog_)
+        backupDialog_ = new TBackupDialog(this);
+    return backupDialog_;
+}
+
+TCompareWindow *TMainForm::CompareWindow() {
+    if (!compareWindow_)
+        compareWindow_ = new TCompareWindow(this);
+    return compareWindow_;
+}
+
+void TMainForm::OpenBackup1Click() {
+    if (TransferRunning())
+        return;
+    statusLine_.SetText("");
+    // As Load: the question about unsaved changes first, then the choice, then the load.
+    files_->OfferToSaveChanges(FileCommands::SaveOccasion::Load);
+    if (auto path = BackupDialog()->Choose(BackupFolder()))
+        files_->LoadFile(*path);
+}
+
+void TMainForm::CompareFile1Click() {
+    if (TransferRunning())
+        return;
+    QFileDialog dialog(this, tr("Compare with file"));
+    dialog.setObjectName("CompareDialog1");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(tr("TH-D7 Save files (*.d7s)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    CompareWith(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
+}
+
+void TMainForm::CompareWith(const std::string &path) {
+    // What is still in the editor is part of the window's image.
+    page_.CollectFromEditor();
+    CompareWindow()->Compare(path, image_);
+}
+
 void TMainForm::eXit1Click() {
     close();
 }
@@ -439,8 +510,9 @@ void TMainForm::RunTransfer(const std::function<void()> &procedure) {
 
 void TMainForm::UpdateCommandStates() {
     const bool idle = !TransferRunning();
-    for (QAction *a : {readFile1_, writeFile1_, exportCsv1_, importCsv1_, readRadio1_, writeRadio1_, all1_, changedOnly1_,
-                       comPort1_, chooseDevice1_, model1_, a1_, e1_})
+    for (QAction *a : {readFile1_, writeFile1_, exportCsv1_, importCsv1_, openBackup1_,
+                       compareFile1_, readRadio1_, writeRadio1_, all1_, changedOnly1_, comPort1_,
+                       chooseDevice1_, model1_, a1_, e1_})
         a->setEnabled(idle);
     for (QAction *a : comItems_)
         a->setEnabled(idle);

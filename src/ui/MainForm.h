@@ -30,6 +30,8 @@ class RadioSettingsPage;
 class SstvSettingsPage;
 class PacketTerminalPage;
 class TAboutDialog;
+class TBackupDialog;
+class TCompareWindow;
 class TChangedDialog;
 class THelpWindow;
 class TProgressDialog;
@@ -62,6 +64,15 @@ public:
     // Files, "Export channels (CSV)…" and "Import channels (CSV)…".
     void ExportCsv1Click();
     void ImportCsv1Click();
+    // Files, "Open backup..." and "Compare with file...".
+    void OpenBackup1Click();
+    void CompareFile1Click();
+    // Shows the compare of the window's image with the file.
+    void CompareWith(const std::string &path);
+
+    // Where every completed read is kept, and how many backups stay (Settings/BackupCount).
+    static std::string BackupFolder();
+    static int BackupCount();
 
     void SelectComPort(unsigned port, bool closeFirst);
     void SelectModel(int model);
@@ -81,6 +92,8 @@ public:
     const TComThread &ComPort() const { return comThread1_; }
     TProgressDialog *ProgressWindow() const { return progressDialog_; }
     TPortDialog *PortDialog();
+    TBackupDialog *BackupDialog();
+    TCompareWindow *CompareWindow();
     THelpWindow *HelpWindow() const { return helpWindow_; }
     bool TransferRunning() const { return transferDepth_ > 0; }
     QTimer &Timer1() { return timer1_.Timer(); }
@@ -148,6 +161,8 @@ private:
     TAboutDialog *aboutDialog_ = nullptr;
     THelpWindow *helpWindow_ = nullptr;
     TPortDialog *portDialog_ = nullptr;
+    TBackupDialog *backupDialog_ = nullptr;
+    TCompareWindow *compareWindow_ = nullptr;
 
     QAction *readFile1_ = nullptr;
     QAction *writeFile1_ = nullptr;
@@ -172,6 +187,8 @@ private:
     ChannelCsvHost *csvDialogs_ = nullptr;
     QAction *exportCsv1_ = nullptr;
     QAction *importCsv1_ = nullptr;
+    QAction *openBackup1_ = nullptr;
+    QAction *compareFile1_ = nullptr;
     int transferDepth_ = 0;
     bool closeRequested_ = false;
     bool sized_ = false;

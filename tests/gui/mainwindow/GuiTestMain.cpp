@@ -9,13 +9,15 @@
 #include <filesystem>
 #include <string>
 
-// The window tests' own entry: one application object for all tests, settings in a private
-// folder so the user's settings are never touched, and the point as decimal separator.
+// The window tests' own entry: one application object for all tests, settings and backups in a
+// private folder so the user's files are never touched, and the point as decimal separator.
 int main(int argc, char **argv) {
     std::string config = (std::filesystem::temp_directory_path() / "quarn-gui-XXXXXX").string();
     if (!::mkdtemp(config.data()))
         return 2;
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // Backups of the tests' reads go there too, never into the user's data folder.
+    ::setenv("XDG_DATA_HOME", (config + "/data").c_str(), 1);
     QLocale::setDefault(QLocale::c());
 
     quarn::QuarnApplication app(argc, argv);

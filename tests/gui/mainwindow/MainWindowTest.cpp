@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "BackupFiles.h"
 #include "HelpWindow.h"
 #include "ProgressDialog.h"
 #include "RadioSimProcess.h"
@@ -24,6 +25,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace quarn;
 using namespace quarn::test;
@@ -237,6 +240,7 @@ TEST_F(MainWindowTest, ReadRadioFillsTheGridAndChangedOnlyWritesTheEditedChannel
 
 // Neither a read nor a write-all loses what the user has without asking first.
 TEST_F(MainWindowTest, ReadRadioAsksAboutEditsAndWriteAllAsksBeforeErasingTheRadio) {
+    std::filesystem::remove_all(TMainForm::BackupFolder());
     RadioSimProcess sim({"--unpaced", "--fill", "20"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     EXPECT_EQ(form->Timer1().timerType(), Qt::PreciseTimer);
@@ -258,12 +262,29 @@ TEST_F(MainWindowTest, ReadRadioAsksAboutEditsAndWriteAllAsksBeforeErasingTheRad
     // After a complete read, writing everything asks nothing.
     dialogs.PromptAnswers.push_back(FileCommandHost::Answer::No);
     Find<QAction>(*form, "Readradio1")->trigger();
-    ASSERT_EQ(StatusText(*form), "");
+    // The read is kept as a backup, and the status bar says where.
+    const auto backups = ListBackups(TMainForm::BackupFolder());
+    ASSERT_EQ(backups.size(), 1u);
+    ASSERT_EQ(StatusText(*form), QString::fromStdString("Backup kept in " + backups[0].Path + "."));
     EXPECT_EQ(Find<QLineEdit>(*form, "MemoryNameEdit")->text(), "HOME");
     Find<QAction>(*form, "All1")->trigger();
     EXPECT_EQ(StatusText(*form), "");
     EXPECT_EQ(dialogs.OverwriteQuestions.size(), 1u);
     EXPECT_EQ(sim.LogLines().back(), "DL 0");
+
+    // From start-up values again, the question also counts what the write changes against the
+    // read just kept.
+    form->Image().ResetToDefaults();
+    const std::size_t sent = sim.LogLines().size();
+    Find<QAction>(*form, "All1")->trigger();
+    ASSERT_EQ(dialogs.OverwriteQuestions.size(), 2u);
+    EXPECT_NE(dialogs.OverwriteQuestions[1].find("Against the newest backup of this model, read " +
+                                                 backups[0].Name.Date + " " +
+                                                 backups[0].Name.Time +
+                                                 ", the write changes 20 channels and "),
+              std::string::npos)
+        << dialogs.OverwriteQuestions[1];
+    EXPECT_EQ(sim.LogLines().size(), sent) << "No writes nothing";
 }
 
 TEST_F(MainWindowTest, CancelStopsATransferAndClosingDuringOneClosesAfterIt) {

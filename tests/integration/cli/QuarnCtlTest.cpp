@@ -1,3 +1,4 @@
+#include "BackupFiles.h"
 #include "ChannelTable.h"
 #include "ImageFile.h"
 #include "MemoryRecord.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +123,30 @@ std::vector<std::string> FolderContents(const std::string &folder) {
 
 const std::vector<std::string> kQuick{"--unpaced", "--turnaround-ms", "0"};
 
+// quarnctl keeps every completed read in the user's data folder and reads the backup count
+// from the user's settings: the tests give it folders of their own.
+class PrivateHome : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ::setenv("XDG_DATA_HOME", (home_.Path() + "/data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home_.Path() + "/config").c_str(), 1);
+    }
+
+private:
+    TempDir home_;
+};
+::testing::Environment *const kPrivateHome =
+    ::testing::AddGlobalTestEnvironment(new PrivateHome);
+
+std::string BackupFolder() {
+    return std::string(std::getenv("XDG_DATA_HOME")) + "/Bovanti/Quarn/backups";
+}
+
+std::vector<std::string> Backups() {
+    return fs::exists(BackupFolder()) ? FolderContents(BackupFolder())
+                                      : std::vector<std::string>{};
+}
+
 std::vector<std::string> SimArgs(std::vector<std::string> extra) {
     extra.insert(extra.end(), kQuick.begin(), kQuick.end());
     return extra;
@@ -135,7 +161,7 @@ TEST(QuarnCtlTest, ReadBacksUpTheRadioAndWriteRestoresIt) {
         const Result read = RunQuarnCtl({"read", "--port", sim.PtyPath(), "-o", backup});
         ASSERT_EQ(read.Code, 0) << read.Err;
         EXPECT_EQ(read.Err, "") << "no progress bar when not on a terminal";
-        EXPECT_EQ(read.Out, "Read the radio into " + backup + ".\n");
+        EXPECT_EQ(read.Out.rfind("Read the radio into " + backup + ".\n", 0), 0u) << read.Out;
         original = DumpedSlots(sim);
     }
     const Result check = RunQuarnCtl({"check", backup});
@@ -146,6 +172,90 @@ TEST(QuarnCtlTest, ReadBacksUpTheRadioAndWriteRestoresIt) {
     const Result write = RunQuarnCtl({"write", "--port", blank.PtyPath(), backup});
     ASSERT_EQ(write.Code, 0) << write.Err;
     EXPECT_EQ(DumpedSlots(blank), original);
+}
+
+TEST(QuarnCtlTest, EveryDistinctReadIsKeptAsABackup) {
+    fs::remove_all(BackupFolder());
+    TempDir dir;
+    const std::string output = dir.File("radio.d7s");
+    {
+        RadioSimProcess sim(SimArgs({"--fill", "10"}));
+        const Result first = RunQuarnCtl({"read", "--port", sim.PtyPath(), "-o", output});
+        ASSERT_EQ(first.Code, 0) << first.Err;
+        ASSERT_EQ(Backups().size(), 1u);
+        const std::string kept = BackupFolder() + "/" + Backups()[0];
+        EXPECT_EQ(first.Out, "Read the radio into " + output + ".\nBackup kept in " + kept + ".\n");
+        EXPECT_EQ(Slurp(kept), Slurp(output));
+        EXPECT_TRUE(ParseBackupFileName(Backups()[0]).has_value()) << Backups()[0];
+        EXPECT_EQ(Backups()[0].substr(19), "_A.d7s");
+
+        const Result again = RunQuarnCtl({"read", "--port", sim.PtyPath(), "-o", output});
+        ASSERT_EQ(again.Code, 0) << again.Err;
+        EXPECT_EQ(again.Out, "Read the radio into " + output + ".\nSame as the newest backup " +
+                                 kept + "; not stored again.\n");
+        EXPECT_EQ(Backups().size(), 1u);
+    }
+    {
+        RadioSimProcess changed(SimArgs({"--fill", "12"}));
+        ASSERT_EQ(RunQuarnCtl({"read", "--port", changed.PtyPath(), "-o", output}).Code, 0);
+        EXPECT_EQ(Backups().size(), 2u);
+    }
+    // A count of one in the settings leaves the newest read alone.
+    fs::create_directories(std::string(std::getenv("XDG_CONFIG_HOME")) + "/Bovanti");
+    const std::string conf = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Bovanti/Quarn.conf";
+    std::ofstream(conf) << "[Positions]\nBackupCount=7\n\n[Settings]\nBackupCount=1\n";
+    {
+        RadioSimProcess third(SimArgs({"--fill", "14"}));
+        ASSERT_EQ(RunQuarnCtl({"read", "--port", third.PtyPath(), "-o", output}).Code, 0);
+    }
+    fs::remove(conf);
+    ASSERT_EQ(Backups().size(), 1u);
+    RadioImage image;
+    ASSERT_EQ(ImageFile::Load(BackupFolder() + "/" + Backups()[0], image), "");
+    EXPECT_FALSE(IsEmptyRecord(image.Channels.At(13).RxRecord)) << "the newest read stays";
+
+    // A backup that cannot be written does not fail the read.
+    const std::string data = std::getenv("XDG_DATA_HOME");
+    std::ofstream(dir.File("data")) << "a file, not a folder";
+    ::setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
+    RadioSimProcess sim(SimArgs({"--fill", "3"}));
+    const Result unkept = RunQuarnCtl({"read", "--port", sim.PtyPath(), "-o", output});
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    EXPECT_EQ(unkept.Code, 0);
+    EXPECT_EQ(unkept.Out, "Read the radio into " + output + ".\n");
+    EXPECT_EQ(unkept.Err.rfind("No backup was kept: cannot create " + dir.File("data"), 0), 0u)
+        << unkept.Err;
+}
+
+TEST(QuarnCtlTest, DiffExitsLikeDiff) {
+    TempDir dir;
+    const std::string older = dir.File("old.d7s"), newer = dir.File("new.d7s");
+    {
+        RadioImage image;
+        image.Channels.AssignIfChanged(12, "00145500000,0,0,0,0,0,,09,,09,000600000,0,0", "RPT",
+                                       "");
+        ASSERT_EQ(ImageFile::Save(older, image), "");
+        image.Channels.AssignIfChanged(12, "00145525000,0,0,0,0,0,,09,,09,000600000,0,0", "RPT2",
+                                       "");
+        ASSERT_EQ(ImageFile::Save(newer, image), "");
+    }
+    const Result same = RunQuarnCtl({"diff", older, older});
+    EXPECT_EQ(same.Code, 0) << same.Err;
+    EXPECT_EQ(same.Out, "No differences: the two images are the same.\n");
+    const Result differ = RunQuarnCtl({"diff", older, newer});
+    EXPECT_EQ(differ.Code, 1) << differ.Err;
+    EXPECT_EQ(differ.Out, "Memory channels: 1 difference\n"
+                          "  Channel 012: 145.500 -> 145.525 MHz, name RPT -> RPT2\n");
+
+    std::ofstream(dir.File("broken.d7s")) << "not a save file\n";
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"diff", older, dir.File("missing.d7s")},
+          std::vector<std::string>{"diff", dir.File("broken.d7s"), newer},
+          std::vector<std::string>{"diff", older}}) {
+        const Result trouble = RunQuarnCtl(args);
+        EXPECT_EQ(trouble.Code, 2) << args.back() << trouble.Err;
+        EXPECT_EQ(trouble.Out, "");
+    }
 }
 
 TEST(QuarnCtlTest, WriteChangedFromSendsOnlyWhatDiffers) {
@@ -266,7 +376,7 @@ TEST(QuarnCtlTest, CsvCommandsConvertAndRefuseMalformedFiles) {
 }
 
 TEST(QuarnCtlTest, EveryCommandHasHelpAndBadUsageFails) {
-    for (const char *command : {"read", "write", "export-csv", "import-csv", "check"}) {
+    for (const char *command : {"read", "write", "export-csv", "import-csv", "check", "diff"}) {
         const Result help = RunQuarnCtl({command, "--help"});
         EXPECT_EQ(help.Code, 0) << command;
         EXPECT_NE(help.Out.find(std::string("quarnctl ") + command), std::string::npos) << help.Out;

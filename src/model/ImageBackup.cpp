@@ -1,0 +1,133 @@
+#include "ImageBackup.h"
+
+#include "ImageCompare.h"
+#include "MemoryRecord.h"
+#include "RadioImage.h"
+#include "SaveFileLines.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace quarn {
+
+char ModelLetter(RadioModelId model) {
+    return model == kModelE ? 'E' : 'A';
+}
+
+std::string ImageBytes(RadioImage &image) {
+    const bool unsaved = image.UnsavedChanges;
+    StringLineSink sink;
+    SaveFileWriter writer(sink);
+    image.SaveAllSections(writer);
+    image.UnsavedChanges = unsaved;
+    return sink.Text();
+}
+
+std::string LoadImageBytes(const std::string &bytes, RadioImage &image) {
+    std::function<void()> store;
+    try {
+        StringByteSource source(bytes);
+        store = image.ParseAllSections(source);
+    } catch (const FileError &e) {
+        return e.Reason().empty() ? "line " + std::to_string(e.LineNumber()) + " cannot be read"
+                                  : e.Reason();
+    } catch (const std::exception &e) {
+        return e.what();
+    }
+    store();
+    return {};
+}
+
+std::string LoadImageFile(const std::string &path, RadioImage &image) {
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return std::strerror(errno);
+    struct stat st {};
+    if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(file);
+        return "not a regular file";
+    }
+    std::string bytes;
+    char chunk[8192];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.append(chunk, n);
+    const bool failed = std::ferror(file);
+    const int err = errno;
+    std::fclose(file);
+    if (failed)
+        return std::strerror(err);
+    return LoadImageBytes(bytes, image);
+}
+
+BackupResult BackUpImage(RadioImage &image, const std::string &folder, int keep, std::time_t now) {
+    if (folder.empty()) {
+        BackupResult result;
+        result.Error = "there is no folder for backups";
+        return result;
+    }
+    std::string bytes;
+    try {
+        bytes = ImageBytes(image);
+    } catch (const std::exception &e) {
+        BackupResult result;
+        result.Error = e.what();
+        return result;
+    }
+    return StoreBackup(folder, bytes, ModelLetter(image.RadioModel), now, keep);
+}
+
+std::string BackupReport(const BackupResult &result) {
+    switch (result.Result) {
+    case BackupResult::Outcome::Kept:
+        return "Backup kept in " + result.Path + ".";
+    case BackupResult::Outcome::Unchanged:
+        return "Same as the newest backup " + result.Path + "; not stored again.";
+    case BackupResult::Outcome::Failed:
+        break;
+    }
+    return "No backup was kept: " + result.Error + ".";
+}
+
+std::string WriteAllNote(const RadioImage &image, const std::string &folder) {
+    if (folder.empty())
+        return {};
+    auto newest = NewestBackup(folder, ModelLetter(image.RadioModel));
+    if (!newest)
+        return {};
+    RadioImage backup;
+    backup.RadioModel = image.RadioModel;
+    backup.ResetToDefaults();
+    if (!LoadImageFile(newest->Path, backup).empty())
+        return {};
+    const ImageDifferences d = CompareImages(backup, image, {.OnlyTransferred = true});
+    auto count = [](int n, const char *one, const char *many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    const std::string against = "Against the newest backup of this model, read " +
+                                newest->Name.Date + " " + newest->Name.Time + ", the write ";
+    if (d.Same())
+        return against + "changes nothing.";
+    return against + "changes " + count(d.ChannelCount(), "channel", "channels") + " and " +
+           count(d.SettingCount(), "setting", "settings") + ".";
+}
+
+std::vector<BackupListing> BackupCatalog(const std::string &folder) {
+    std::vector<BackupListing> listing;
+    for (BackupEntry &entry : ListBackups(folder)) {
+        BackupListing item{std::move(entry), -1};
+        RadioImage image;
+        if (LoadImageFile(item.Entry.Path, image).empty()) {
+            item.ChannelsInUse = 0;
+            for (int i = 0; i < ChannelTable::kSlotCount; ++i)
+                if (!IsEmptyRecord(image.Channels.At(i).RxRecord))
+                    ++item.ChannelsInUse;
+        }
+        listing.push_back(std::move(item));
+    }
+    return listing;
+}
+
+} // namespace quarn

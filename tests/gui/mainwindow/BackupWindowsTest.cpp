@@ -1,0 +1,87 @@
+#include "GuiTestSupport.h"
+
+#include "BackupDialog.h"
+#include "CompareWindow.h"
+#include "ImageBackup.h"
+
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace quarn;
+using namespace quarn::test;
+
+namespace {
+
+const std::string kUsed = "00145500000,0,0,0,0,0,,09,,09,000600000,0,0";
+
+std::time_t At(int day, int hour) {
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+// Keeps an image with the first `used` channels in use as a backup read at the given time.
+std::string KeepBackup(int used, RadioModelId model, std::time_t when) {
+    RadioImage image;
+    image.RadioModel = model;
+    image.ResetToDefaults();
+    for (int i = 0; i < used; ++i)
+        image.Channels.RestoreUndoEntry(static_cast<std::size_t>(i), {{kUsed, "", "B"}, false});
+    const BackupResult result = BackUpImage(image, TMainForm::BackupFolder(), 50, when);
+    EXPECT_EQ(result.Result, BackupResult::Outcome::Kept) << result.Error;
+    return result.Path;
+}
+
+QStringList Row(QTreeWidget *list, int row) {
+    QStringList texts;
+    for (int column = 0; column < list->columnCount(); ++column)
+        texts << list->topLevelItem(row)->text(column);
+    return texts;
+}
+
+} // namespace
+
+TEST(BackupWindowsTest, OpenBackupListsNewestFirstAndLoadsTheChoice) {
+    std::filesystem::remove_all(TMainForm::BackupFolder());
+    const std::string oldest = KeepBackup(3, kModelA, At(14, 9));
+    KeepBackup(7, kModelE, At(15, 18));
+    KeepBackup(1, kModelA, At(15, 8));
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+
+    TBackupDialog *dialog = form->BackupDialog();
+    auto *list = dialog->findChild<QTreeWidget *>("BackupList");
+    ASSERT_NE(list, nullptr);
+    // Choose the oldest as soon as the dialog runs.
+    QTimer::singleShot(0, dialog, [&] {
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        EXPECT_EQ(Row(list, 0), (QStringList{"2026-12-15", "18:00:00", "E", "7"}));
+        EXPECT_EQ(Row(list, 1), (QStringList{"2026-12-15", "08:00:00", "A", "1"}));
+        EXPECT_EQ(Row(list, 2), (QStringList{"2026-12-14", "09:00:00", "A", "3"}));
+        EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+        list->setCurrentItem(list->topLevelItem(2));
+        dialog->accept();
+    });
+    Find<QAction>(*form, "OpenBackup1")->trigger();
+    EXPECT_EQ(form->Files().LoadedFileName(), oldest);
+    EXPECT_EQ(form->Image().Channels.At(2).RxRecord, kUsed);
+    EXPECT_TRUE(IsEmptyRecord(form->Image().Channels.At(3).RxRecord));
+    EXPECT_FALSE(form->Image().UnsavedChanges);
+
+    // Compare with file: the window (one more channel) against the newest A backup.
+    form->Image().Channels.RestoreUndoEntry(3, {{kUsed, "", "NEW"}, false});
+    form->CompareWith(oldest);
+    ASSERT_TRUE(form->CompareWindow()->isVisible());
+    EXPECT_EQ(form->CompareWindow()->ReportText(),
+              "Memory channels: 1 difference\n  Channel 003: empty -> 145.500 MHz, name NEW");
+    form->CompareWindow()->close();
+}
