@@ -36,6 +36,11 @@ std::string Mhz(std::string_view digits) {
     return FormatFrequencyMHz(*hertz, '.');
 }
 
+std::string Offset(std::string_view digits) {
+    auto hertz = ParseInteger(digits);
+    return hertz ? FormatFixedMHz(*hertz, 2, '.') : Shown(digits);
+}
+
 std::string OnOff(std::string_view flag) {
     if (flag == "1")
         return "on";
@@ -87,9 +92,7 @@ std::vector<Part> RecordParts(std::string_view record, std::string_view txRecord
         {"tone frequency", Tone(RecordField(record, 24, 2))},
         {"CTCSS", OnOff(RecordField(record, 21))},
         {"CTCSS frequency", Tone(RecordField(record, 28, 2))},
-        {"offset",
-         split ? kNone : FormatFixedMHz(RecordFrequency(RecordField(record, 31, 9)), 2, '.'),
-         split ? "" : " MHz"},
+        {"offset", split ? kNone : Offset(RecordField(record, 31, 9)), split ? "" : " MHz"},
         {"TX", split ? Mhz(RecordField(txRecord, 1, 11)) : kNone, split ? " MHz" : ""},
         {"TX step", split ? Step(RecordField(txRecord, 13)) : kNone},
         {"mode", mode == "0"   ? "FM"
