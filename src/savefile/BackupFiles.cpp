@@ -43,15 +43,16 @@ bool MakeFolders(const std::string &folder, std::string &error) {
         const std::size_t slash = folder.find('/', at + 1);
         path = folder.substr(0, slash);
         at = slash;
-        if (path.empty() || path == "/")
+        struct stat st {};
+        if (path.empty() || (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
             continue;
         if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
             error = "cannot create " + path + " (" + std::strerror(errno) + ")";
             return false;
         }
     }
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    struct stat folderStat {};
+    if (::stat(folder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode)) {
         error = folder + " is not a folder";
         return false;
     }
