@@ -118,9 +118,10 @@ TEST(ImageCompareTest, EachSectionNamesItsChangesInTheUsersWords) {
         c.change(pair.newer);
         const ImageDifferences d = CompareImages(pair.older, pair.newer);
         ASSERT_EQ(d.Total(), 1) << d.Text();
-        for (const auto &section : d.Sections)
+        for (const auto &section : d.Sections) {
             if (section.Name == c.section)
                 EXPECT_EQ(section.Lines, std::vector<std::string>{c.line});
+        }
         const bool channel = std::string(c.section) == "Memory channels";
         EXPECT_EQ(d.ChannelCount(), channel ? 1 : 0);
         EXPECT_EQ(d.SettingCount(), channel ? 0 : 1);
