@@ -89,14 +89,14 @@ TEST(ImageCompareTest, EachSectionNamesItsChangesInTheUsersWords) {
              e.UpperLimit -= 1;
              i.Vfos.RestoreUndoEntry(1, {e, false});
          },
-         "VFOs", "VFO 144: upper limit 148 -> 147 MHz, power High -> Low"},
+         "VFOs", "VFO 144: upper limit 173 -> 172 MHz, power High -> Low"},
         {"call channel",
          [](RadioImage &i) {
              CallChannelTable::Entry e = i.CallChannels.At(1);
-             e.Record.replace(0, 11, "00440000000");
+             e.Record.replace(0, 11, "00446000000");
              i.CallChannels.RestoreUndoEntry(1, {e, false});
          },
-         "Call channels", "Call channel 440: 446.000 -> 440.000 MHz"},
+         "Call channels", "Call channel 440: 440.000 -> 446.000 MHz"},
         {"DTMF",
          [](RadioImage &i) {
              i.Dtmf.RestoreUndoEntry(3, {{"5551", "HOME"}, false});
