@@ -68,4 +68,9 @@ QString StatusText(TMainForm &form) {
     return form.statusBar()->currentMessage();
 }
 
+bool SaysBackupKept(TMainForm &form) {
+    const QString text = StatusText(form);
+    return text.startsWith("Backup kept in ") || text.startsWith("Same as the newest backup ");
+}
+
 } // namespace quarn::test

@@ -48,6 +48,8 @@ std::string NoDevice();
 
 // The status bar's text.
 QString StatusText(TMainForm &form);
+// Whether the status bar holds what a read that ran to its end says: where its backup went.
+bool SaysBackupKept(TMainForm &form);
 
 template <typename T> T *Find(TMainForm &form, const char *name) {
     return form.findChild<T *>(QString::fromLatin1(name));

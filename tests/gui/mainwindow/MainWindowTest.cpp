@@ -205,7 +205,7 @@ TEST_F(MainWindowTest, ReadRadioFillsTheGridAndChangedOnlyWritesTheEditedChannel
     });
 
     Find<QAction>(*form, "Readradio1")->trigger();
-    EXPECT_EQ(StatusText(*form), "");
+    EXPECT_TRUE(SaysBackupKept(*form)) << StatusText(*form).toStdString();
     EXPECT_TRUE(commandsDisabled) << "commands that would clash are off during a transfer";
     EXPECT_TRUE(Find<QAction>(*form, "Readradio1")->isEnabled());
     EXPECT_FALSE(form->ProgressWindow()->isVisible());
@@ -291,6 +291,7 @@ TEST_F(MainWindowTest, CancelStopsATransferAndClosingDuringOneClosesAfterIt) {
     RadioSimProcess sim({"--unpaced", "--fill", "30"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     QProgressBar *bar = form->ProgressWindow()->ProgressBar();
+    const std::size_t backups = ListBackups(TMainForm::BackupFolder()).size();
     int cancelAt = 3;
     QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
         if (value == cancelAt)
@@ -321,6 +322,8 @@ TEST_F(MainWindowTest, CancelStopsATransferAndClosingDuringOneClosesAfterIt) {
     EXPECT_TRUE(WaitFor([&] { return !form->isVisible(); }));
     EXPECT_EQ(StatusText(*form), "Cancelled by user.");
     EXPECT_FALSE(form->TransferRunning());
+    EXPECT_EQ(ListBackups(TMainForm::BackupFolder()).size(), backups)
+        << "only a read that ran to its end is kept";
 }
 
 TEST_F(MainWindowTest, SaveLoadRoundTripWithTheMendsAndTheClosePrompt) {
