@@ -25,6 +25,8 @@ int main(int argc, char **argv) {
     }
     quarn::test::TempDir config;
     ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    // The read's backup goes there too, not into the user's data folder.
+    ::setenv("XDG_DATA_HOME", config.Path().c_str(), 1);
     quarn::QuarnApplication app(argc, argv);
     quarn::test::RadioSimProcess sim({"--unpaced", "--fill", "150"});
     ::setenv("QUARN_COM1", sim.PtyPath().c_str(), 1);
