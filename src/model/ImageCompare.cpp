@@ -113,6 +113,8 @@ std::string Change(const char *label, const std::string &from, const std::string
 }
 
 void Join(std::string &into, const std::string &part) {
+    if (part.empty())
+        return;
     if (!into.empty())
         into += ", ";
     into += part;

@@ -119,8 +119,9 @@ TEST(ImageCompareTest, EachSectionNamesItsChangesInTheUsersWords) {
         const ImageDifferences d = CompareImages(pair.older, pair.newer);
         ASSERT_EQ(d.Total(), 1) << d.Text();
         for (const auto &section : d.Sections) {
-            if (section.Name == c.section)
+            if (section.Name == c.section) {
                 EXPECT_EQ(section.Lines, std::vector<std::string>{c.line});
+            }
         }
         const bool channel = std::string(c.section) == "Memory channels";
         EXPECT_EQ(d.ChannelCount(), channel ? 1 : 0);
