@@ -81,7 +81,7 @@ TEST(BackupWindowsTest, OpenBackupListsNewestFirstAndLoadsTheChoice) {
     form->Image().Channels.RestoreUndoEntry(3, {{kUsed, "", "NEW"}, false});
     form->CompareWith(oldest);
     ASSERT_TRUE(form->CompareWindow()->isVisible());
-    EXPECT_EQ(form->CompareWindow()->ReportText(),
-              "Memory channels: 1 difference\n  Channel 003: empty -> 145.500 MHz, name NEW");
+    EXPECT_EQ(form->CompareWindow()->ReportText().toStdString(),
+              "Memory channels: 1 difference\n  Channel 003: empty -> 145.500 MHz, name NEW\n");
     form->CompareWindow()->close();
 }
