@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "CsvTable.h"
+#include "InputFile.h"
 #include "RadioImage.h"
 
 #include <cerrno>
@@ -11,21 +12,7 @@
 namespace quarn {
 
 bool ChannelCsvCommands::ReadFile(const std::string &path, std::string &bytes, std::string &why) {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        why = std::strerror(errno);
-        return false;
-    }
-    char chunk[8192];
-    std::size_t n;
-    bytes.clear();
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.append(chunk, n);
-    const bool ok = !std::ferror(file);
-    if (!ok)
-        why = std::strerror(errno);
-    std::fclose(file);
-    return ok;
+    return ReadInputFile(path, kMaxCsvFileBytes, bytes, why);
 }
 
 bool ChannelCsvCommands::WriteFile(const std::string &path, const std::string &bytes,
