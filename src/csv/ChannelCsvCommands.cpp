@@ -47,35 +47,38 @@ void ChannelCsvCommands::ImportCsv1Click() {
 }
 
 bool ChannelCsvCommands::ExportFile(const std::string &path) {
+    // A file name can hold anything, control characters included: shown escaped.
+    const std::string shown = EscapeControlCharacters(path);
     image_.Channels.CollectFromEditor();
     int rows = 0;
     const std::string text = ChannelCsv::Export(image_.Channels, &rows);
     std::string why;
     if (!WriteFile(path, text, why)) {
-        host_.SetStatusText("Export failed: " + why + "; " + path + " was left unchanged.");
+        host_.SetStatusText("Export failed: " + why + "; " + shown + " was left unchanged.");
         return false;
     }
     host_.SetStatusText("Exported " + std::to_string(rows) +
-                        (rows == 1 ? " channel" : " channels") + " to " + path + ".");
+                        (rows == 1 ? " channel" : " channels") + " to " + shown + ".");
     return true;
 }
 
 bool ChannelCsvCommands::ImportFile(const std::string &path) {
+    const std::string shown = EscapeControlCharacters(path);
     std::string bytes, why;
     if (!ReadFile(path, bytes, why)) {
-        host_.SetStatusText("Could not open " + path + ".");
+        host_.SetStatusText("Could not open " + shown + ". " + why + ".");
         return false;
     }
     CsvImportPlan plan;
     try {
         plan = ChannelCsv::PlanImport(bytes, image_.RadioModel);
     } catch (const CsvFormatError &e) {
-        host_.SetStatusText("Could not import " + path + ": " + e.what() +
+        host_.SetStatusText("Could not import " + shown + ": " + e.what() +
                             ". Nothing was changed.");
         return false;
     }
     ChannelCsv::Apply(plan, image_);
-    host_.SetStatusText("Imported " + path + ": " + plan.Summary());
+    host_.SetStatusText("Imported " + shown + ": " + plan.Summary());
     host_.ShowImportSummary(plan.Summary(), plan.Report);
     return true;
 }

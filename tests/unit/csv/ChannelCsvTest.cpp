@@ -383,6 +383,15 @@ TEST(ChannelCsvCommandsTest, ExportWritesTheFileAndImportReportsEveryRow) {
     host.Path = dir.File("missing/out.csv");
     commands.ExportCsv1Click();
     EXPECT_EQ(host.Status.rfind("Export failed: ", 0), 0u) << host.Status;
+
+    // Only a regular file of a sane size is read, and a refusal says why.
+    for (const auto &[path, why] :
+         {std::pair<std::string, std::string>{dir.File("none.csv"), "No such file or directory"},
+          {"/dev/zero", "It is not a regular file"}}) {
+        host.Path = path;
+        into.ImportCsv1Click();
+        EXPECT_EQ(host.Status, "Could not open " + path + ". " + why + ".");
+    }
 }
 
 } // namespace
