@@ -2,6 +2,7 @@
 // planned, every planned channel has the record's layout, and a report line quotes no more
 // than a short piece of a field.
 #include "ChannelCsv.h"
+#include "CsvTable.h"
 #include "MemoryRecord.h"
 
 #include <cstdint>
