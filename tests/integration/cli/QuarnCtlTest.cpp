@@ -306,6 +306,20 @@ TEST(QuarnCtlTest, ReadFindsTheModelAndRefusesAWrongOne) {
     EXPECT_EQ(std::find(logA.begin(), logA.end(), "TXN"), logA.end());
 }
 
+TEST(QuarnCtlTest, SaveSaysWhichTextsWereCut) {
+    // A name read from the radio may hold a line feed or a control character; the file keeps
+    // what fits, and the command line is told as the window's status bar is.
+    TempDir dir;
+    RadioImage image;
+    image.Channels.AssignIfChanged(3, "00145500000,0,0,0,0,0,,09,,09,000000000,0,0", "AB\nCD", "");
+    image.Channels.AssignIfChanged(4, "00145500000,0,0,0,0,0,,09,,09,000000000,0,0", "EF\x01G", "");
+    std::string cuts;
+    ASSERT_EQ(ImageFile::Save(dir.File("cut.d7s"), image, &cuts), "");
+    EXPECT_EQ(cuts, "1 text was cut at a line break and 1 text was cut at a control character "
+                    "(the first at line 12).");
+    EXPECT_EQ(SlotsOf(dir.File("cut.d7s"))[3].Name, "AB");
+}
+
 TEST(QuarnCtlTest, AnEmptyPortIsRefused) {
     for (const char *command : {"read", "write"}) {
         SCOPED_TRACE(command);
