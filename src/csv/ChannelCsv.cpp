@@ -105,6 +105,18 @@ int StepIndex(Hertz step, Hertz frequency, RadioModelId model, std::vector<std::
 }
 
 constexpr std::string_view kTxStepNote = "TX step ";
+constexpr std::string_view kReverseNote = "Reverse";
+
+// True when the comment holds the word on its own (blank-separated).
+bool HasCommentWord(const std::string &comment, std::string_view word) {
+    for (std::size_t at = comment.find(word); at != std::string::npos;
+         at = comment.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || comment[at - 1] == ' ') && (end == comment.size() || comment[end] == ' '))
+            return true;
+    }
+    return false;
+}
 
 // The transmit step a comment carries ("TX step 12.5 kHz"), as the export writes it.
 std::optional<int> TxStepOfComment(const std::string &comment) {
@@ -283,14 +295,17 @@ Decision Decide(const ChirpChannel &c, RadioModelId model) {
         d.Notes.push_back("Skip " + QuoteForMessage(c.Skip) +
                           " is not known: stored without lockout");
 
+    // CHIRP has no column for the reverse setting: this program's export notes it in the
+    // comment.
+    const bool reverse = HasCommentWord(c.Comment, kReverseNote);
     ChannelTable::Slot slot;
     char record[64];
     const int toneNumber = ToneIndexToNumber(toneIndex);
     const int ctcssNumber = ToneIndexToNumber(ctcssIndex);
     if (tx) {
-        std::snprintf(record, sizeof record, "%011lld,%d,0,0,%d,%d,,%02d,,%02d,,%d,%d",
-                      static_cast<long long>(rx), step, toneOn ? 1 : 0, ctcssOn ? 1 : 0, toneNumber,
-                      ctcssNumber, mode, lockout ? 1 : 0);
+        std::snprintf(record, sizeof record, "%011lld,%d,0,%d,%d,%d,,%02d,,%02d,,%d,%d",
+                      static_cast<long long>(rx), step, reverse ? 1 : 0, toneOn ? 1 : 0,
+                      ctcssOn ? 1 : 0, toneNumber, ctcssNumber, mode, lockout ? 1 : 0);
         slot.RxRecord = record;
         // The CSV has one step column: a transmit step of its own travels in the comment, as
         // this program's export writes it. Otherwise the transmit frequency takes the step
@@ -303,10 +318,10 @@ Decision Decide(const ChirpChannel &c, RadioModelId model) {
         std::snprintf(record, sizeof record, "%011lld,%d,", static_cast<long long>(*tx), txStep);
         slot.TxRecord = record;
     } else {
-        std::snprintf(record, sizeof record, "%011lld,%d,%d,0,%d,%d,,%02d,,%02d,%09lld,%d,%d",
-                      static_cast<long long>(rx), step, shift, toneOn ? 1 : 0, ctcssOn ? 1 : 0,
-                      toneNumber, ctcssNumber, static_cast<long long>(offset), mode,
-                      lockout ? 1 : 0);
+        std::snprintf(record, sizeof record, "%011lld,%d,%d,%d,%d,%d,,%02d,,%02d,%09lld,%d,%d",
+                      static_cast<long long>(rx), step, shift, reverse ? 1 : 0, toneOn ? 1 : 0,
+                      ctcssOn ? 1 : 0, toneNumber, ctcssNumber, static_cast<long long>(offset),
+                      mode, lockout ? 1 : 0);
         slot.RxRecord = record;
     }
     slot.Name = CleanName(c.Name, d.Notes);
@@ -356,8 +371,10 @@ ChirpChannel ChannelCsv::ToChirp(int index, const ChannelTable::Slot &slot) {
     c.Step = StepTable[static_cast<std::size_t>(step)].hertz;
     if (index >= ChannelTable::kRegularCount)
         c.Comment = ChannelTable::ChannelId(index);
-    // A split channel's own transmit step has no column: the comment carries it, so that an
-    // import of this file gives the channel back as it was.
+    // Reverse and a split channel's own transmit step have no column: the comment carries
+    // them, so that an import of this file gives the channel back as it was.
+    if (DigitAt(rx, 17) == 1)
+        c.Comment += (c.Comment.empty() ? "" : " ") + std::string(kReverseNote);
     if (IsSplitRecord(rx) && !slot.TxRecord.empty()) {
         const int txStep = DigitAt(slot.TxRecord, 13);
         if (txStep != step && txStep >= 0 && txStep < static_cast<int>(StepTable.size()))

@@ -108,7 +108,8 @@ TEST(ChannelCsvTest, ExportThenImportGivesTheSameChannelsAsAnEdit) {
 }
 
 // Channels as the program itself makes them, drawn from a fixed seed: every step, shift,
-// tone, mode and lockout choice, split channels with transmit steps of their own, and names.
+// reverse, tone, mode and lockout choice, split channels with transmit steps of their own, and
+// names.
 std::map<int, Slot> GeneratedChannels(unsigned seed) {
     std::uint32_t x = seed * 2654435761u + 1;
     auto next = [&x](int n) {
@@ -131,6 +132,7 @@ std::map<int, Slot> GeneratedChannels(unsigned seed) {
         const Hertz rx = inBand();
         const bool split = next(4) == 0;
         const int shift = split ? 0 : next(3);
+        const int reverse = next(2);
         const int tone = next(3); // 0 off, 1 tone, 2 CTCSS
         char record[64];
         const int toneNumber = ToneIndexToNumber(next(38));
@@ -139,9 +141,9 @@ std::map<int, Slot> GeneratedChannels(unsigned seed) {
         const int lockout = next(2);
         Slot slot;
         if (split) {
-            std::snprintf(record, sizeof record, "%011lld,%d,0,0,%d,%d,,%02d,,%02d,,%d,%d",
-                          static_cast<long long>(rx), step, tone == 1, tone == 2, toneNumber,
-                          ctcssNumber, mode, lockout);
+            std::snprintf(record, sizeof record, "%011lld,%d,0,%d,%d,%d,,%02d,,%02d,,%d,%d",
+                          static_cast<long long>(rx), step, reverse, tone == 1, tone == 2,
+                          toneNumber, ctcssNumber, mode, lockout);
             slot.RxRecord = record;
             const int txStep = next(10);
             const Hertz tx =
@@ -149,9 +151,10 @@ std::map<int, Slot> GeneratedChannels(unsigned seed) {
             std::snprintf(record, sizeof record, "%011lld,%d,", static_cast<long long>(tx), txStep);
             slot.TxRecord = record;
         } else {
-            std::snprintf(record, sizeof record, "%011lld,%d,%d,0,%d,%d,,%02d,,%02d,%09lld,%d,%d",
-                          static_cast<long long>(rx), step, shift, tone == 1, tone == 2, toneNumber,
-                          ctcssNumber, static_cast<long long>(next(50) * 20000), mode, lockout);
+            std::snprintf(record, sizeof record, "%011lld,%d,%d,%d,%d,%d,,%02d,,%02d,%09lld,%d,%d",
+                          static_cast<long long>(rx), step, shift, reverse, tone == 1, tone == 2,
+                          toneNumber, ctcssNumber, static_cast<long long>(next(50) * 20000), mode,
+                          lockout);
             slot.RxRecord = record;
         }
         for (int n = next(9); n > 0; --n)
