@@ -329,8 +329,7 @@ TEST(CommandHandlerTest, SplitChannelIsReportedInSplitForm) {
     RadioState state(Model::A);
     CommandHandler handler(state, {});
     handler.Handle("MW 0,0,042,00144000000,1,0,0,0,0,,09,,09,000000000,0,1");
-    EXPECT_EQ(handler.Handle("MR 0,0,042"),
-              "MR 0,0,042,00144000000,1,0,0,0,0,,09,,09,000000000,0,1");
+    EXPECT_EQ(handler.Handle("MR 0,0,042"), "MR 0,0,042,00144000000,1,0,0,0,0,,09,,09,000000000,0,1");
     handler.Handle("MW 0,1,042,00118000000,3,");
     EXPECT_EQ(handler.Handle("MR 0,0,042"), "MR 0,0,042,00144000000,1,0,0,0,0,,09,,09,,0,1");
 }
