@@ -30,6 +30,8 @@ private:
     int Diff(const std::string &older, const std::string &newer);
 
     int Fail(const std::string &message);
+    // A line on the output, its control characters escaped.
+    void Say(const std::string &message);
 
     std::FILE *out_;
     std::FILE *err_;
