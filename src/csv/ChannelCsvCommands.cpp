@@ -88,7 +88,12 @@ bool ChannelCsvCommands::ImportFile(const std::string &path) {
         return false;
     }
     ChannelCsv::Apply(plan, image_);
-    host_.SetStatusText("Imported " + path + ": " + plan.Summary());
+    const int stored = static_cast<int>(plan.Stores.size());
+    const auto slash = path.find_last_of('/');
+    host_.SetStatusText("Imported " + std::to_string(stored) +
+                        (stored == 1 ? " channel from " : " channels from ") +
+                        (slash == std::string::npos ? path : path.substr(slash + 1)) + " (" +
+                        std::to_string(plan.Skipped) + " skipped).");
     host_.ShowImportSummary(plan.Summary(), plan.Report);
     return true;
 }

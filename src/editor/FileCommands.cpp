@@ -55,6 +55,11 @@ std::string CutReasons(const SaveFileWriter::Cuts &cuts) {
 
 } // namespace
 
+std::string BaseName(const std::string &path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string DisplayPath(const std::string &path) {
     static const char hex[] = "0123456789abcdef";
     std::string shown;
@@ -161,6 +166,9 @@ bool FileCommands::LoadFile(const std::string &path) {
     page_.SwitchToFirstTab();
     store();
     loadedFileName_ = path;
+    host_.SetStatusText("Loaded " + DisplayPath(BaseName(path)) + ".");
+    if (FileUsed)
+        FileUsed(path);
     return true;
 }
 
@@ -209,6 +217,10 @@ bool FileCommands::SaveFile(const std::string &path) {
     if (writer.CutCount() > 0)
         host_.SetStatusText("Saved " + DisplayPath(path) + ", but " +
                             CutReasons(writer.CutTexts()) + ".");
+    else
+        host_.SetStatusText("Saved " + DisplayPath(BaseName(path)) + ".");
+    if (FileUsed)
+        FileUsed(path);
     return true;
 }
 

@@ -88,6 +88,12 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
                                 Body body) {
     status_.SetText("");
     progress_.Prepare(caption, image_.TransferStepCount());
+    TransferOutcome outcome;
+    outcome.Upload = upload;
+    outcome.All = all_;
+    outcome.Total = progress_.Maximum();
+    outcome.MarksBefore = ChangeMarkCount::Of(image_);
+    const auto started = Clock();
     const bool saved = exchange_.TransferInProgress;
     const bool savedChecks = exchange_.CheckReplies;
     exchange_.TransferInProgress = true;
@@ -102,7 +108,12 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
         exchange_.CheckReplies = savedChecks;
         progress_.Hide();
         ShowStoredEntry(upload);
+        outcome.Steps = progress_.Position();
+        outcome.Took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock() - started);
+        outcome.MarksAfter = ChangeMarkCount::Of(image_);
+        outcome_ = outcome;
     };
+    outcome.Ending = TransferOutcome::End::Failed;
     try {
         body();
     } catch (const RadioRefusal &refusal) {
@@ -118,6 +129,8 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
         else
             dlToRestore_.clear();
         status_.SetText(FailureMessage(failure.Text(), otherFailure));
+        if (failure.Text() == "Cancel")
+            outcome.Ending = TransferOutcome::End::Cancelled;
         restore();
         return;
     } catch (...) {
@@ -125,10 +138,12 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
         restore();
         throw;
     }
+    outcome.Ending = TransferOutcome::End::Finished;
     restore();
 }
 
 void RadioTransfer::DownloadFromRadio() {
+    all_ = true;
     const bool wasComplete = image_.Complete();
     bool finished = false;
     try {
@@ -155,8 +170,12 @@ void RadioTransfer::DownloadFromRadio() {
 }
 
 void RadioTransfer::UploadToRadio(bool all) {
+    all_ = all;
     if (all && !image_.Complete() && !(ConfirmOverwriteAll && ConfirmOverwriteAll(image_.Origin))) {
         status_.SetText("Nothing was written to the radio.");
+        outcome_ = TransferOutcome{};
+        outcome_.Upload = true;
+        outcome_.All = true;
         return;
     }
     RunTransfer("Uploading data", "Write error.", true, [this, all] {
