@@ -88,6 +88,7 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
                                 Body body) {
     status_.SetText("");
     progress_.Prepare(caption, image_.TransferStepCount());
+    progress_.SetSection("checking the radio");
     TransferOutcome outcome;
     outcome.Upload = upload;
     outcome.All = all_;
@@ -153,8 +154,10 @@ void RadioTransfer::DownloadFromRadio() {
                 SwitchToFirstTab();
             else
                 image_.Editor.TabSet1 = EditorPanelState::ChannelsTab;
-            for (auto &section : image_.TransferSections())
+            for (auto &section : image_.TransferSections()) {
+                progress_.SetSection(section.Name);
                 section.ReadFromRadio(exchange_);
+            }
             RunEpilogue();
             finished = true;
         });
@@ -180,8 +183,10 @@ void RadioTransfer::UploadToRadio(bool all) {
     }
     RunTransfer("Uploading data", "Write error.", true, [this, all] {
         RunPrologue("");
-        for (auto &section : image_.TransferSections())
+        for (auto &section : image_.TransferSections()) {
+            progress_.SetSection(section.Name);
             section.WriteToRadio(exchange_, all);
+        }
         RunEpilogue();
         // Settings whose values the radio cannot take were left out; say which.
         status_.SetText(image_.UploadNote());

@@ -1,5 +1,6 @@
 #include "TransferSummary.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace quarn {
@@ -54,6 +55,22 @@ std::string Stopped(const TransferOutcome &o) {
 }
 
 } // namespace
+
+std::string ProgressDetail(const std::string &section, int position, int maximum,
+                           std::chrono::milliseconds elapsed) {
+    std::string text = section;
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    text += (text.empty() ? "Step " : ": step ") + std::to_string(position) + " of " +
+            std::to_string(maximum);
+    if (position > 0 && position < maximum) {
+        const long long left = elapsed.count() * (maximum - position) / position / 1000;
+        char clock[32];
+        std::snprintf(clock, sizeof clock, "%lld:%02lld", left / 60, left % 60);
+        text += std::string(", about ") + clock + " left";
+    }
+    return text;
+}
 
 std::string SecondsText(std::chrono::milliseconds took) {
     char text[32];

@@ -32,6 +32,11 @@ struct TransferOutcome {
 // and what it means for the entries is added to it.
 std::string TransferSummary(const TransferOutcome &outcome, const std::string &procedureText);
 
+// The progress window's line under its caption: the section, the step and, once a step is
+// done, the time left at the pace so far: "Memory channels: step 12 of 282, about 0:25 left".
+std::string ProgressDetail(const std::string &section, int position, int maximum,
+                           std::chrono::milliseconds elapsed);
+
 // "29.8 s": a duration as the summaries show it.
 std::string SecondsText(std::chrono::milliseconds took);
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -114,6 +115,9 @@ QWidget *SettingsBinder::Make(const char *control, QWidget *parent) {
     }
     }
     binding.Widget->setObjectName(control);
+    // A screen reader names the control by its caption unless the page names it otherwise.
+    if (binding.Widget->accessibleName().isEmpty() && !f.Caption.empty())
+        binding.Widget->setAccessibleName(QString::fromUtf8(f.Caption));
     bindings_.push_back(binding);
     return binding.Widget;
 }
@@ -190,6 +194,44 @@ void SettingsBinder::Mirror() {
         for (QWidget *companion : b.Companions)
             companion->setVisible(visible);
         w->setEnabled(block_.Enabled(b.Field));
+    }
+    MirrorMarks();
+}
+
+QWidget *SettingsBinder::MarkTarget(const Binding &binding,
+                                    const QHash<QWidget *, QLabel *> &captions) const {
+    if (QLabel *label = captions.value(binding.Widget))
+        return label;
+    return binding.Widget;
+}
+
+QHash<QWidget *, QLabel *> SettingsBinder::Captions() const {
+    // Looked up each time: a page may lay its captions out after the controls were made.
+    QHash<QWidget *, QLabel *> captions;
+    auto *page = qobject_cast<QWidget *>(parent());
+    if (!page)
+        return captions;
+    for (QLabel *label : page->findChildren<QLabel *>())
+        if (label->buddy())
+            captions.insert(label->buddy(), label);
+    return captions;
+}
+
+QWidget *SettingsBinder::MarkTarget(const char *control) const {
+    const Binding *b = Find(control);
+    return b ? MarkTarget(*b, Captions()) : nullptr;
+}
+
+void SettingsBinder::MirrorMarks() {
+    const QHash<QWidget *, QLabel *> captions = Captions();
+    for (const Binding &b : bindings_) {
+        const bool marked = block_.ChangeMark(block_.RowOf(b.Field));
+        QWidget *target = MarkTarget(b, captions);
+        if (target->font().bold() == marked)
+            continue;
+        QFont font = target->font();
+        font.setBold(marked);
+        target->setFont(font);
     }
 }
 

@@ -37,8 +37,10 @@ protected:
         // A position and a comment the radio can take, so that an upload of everything sends
         // every setting.
         AprsSettingsBlock &aprs = image.AprsSettings;
-        for (auto [control, text] : {std::pair{"LatDegEdit", "51"}, {"LatMinEdit", "28.500"},
-                                     {"LongDegEdit", "000"}, {"LongMinEdit", "07.250"}})
+        for (auto [control, text] : {std::pair{"LatDegEdit", "51"},
+                                     {"LatMinEdit", "28.500"},
+                                     {"LongDegEdit", "000"},
+                                     {"LongMinEdit", "07.250"}})
             aprs.Store(aprs.FieldIndex(control), std::string(text));
         for (const char *control : {"NSRadioGroup", "EWRadioGroup", "PositionCommentComboBox"})
             aprs.Store(aprs.FieldIndex(control), 0);

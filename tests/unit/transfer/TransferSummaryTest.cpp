@@ -83,6 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "Nothing was written to the radio.", "Nothing was written to the radio."}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(ProgressDetailTest, SectionStepAndTimeLeftAtThePaceSoFar) {
+    EXPECT_EQ(ProgressDetail("memory channels", 0, 282, milliseconds(0)),
+              "Memory channels: step 0 of 282");
+    EXPECT_EQ(ProgressDetail("memory channels", 12, 282, milliseconds(1200)),
+              "Memory channels: step 12 of 282, about 0:27 left");
+    EXPECT_EQ(ProgressDetail("APRS settings", 141, 282, milliseconds(75000)),
+              "APRS settings: step 141 of 282, about 1:15 left");
+    EXPECT_EQ(ProgressDetail("", 282, 282, milliseconds(30000)), "Step 282 of 282");
+}
+
 TEST(ChangeMarkCountTextTest, CountsInWords) {
     EXPECT_EQ((ChangeMarkCount{0, 0}.Text()), "No changes marked");
     EXPECT_EQ((ChangeMarkCount{1, 0}.Text()), "1 entry and 0 settings marked");
