@@ -42,6 +42,16 @@ constexpr std::array kControls = {
     ControlEntry{"PowerComboBox", kOtherListsTopic, "Power"},
     ControlEntry{"DTMFEdit", kOtherListsTopic, "DTMF code"},
     ControlEntry{"DTMFNameEdit", kOtherListsTopic, "DTMF memory name"},
+    // Settings whose controls have no caption of their own.
+    ControlEntry{"IconRadioGroup0", kSettingsTopic, "Built-in icon"},
+    ControlEntry{"IconRadioGroup1", kSettingsTopic, "Table and symbol"},
+    ControlEntry{"IconComboBox", kSettingsTopic, "Built-in icon list"},
+    ControlEntry{"LatMinEdit", kSettingsTopic, "Latitude minutes"},
+    ControlEntry{"LongMinEdit", kSettingsTopic, "Longitude minutes"},
+    ControlEntry{"PauseComboBox", kSettingsTopic, "Pause"},
+    // Qt's own buttons for what does not fit the menu bar or a tool bar.
+    ControlEntry{"qt_menubar_ext_button", kNoTopic, "More menus"},
+    ControlEntry{"qt_toolbar_ext_button", kNoTopic, "More tools"},
     ControlEntry{"PacketRCVEdit", kTerminalTopic, "Received packets"},
     ControlEntry{"PacketXMTEdit", kTerminalTopic, "Text to send"},
 };
@@ -98,9 +108,9 @@ void NameControls(QWidget *root) {
     for (const ControlEntry &e : kControls) {
         if (!e.accessibleName)
             continue;
+        // The table names what has no caption, so its names are the ones a reader should hear.
         for (QWidget *w : root->findChildren<QWidget *>(QString::fromLatin1(e.name)))
-            if (w->accessibleName().isEmpty())
-                w->setAccessibleName(Tr(e.accessibleName));
+            w->setAccessibleName(Tr(e.accessibleName));
     }
     for (const SpinEntry &e : kSpins) {
         for (auto *spin : root->findChildren<TCSpinButton *>(QString::fromLatin1(e.name))) {

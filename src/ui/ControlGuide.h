@@ -22,8 +22,8 @@ enum HelpTopic {
 // tables by object name; controls not in them take their page's topic. Free functions used by
 // the main window.
 int HelpTopicOf(const QWidget *control);
-// Gives every named control under root from the table its accessible name (where it has none)
-// and the up and down buttons of the spin buttons names saying what they step.
+// Gives every control under root that the table names its accessible name, and the up and down
+// buttons of the spin buttons names saying what they step.
 void NameControls(QWidget *root);
 
 } // namespace quarn

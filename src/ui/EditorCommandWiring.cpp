@@ -339,12 +339,14 @@ bool EditorCommandWiring::EditorKey(QObject *watched, QKeyEvent *key) {
             }
             if (edit != offsetFreqEdit_)
                 LeaveFrequencyEdit(edit);
-            entryText_ = edit->displayText();
         }
         // As leaving the row does: the entry is stored as one undo step.
         page_.StoreEditor();
-        if (edit)
+        if (edit) {
+            // Esc now takes back to what was stored.
+            entryText_ = edit->displayText();
             edit->setModified(false);
+        }
         if (image_.Observer)
             image_.Observer->EditorChanged();
         return true;

@@ -129,11 +129,12 @@ void TMainForm::showEvent(QShowEvent *event) {
     // Only a shown window's layout knows which controls the page hides; size the window for
     // that, never below the classic client area.
     sized_ = true;
-    // A size kept from the last run wins over the one the layout asks for.
-    if (geometryRestored_)
-        return;
     layout()->invalidate();
     layout()->activate();
+    // The size and place kept from the last run win over what the layout asks for; only now
+    // that the layout knows the hidden controls can the window be as small as it was.
+    if (!keptGeometry_.isEmpty() && restoreGeometry(keptGeometry_))
+        return;
     resize(sizeHint().expandedTo(QSize(566, 328)));
 }
 
@@ -173,6 +174,8 @@ void TMainForm::BuildMenus() {
     writeFile1_ = AddAction(files, tr("&Save"), "Writefile1");
     readFile1_->setShortcut(QKeySequence::Open);
     writeFile1_->setShortcut(QKeySequence::Save);
+    exportCsv1_ = AddAction(files, tr("Export channels (CSV)\u2026"), "ExportCsv1");
+    importCsv1_ = AddAction(files, tr("Import channels (CSV)\u2026"), "ImportCsv1");
     recentMenu_ = AddMenu(files, tr("&Recent files"), "RecentFiles1");
     // Files that have gone since the list was kept are dropped when the list is opened.
     connect(recentMenu_, &QMenu::aboutToShow, this, [this] {
@@ -189,8 +192,6 @@ void TMainForm::BuildMenus() {
         KeepRecentFiles();
         RebuildRecentMenu();
     });
-    exportCsv1_ = AddAction(files, tr("Export channels (CSV)\u2026"), "ExportCsv1");
-    importCsv1_ = AddAction(files, tr("Import channels (CSV)\u2026"), "ImportCsv1");
     connect(exportCsv1_, &QAction::triggered, this, &TMainForm::ExportCsv1Click);
     connect(importCsv1_, &QAction::triggered, this, &TMainForm::ImportCsv1Click);
     files->addSeparator();
@@ -279,7 +280,9 @@ void TMainForm::FormCreate() {
     if (int left = settings.value("Positions/FormLeft").toInt(&ok); ok)
         move(left, y());
     // Size and place as the window was left; Qt puts a window back on a screen that is there.
-    geometryRestored_ = restoreGeometry(settings.value("Positions/Geometry").toByteArray());
+    keptGeometry_ = settings.value("Positions/Geometry").toByteArray();
+    if (!restoreGeometry(keptGeometry_))
+        keptGeometry_.clear();
 
     std::vector<std::string> recent;
     for (const QString &path : settings.value("Recent/Files").toStringList())

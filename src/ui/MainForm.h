@@ -192,7 +192,7 @@ private:
     QMenu *recentMenu_ = nullptr;
     StatusReports *reports_ = nullptr;
     RecentFiles recent_;
-    bool geometryRestored_ = false;
+    QByteArray keptGeometry_; // the window's size and place from the last run
     int transferDepth_ = 0;
     bool closeRequested_ = false;
     bool sized_ = false;

@@ -52,8 +52,10 @@ void TProgressDialog::SetMaximum(int maximum) {
 void TProgressDialog::SetPosition(int position) {
     if (position == 0)
         started_.start();
-    bar_->setValue(position);
+    position_ = position;
+    // The line first, so whoever watches the bar sees both at the same step.
     ShowDetail();
+    bar_->setValue(position);
 }
 
 void TProgressDialog::SetSection(const std::string &section) {
@@ -64,7 +66,7 @@ void TProgressDialog::SetSection(const std::string &section) {
 void TProgressDialog::ShowDetail() {
     const auto elapsed = std::chrono::milliseconds(started_.isValid() ? started_.elapsed() : 0);
     detail_->setText(
-        QString::fromStdString(ProgressDetail(section_, bar_->value(), bar_->maximum(), elapsed)));
+        QString::fromStdString(ProgressDetail(section_, position_, bar_->maximum(), elapsed)));
 }
 
 void TProgressDialog::ShowWindow() {

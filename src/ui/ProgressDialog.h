@@ -48,6 +48,7 @@ private:
     QProgressBar *bar_;
     QElapsedTimer started_;
     std::string section_;
+    int position_ = 0;
     QPushButton *cancel_;
 };
 

@@ -115,9 +115,17 @@ QWidget *SettingsBinder::Make(const char *control, QWidget *parent) {
     }
     }
     binding.Widget->setObjectName(control);
-    // A screen reader names the control by its caption unless the page names it otherwise.
-    if (binding.Widget->accessibleName().isEmpty() && !f.Caption.empty())
-        binding.Widget->setAccessibleName(QString::fromUtf8(f.Caption));
+    // A screen reader names the control by its caption (else its setting's) unless the page
+    // names it otherwise; a choice without a text by its setting and number.
+    const QString caption = QString::fromUtf8(
+        f.Caption.empty() ? std::string(block_.Row(block_.RowOf(field)).Caption) : f.Caption);
+    if (binding.Widget->accessibleName().isEmpty() && !caption.isEmpty())
+        binding.Widget->setAccessibleName(caption);
+    if (binding.Group)
+        for (QAbstractButton *button : binding.Group->buttons())
+            if (button->text().isEmpty() && button->accessibleName().isEmpty())
+                button->setAccessibleName(caption + QLatin1Char(' ') +
+                                          QString::number(binding.Group->id(button) + 1));
     bindings_.push_back(binding);
     return binding.Widget;
 }

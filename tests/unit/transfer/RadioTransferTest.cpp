@@ -316,13 +316,17 @@ TEST_F(RadioTransferTest, OutcomeRecordsEndingStepsTimeAndMarks) {
     radio.OnCommand = nullptr;
     image.Channels.AssignIfChanged(3, kHome, "A", "");
     image.Channels.AssignIfChanged(4, kHome, "B", "");
+    const ChangeMarkCount before = ChangeMarkCount::Of(image);
+    ASSERT_GE(before.Entries, 2);
     transfer.UploadToRadio(false);
     o = transfer.LastOutcome();
     EXPECT_EQ(o.Ending, TransferOutcome::End::Finished);
     EXPECT_TRUE(o.Upload);
     EXPECT_FALSE(o.All);
     EXPECT_EQ(o.Steps, o.Total);
-    EXPECT_EQ(o.MarksBefore.Entries - o.MarksAfter.Entries, 2);
+    EXPECT_EQ(o.MarksBefore, before);
+    EXPECT_EQ(o.MarksAfter, ChangeMarkCount::Of(image));
+    EXPECT_FALSE(image.Channels.ChangeMark(3) || image.Channels.ChangeMark(4));
 
     radio.Silent = [](const std::string &command) { return command == "ID"; };
     transfer.UploadToRadio(false);
