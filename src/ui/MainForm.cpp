@@ -442,6 +442,15 @@ void TMainForm::WireStatusReports() {
         memoryPage_->MirrorMarks();
         for (SettingsBinder *binder : findChildren<SettingsBinder *>())
             binder->MirrorMarks();
+        // The DTMF options sit on the radio page but belong to the DTMF list.
+        const std::pair<const char *, DtmfTable::Option> options[] = {
+            {"TXSpeedRadioGroup", DtmfTable::TxSpeedOption},
+            {"TXHoldCheckBox", DtmfTable::TxHoldOption},
+            {"PauseComboBox", DtmfTable::PauseOption}};
+        for (const auto &[name, option] : options)
+            if (auto *control = radioPage_->findChild<QWidget *>(name))
+                SettingsBinder::ShowMark(SettingsBinder::CaptionOf(control, radioPage_),
+                                         image_.Dtmf.OptionMark(option));
     };
     // The pages mirror a block's changes; the caption and the count follow them.
     for (SettingsBlock *block : std::initializer_list<SettingsBlock *>{

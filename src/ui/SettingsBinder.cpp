@@ -234,13 +234,23 @@ void SettingsBinder::MirrorMarks() {
     const QHash<QWidget *, QLabel *> captions = Captions();
     for (const Binding &b : bindings_) {
         const bool marked = block_.ChangeMark(block_.RowOf(b.Field));
-        QWidget *target = MarkTarget(b, captions);
-        if (target->font().bold() == marked)
-            continue;
-        QFont font = target->font();
-        font.setBold(marked);
-        target->setFont(font);
+        ShowMark(MarkTarget(b, captions), marked);
     }
+}
+
+void SettingsBinder::ShowMark(QWidget *target, bool marked) {
+    if (!target || target->font().bold() == marked)
+        return;
+    QFont font = target->font();
+    font.setBold(marked);
+    target->setFont(font);
+}
+
+QWidget *SettingsBinder::CaptionOf(QWidget *control, QWidget *page) {
+    for (QLabel *label : page->findChildren<QLabel *>())
+        if (label->buddy() == control)
+            return label;
+    return control;
 }
 
 } // namespace quarn

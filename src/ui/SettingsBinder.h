@@ -42,6 +42,10 @@ public:
     // Shows each setting's change mark: the caption of a marked setting is bold (the label
     // whose buddy the control is, else the control's own text).
     void MirrorMarks();
+    // Shows a setting's mark on the widget that carries its caption: bold while marked.
+    static void ShowMark(QWidget *target, bool marked);
+    // The label whose buddy the control is, among the labels under page; else the control.
+    static QWidget *CaptionOf(QWidget *control, QWidget *page);
     // The widget that shows the field's mark (its label, or the control itself).
     QWidget *MarkTarget(const char *control) const;
 

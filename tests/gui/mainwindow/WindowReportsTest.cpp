@@ -11,6 +11,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -220,6 +221,14 @@ TEST_F(WindowReportsTest, AChangedSettingShowsItsMark) {
     EXPECT_TRUE(caption->font().bold());
     EXPECT_TRUE(WaitFor([&] { return form->isWindowModified(); }));
     EXPECT_TRUE(MarkedCount(*form).endsWith("1 setting marked"))
+        << MarkedCount(*form).toStdString();
+
+    // The DTMF options on the same page show theirs the same way.
+    auto *hold = Find<QCheckBox>(*form, "TXHoldCheckBox");
+    EXPECT_FALSE(hold->font().bold());
+    hold->click();
+    EXPECT_TRUE(WaitFor([&] { return hold->font().bold(); }));
+    EXPECT_TRUE(MarkedCount(*form).endsWith("2 settings marked"))
         << MarkedCount(*form).toStdString();
 }
 
