@@ -70,7 +70,7 @@ QString StatusText(TMainForm &form) {
 
 bool SaysBackupKept(TMainForm &form) {
     const QString text = StatusText(form);
-    return text.startsWith("Backup kept in ") || text.startsWith("Same as the newest backup ");
+    return text.contains(" Backup kept in ") || text.contains(" Same as the newest backup ");
 }
 
 } // namespace quarn::test
