@@ -8,8 +8,8 @@
 #include "MemoryChannelsPage.h"
 #include "MemoryListPanels.h"
 #include "PacketTerminalPage.h"
-#include "PortDialog.h"
 #include "PortDiagnosis.h"
+#include "PortDialog.h"
 #include "ProgressDialog.h"
 #include "RadioSettingsPage.h"
 #include "SstvSettingsPage.h"
@@ -17,14 +17,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
-#include <QPlainTextEdit>
-#include <QLabel>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -117,11 +118,14 @@ void TMainForm::showEvent(QShowEvent *event) {
     if (sized_)
         return;
     // Only a shown window's layout knows which controls the page hides; size the window for
-    // that, never below the classic client area.
+    // that, at least the size that shows every page whole, within the screen.
     sized_ = true;
     layout()->invalidate();
     layout()->activate();
-    resize(sizeHint().expandedTo(QSize(566, 328)));
+    QSize size = sizeHint().expandedTo(kDefaultSize);
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableSize());
+    resize(size);
 }
 
 TMainForm::~TMainForm() {
@@ -439,8 +443,8 @@ void TMainForm::RunTransfer(const std::function<void()> &procedure) {
 
 void TMainForm::UpdateCommandStates() {
     const bool idle = !TransferRunning();
-    for (QAction *a : {readFile1_, writeFile1_, exportCsv1_, importCsv1_, readRadio1_, writeRadio1_, all1_, changedOnly1_,
-                       comPort1_, chooseDevice1_, model1_, a1_, e1_})
+    for (QAction *a : {readFile1_, writeFile1_, exportCsv1_, importCsv1_, readRadio1_, writeRadio1_,
+                       all1_, changedOnly1_, comPort1_, chooseDevice1_, model1_, a1_, e1_})
         a->setEnabled(idle);
     for (QAction *a : comItems_)
         a->setEnabled(idle);
