@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quarn {
 
 SettingsForm::SettingsForm(QWidget *sheet, SettingsBinder *binder)
@@ -114,10 +116,18 @@ QLabel *SettingsForm::Note(const QString &text, const char *control) {
     small.setPointSizeF(small.pointSizeF() * 0.85);
     note->setFont(small);
     note->setForegroundRole(QPalette::PlaceholderText);
-    // Notes wrap at a readable width instead of stretching the group.
-    note->setMaximumWidth(note->fontMetrics().averageCharWidth() * 70);
+    // A note wraps at a readable width and takes the height of its lines. Its size is fixed
+    // here, so the layout need not trade heights for widths (which cut wrapped labels short
+    // in a group that keeps its natural size).
+    const int readable = note->fontMetrics().averageCharWidth() * 64;
+    const int width = std::min(readable, note->fontMetrics().horizontalAdvance(text) + 4);
+    QSizePolicy fixed(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    fixed.setHeightForWidth(false);
+    note->setSizePolicy(fixed);
     const int column = labelled_ ? 1 : 0;
     note->setContentsMargins(labelled_ ? 0 : indent_, 0, 0, 6);
+    const QMargins m = note->contentsMargins();
+    note->setFixedSize(width + m.left(), note->heightForWidth(width + m.left()));
     grid->addWidget(note, row_, column, 1, 3 - column, Qt::AlignLeft | Qt::AlignTop);
     ++row_;
     if (control && binder_)
