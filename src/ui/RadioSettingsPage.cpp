@@ -55,6 +55,7 @@ QWidget *RadioSettingsPage::BuildFunctions() {
     SettingsForm form(sheet, binder_);
     form.Group(QString());
     form.Captioned("BandRadioGroup", tr("The band the keys and the display work on."));
+    form.NextColumn();
     form.Group(tr("Misc"), "MiscGroupBox");
     const std::pair<const char *, QString> boxes[] = {
         {"DualCheckBox", tr("Both bands are shown and received at once; off shows the chosen "
@@ -157,6 +158,7 @@ QWidget *RadioSettingsPage::BuildAux() {
     form.Captioned("ScanRadioGroup",
                    tr("How a scan goes on after it stops on a signal: after a few seconds "
                       "(Time), when the signal drops (Carrier), or not at all (Seek)."));
+    form.NextColumn();
     form.Group(QString());
     const std::pair<const char *, QString> boxes[] = {
         {"TuneEnableCheckBox", tr("The tuning control still changes the frequency while the keys "

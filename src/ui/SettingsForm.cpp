@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -15,9 +16,17 @@
 namespace quarn {
 
 SettingsForm::SettingsForm(QWidget *sheet, SettingsBinder *binder)
-    : sheet_(sheet), binder_(binder), page_(new QVBoxLayout(sheet)) {
+    : sheet_(sheet), binder_(binder), page_(new QHBoxLayout(sheet)) {
     page_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    page_->setSizeConstraint(QLayout::SetDefaultConstraint);
+    page_->setSpacing(24);
+    NextColumn();
+}
+
+void SettingsForm::NextColumn() {
+    column_ = new QVBoxLayout;
+    column_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    page_->addLayout(column_);
+    grid_ = nullptr;
 }
 
 QWidget *SettingsForm::Group(const QString &title, const char *name) {
@@ -32,7 +41,7 @@ QWidget *SettingsForm::Group(const QString &title, const char *name) {
     grid_->setColumnStretch(2, 1);
     row_ = 0;
     group_ = box;
-    page_->addWidget(box, 0, Qt::AlignLeft | Qt::AlignTop);
+    column_->addWidget(box, 0, Qt::AlignLeft | Qt::AlignTop);
     return box;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QVBoxLayout;
@@ -23,6 +24,8 @@ public:
     // Starts a group: a framed box with a title, or without a title a plain section. Later
     // settings go into it. Returns the box.
     QWidget *Group(const QString &title, const char *name = nullptr);
+    // Starts a new column to the right of the groups so far; the next group goes into it.
+    void NextColumn();
     // A setting of the binder's block whose control carries no caption of its own: the label
     // text, the control made by the binder, and the explanation. chars gives a text field's
     // width in characters (0: the control's own width).
@@ -49,7 +52,8 @@ private:
 
     QWidget *sheet_;
     SettingsBinder *binder_;
-    QVBoxLayout *page_;
+    QHBoxLayout *page_;
+    QVBoxLayout *column_ = nullptr;
     QWidget *group_ = nullptr;
     QGridLayout *grid_ = nullptr;
     int row_ = 0;
