@@ -73,7 +73,7 @@ void CommandExchange::SendCommand(const std::string &command) {
     heardSinceCommand_ = false;
     port_.Write(command);
     TrimTerminal(kTerminalSendLines);
-    terminal_.Append(command + "\n");
+    terminal_.AppendSent(command + "\n");
     timer_.Start();
     if (!port_.PortOk())
         status_.SetText(port_.PortError());

@@ -43,6 +43,8 @@ public:
     virtual void DeleteFirstLine() = 0;
     // Appends text (it may hold CR and LF) and puts the caret at the end.
     virtual void Append(const std::string &text) = 0;
+    // Appends a line sent to the radio; a view may show it apart from what was received.
+    virtual void AppendSent(const std::string &text) { Append(text); }
 };
 
 // The status bar's one-line message.

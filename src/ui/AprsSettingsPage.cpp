@@ -1,9 +1,13 @@
 #include "AprsSettingsPage.h"
 
+#include "AprsSymbols.h"
 #include "EntryMasks.h"
 #include "SettingsBinder.h"
+#include "SettingsForm.h"
+#include "WrappingTabBar.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,43 +23,75 @@ AprsSettingsPage::AprsSettingsPage(RadioImage &image, QWidget *parent)
     setObjectName("APRSSheet");
     pageControl3_ = new QTabWidget(this);
     pageControl3_->setObjectName("PageControl3");
-    pageControl3_->setTabPosition(QTabWidget::South);
-    pageControl3_->setUsesScrollButtons(true);
 
-    // Pages holding one control, with the control and an optional label.
-    auto single = [this](const char *name, const QString &caption, const char *control) {
+    // Pages holding one labelled control.
+    auto single = [this](const char *name, const QString &caption, const char *control,
+                         const char *labelName, const QString &note, int chars = 0) {
         QWidget *sheet = Sheet(name, caption);
-        auto *layout = new QVBoxLayout(sheet);
-        layout->addWidget(binder_->Make(control, sheet));
-        layout->addStretch(1);
+        SettingsForm form(sheet, binder_);
+        form.Setting(control, caption, labelName, note, chars);
         return sheet;
     };
-    single("MyCallSheet", tr("My Call"), "MyCallEdit");
-    single("GPSSheet", tr("GPS"), "GPSRadioGroup");
+    // Pages holding one control that carries its caption.
+    auto captioned = [this](const char *name, const QString &caption, const char *control,
+                            const QString &note) {
+        QWidget *sheet = Sheet(name, caption);
+        SettingsForm form(sheet, binder_);
+        form.Captioned(control, note);
+        return sheet;
+    };
+    single("MyCallSheet", tr("My Call"), "MyCallEdit", "MyCallLabel",
+           tr("Your call sign, with an SSID if you use one (W1ABC-9): the sender of every "
+              "beacon. Left empty, NOCALL is sent."),
+           10);
+    captioned("GPSSheet", tr("GPS"), "GPSRadioGroup",
+              tr("NMEA: a GPS receiver on the radio's GPS jack gives the position. None: the "
+                 "position of the My Position page is sent."));
     BuildPosition(Sheet("MyPositionSheet", tr("My Position")));
-    single("PositionCommentSheet", tr("Position Comment"), "PositionCommentComboBox");
+    single("PositionCommentSheet", tr("Position Comment"), "PositionCommentComboBox",
+           "PositionCommentLabel", tr("A standard comment sent with each position report."));
     BuildIcon(Sheet("IconSheet", tr("Icon")));
-    single("StatusTextSheet", tr("Status Text"), "StatusTextEdit");
-    single("TXIntervalSheet", tr("TX Interval"), "TXIntervalComboBox");
-    single("PacketPathSheet", tr("Packet Path"), "PacketPathEdit");
-    single("BeaconMethodSheet", tr("Beacon Method"), "BeaconMethodRadioGroup");
-    single("UNPROTOCOLSheet", tr("UNPROTOCOL"), "UNPROTOEdit");
+    single("StatusTextSheet", tr("Status Text"), "StatusTextEdit", "StatusTextLabel",
+           tr("Free text sent with your beacons as your station's status."), 32);
+    single("TXIntervalSheet", tr("TX Interval"), "TXIntervalComboBox", "TXIntervalLabel",
+           tr("The time between beacons that the radio sends by itself (Beacon Method Auto)."));
+    single("PacketPathSheet", tr("Packet Path"), "PacketPathEdit", "PacketPathLabel",
+           tr("The digipeaters that relay your beacons, separated by commas (RELAY,WIDE)."), 30);
+    captioned("BeaconMethodSheet", tr("Beacon Method"), "BeaconMethodRadioGroup",
+              tr("When a beacon is sent: only when you press the key (Manual), after each "
+                 "transmission (PTT), or every TX Interval (Auto)."));
+    single("UNPROTOCOLSheet", tr("UNPROTOCOL"), "UNPROTOEdit", "UNPROTOLabel",
+           tr("The destination address of your packets, with an optional path. Left empty, "
+              "APK001 is sent."),
+           30);
     {
         QWidget *sheet = Sheet("PositionLimitSheet", tr("Position Limit"));
+        SettingsForm form(sheet, binder_);
         auto *row = new QHBoxLayout;
-        row->addWidget(binder_->Make("PositionLimitSpinEdit", sheet));
-        row->addWidget(binder_->Label("PositionLimitSpinEdit", tr("miles"), "MilesLabel", sheet));
+        QWidget *limit = binder_->Make("PositionLimitSpinEdit", form.Parent());
+        row->addWidget(limit);
+        row->addWidget(
+            binder_->Label("PositionLimitSpinEdit", tr("miles"), "MilesLabel", form.Parent()));
+        row->addWidget(
+            binder_->Label("PositionLimitSpinEdit", tr("0 = Off"), "OffLabel", form.Parent()));
         row->addStretch(1);
-        auto *layout = new QVBoxLayout(sheet);
-        layout->addLayout(row);
-        layout->addWidget(
-            binder_->Label("PositionLimitSpinEdit", tr("0 = Off"), "OffLabel", sheet));
-        layout->addStretch(1);
+        QLabel *caption = binder_->Label("PositionLimitSpinEdit", tr("Position Limit"),
+                                         "PositionLimitLabel", form.Parent());
+        form.Row(caption, row, QString());
+        binder_->Companion("PositionLimitSpinEdit",
+                           form.Note(tr("Stations farther away than this are not shown; 0 to "
+                                        "2500 in steps of 10.")));
     }
-    single("UnitSheet", tr("Unit"), "UnitRadioGroup");
+    captioned("UnitSheet", tr("Unit"), "UnitRadioGroup",
+              tr("The units the radio shows distances and temperatures in."));
 
-    (new QVBoxLayout(this))->addWidget(pageControl3_);
-    image_.AprsSettings.Changed = [this] { binder_->Mirror(); };
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pageControl3_, 1);
+    layout->addWidget(new WrappingTabBar(pageControl3_, this));
+    image_.AprsSettings.Changed = [this] {
+        binder_->Mirror();
+        ShowSymbolMeaning();
+    };
     Mirror();
 }
 
@@ -67,37 +103,91 @@ QWidget *AprsSettingsPage::Sheet(const char *name, const QString &caption) {
 }
 
 void AprsSettingsPage::BuildPosition(QWidget *sheet) {
-    auto *grid = new QGridLayout(sheet);
-    int row = 0;
-    for (auto [deg, min, hemisphere, label, name] :
-         {std::tuple{"LatDegEdit", "LatMinEdit", "NSRadioGroup", tr("Latitude"), "LatitudeLabel"},
+    SettingsForm form(sheet, binder_);
+    form.Group(QString());
+    for (auto [deg, min, hemisphere, label, name, degrees] :
+         {std::tuple{"LatDegEdit", "LatMinEdit", "NSRadioGroup", tr("Latitude"), "LatitudeLabel",
+                     2},
           std::tuple{"LongDegEdit", "LongMinEdit", "EWRadioGroup", tr("Longitude"),
-                     "LongitudeLabel"}}) {
-        QWidget *degrees = binder_->Make(deg, sheet);
-        grid->addWidget(binder_->Label(deg, label, name, sheet), row, 0);
-        grid->addWidget(degrees, row, 1);
-        grid->addWidget(binder_->Make(min, sheet), row, 2);
-        grid->addWidget(binder_->Make(hemisphere, sheet), row, 3);
-        ++row;
+                     "LongitudeLabel", 3}}) {
+        auto *row = new QHBoxLayout;
+        QWidget *degreeEdit = binder_->Make(deg, form.Parent());
+        degreeEdit->setFixedWidth(SettingsForm::TextWidth(degreeEdit, degrees + 1));
+        row->addWidget(degreeEdit);
+        row->addWidget(new QLabel(QStringLiteral("\u00b0"), form.Parent()));
+        QWidget *minuteEdit = binder_->Make(min, form.Parent());
+        minuteEdit->setFixedWidth(SettingsForm::TextWidth(minuteEdit, 7));
+        row->addWidget(minuteEdit);
+        row->addWidget(new QLabel(QStringLiteral("'"), form.Parent()));
+        auto *hemispheres = static_cast<QGroupBox *>(binder_->Make(hemisphere, form.Parent()));
+        hemispheres->setFlat(true);
+        row->addWidget(hemispheres);
+        row->addStretch(1);
+        form.Row(binder_->Label(deg, label, name, form.Parent()), row, QString());
     }
-    grid->setRowStretch(row, 1);
-    grid->setColumnStretch(4, 1);
+    form.Note(tr("Your position when no GPS is connected: degrees, minutes with three decimals, "
+                 "and the hemisphere. It reaches the radio whole only with 2 latitude and 3 "
+                 "longitude degree digits and both hemispheres."));
 }
 
 void AprsSettingsPage::BuildIcon(QWidget *sheet) {
     // The kind's two buttons stand beside the lists they choose: the built-in icon list, and
     // the table and symbol lists.
-    auto *kind = static_cast<QGroupBox *>(binder_->Make("IconRadioGroup", sheet));
+    SettingsForm form(sheet, binder_);
+    form.Group(QString());
+    auto *kind = static_cast<QGroupBox *>(binder_->Make("IconRadioGroup", form.Parent()));
     auto *grid = static_cast<QGridLayout *>(kind->layout());
-    grid->addWidget(binder_->Make("IconComboBox", kind), 0, 1);
+    auto list = [this, kind](const char *name) {
+        auto *box = static_cast<QComboBox *>(binder_->Make(name, kind));
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        return box;
+    };
+    auto *builtIn = new QHBoxLayout;
+    auto *iconLabel = new QLabel(tr("Built-in icon"), kind);
+    iconLabel->setObjectName("IconLabel");
+    QComboBox *icons = list("IconComboBox");
+    iconLabel->setBuddy(icons);
+    builtIn->addWidget(iconLabel);
+    builtIn->addWidget(icons);
+    builtIn->addStretch(1);
+    grid->addLayout(builtIn, 0, 1);
+
     auto *tableRow = new QHBoxLayout;
-    tableRow->addWidget(binder_->Make("TableComboBox", kind));
-    tableRow->addWidget(binder_->Make("SymbolComboBox", kind));
+    for (auto [name, caption, labelName] :
+         {std::tuple{"TableComboBox", tr("Table"), "TableLabel"},
+          std::tuple{"SymbolComboBox", tr("Symbol"), "SymbolLabel"}}) {
+        QComboBox *box = list(name);
+        auto *label = new QLabel(caption, kind);
+        label->setObjectName(labelName);
+        label->setBuddy(box);
+        tableRow->addWidget(label);
+        tableRow->addWidget(box);
+    }
+    symbolMeaning_ = new QLabel(kind);
+    symbolMeaning_->setObjectName("SymbolMeaningLabel");
+    symbolMeaning_->setMinimumWidth(symbolMeaning_->fontMetrics().averageCharWidth() * 28);
+    tableRow->addWidget(symbolMeaning_);
+    tableRow->addStretch(1);
     grid->addLayout(tableRow, 1, 1);
-    grid->setColumnStretch(2, 1);
-    auto *layout = new QVBoxLayout(sheet);
-    layout->addWidget(kind);
-    layout->addStretch(1);
+    form.Whole(kind, tr("The symbol that maps show for your station: one of the radio's built-in "
+                        "icons, or any APRS symbol chosen by its table (/ primary, \\ "
+                        "alternate) and its character."));
+}
+
+void AprsSettingsPage::ShowSymbolMeaning() {
+    if (!symbolMeaning_)
+        return;
+    const int table = image_.AprsSettings.Number(image_.AprsSettings.FieldIndex("TableComboBox"));
+    const int symbol = image_.AprsSettings.Number(image_.AprsSettings.FieldIndex("SymbolComboBox"));
+    if (table < 0 || table > 1 || symbol < 0 || symbol > 93) {
+        symbolMeaning_->clear();
+        return;
+    }
+    const char tableChar = table == 0 ? '/' : '\\';
+    const char symbolChar = static_cast<char>('!' + symbol);
+    const QString meaning = QString::fromUtf8(AprsSymbolMeaning(tableChar, symbolChar));
+    symbolMeaning_->setText(
+        (QString(QChar(tableChar)) + QChar(symbolChar) + ' ' + meaning).trimmed());
 }
 
 void AprsSettingsPage::ApplySeparator(char separator) {
@@ -114,6 +204,7 @@ void AprsSettingsPage::ApplySeparator(char separator) {
 
 void AprsSettingsPage::Mirror() {
     binder_->Mirror();
+    ShowSymbolMeaning();
 }
 
 } // namespace quarn

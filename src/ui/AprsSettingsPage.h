@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QTabWidget;
 
 namespace quarn {
@@ -26,10 +27,13 @@ private:
     QWidget *Sheet(const char *name, const QString &caption);
     void BuildPosition(QWidget *sheet);
     void BuildIcon(QWidget *sheet);
+    // The meaning of the chosen table and symbol beside the lists.
+    void ShowSymbolMeaning();
 
     RadioImage &image_;
     SettingsBinder *binder_;
     QTabWidget *pageControl3_;
+    QLabel *symbolMeaning_ = nullptr;
 };
 
 } // namespace quarn

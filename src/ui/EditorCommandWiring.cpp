@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace quarn {
 
 namespace {
@@ -239,9 +241,14 @@ void EditorCommandWiring::ReportSelection() {
     const QList<QTableWidgetSelectionRange> ranges = channelGrid_->selectedRanges();
     int top = channelGrid_->currentRow();
     int bottom = top;
+    // One contiguous block of rows, which Qt may report as several ranges of columns.
     if (!ranges.isEmpty()) {
         top = ranges.first().topRow();
         bottom = ranges.first().bottomRow();
+        for (const QTableWidgetSelectionRange &range : ranges) {
+            top = std::min(top, range.topRow());
+            bottom = std::max(bottom, range.bottomRow());
+        }
     }
     if (top < 0)
         return;

@@ -12,8 +12,8 @@
 #include "MemoryChannelsPage.h"
 #include "MemoryListPanels.h"
 #include "PacketTerminalPage.h"
-#include "PortDialog.h"
 #include "PortDiagnosis.h"
+#include "PortDialog.h"
 #include "ProgressDialog.h"
 #include "RadioSettingsPage.h"
 #include "SettingsBinder.h"
@@ -27,16 +27,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
-#include <QPlainTextEdit>
-#include <QLabel>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -140,7 +141,7 @@ void TMainForm::showEvent(QShowEvent *event) {
     if (sized_)
         return;
     // Only a shown window's layout knows which controls the page hides; size the window for
-    // that, never below the classic client area.
+    // that, at least the size that shows every page whole, within the screen.
     sized_ = true;
     layout()->invalidate();
     layout()->activate();
@@ -148,7 +149,10 @@ void TMainForm::showEvent(QShowEvent *event) {
     // that the layout knows the hidden controls can the window be as small as it was.
     if (!keptGeometry_.isEmpty() && restoreGeometry(keptGeometry_))
         return;
-    resize(sizeHint().expandedTo(QSize(566, 328)));
+    QSize size = sizeHint().expandedTo(kDefaultSize);
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableSize());
+    resize(size);
 }
 
 TMainForm::~TMainForm() {

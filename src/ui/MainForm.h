@@ -50,6 +50,9 @@ class TMainForm : public QMainWindow,
                   public ChannelCsvHost {
     Q_OBJECT
 public:
+    // The size a new window opens with: every page whole, the channel list 20 rows tall.
+    static constexpr QSize kDefaultSize{900, 640};
+
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
 

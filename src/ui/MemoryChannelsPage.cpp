@@ -1,6 +1,7 @@
 #include "MemoryChannelsPage.h"
 
 #include "ByteText.h"
+#include "ChannelSummary.h"
 #include "EntryMasks.h"
 #include "FrequencyEntryRules.h"
 #include "MemoryListPanels.h"
@@ -36,9 +37,9 @@ QLabel *MakeLabel(const QString &text, const char *name, QWidget *parent) {
     return Named(new QLabel(text, parent), name);
 }
 
-QTableWidget *MakeGrid(const char *name, int rows, QWidget *parent) {
-    auto *grid = Named(new QTableWidget(rows, 3, parent), name);
-    grid->setHorizontalHeaderLabels({QString(), QString(), QString()});
+QTableWidget *MakeGrid(const char *name, int rows, QWidget *parent, int columns = 3) {
+    auto *grid = Named(new QTableWidget(rows, columns, parent), name);
+    grid->setHorizontalHeaderLabels(QStringList(columns, QString()));
     grid->verticalHeader()->hide();
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -53,7 +54,7 @@ QTableWidget *MakeGrid(const char *name, int rows, QWidget *parent) {
     grid->setColumnWidth(1, 40);
     grid->horizontalHeader()->setStretchLastSection(true);
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 3; ++c) {
+        for (int c = 0; c < columns; ++c) {
             auto *item = new QTableWidgetItem;
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             grid->setItem(r, c, item);
@@ -115,13 +116,25 @@ MemoryChannelsPage::MemoryChannelsPage(RadioImage &image, MemoryEditorPage &page
     layout->addWidget(editor, 0);
     ConnectUserEdits();
     lists_ = new MemoryListPanels(image_, page_, this);
+    // The editor keeps the width of its fullest form, so a list whose editor shows a few
+    // controls (or only a notice) keeps the page's shape.
+    editor->setMinimumWidth(editor->sizeHint().width());
 }
 
 void MemoryChannelsPage::BuildGrids() {
-    channelGrid_ = MakeGrid("ChannelStringGrid", ChannelTable::kSlotCount, this);
-    channelGrid_->horizontalHeaderItem(1)->setText(tr("Ch."));
+    // The channel text, then read-only columns of what a user looks for in a channel.
+    channelGrid_ = MakeGrid("ChannelStringGrid", ChannelTable::kSlotCount, this, 7);
+    channelGrid_->setHorizontalHeaderLabels(
+        {QString(), tr("Ch."), tr("MHz-Name"), tr("Shift"), tr("Offset"), tr("Tone"), tr("Step")});
     for (int i = 0; i < ChannelTable::kSlotCount; ++i)
         channelGrid_->item(i, 1)->setText(Show(ChannelTable::ChannelId(i)));
+    const QFontMetrics metrics = channelGrid_->fontMetrics();
+    const int pad = 3 * metrics.averageCharWidth();
+    channelGrid_->setColumnWidth(2, metrics.horizontalAdvance("1299.99375-MMMMMMMM") + pad);
+    channelGrid_->setColumnWidth(3, metrics.horizontalAdvance("Split R") + pad);
+    channelGrid_->setColumnWidth(4, metrics.horizontalAdvance("1299.99375") + pad);
+    channelGrid_->setColumnWidth(5, metrics.horizontalAdvance("CT 250.3") + pad);
+    channelGrid_->setColumnWidth(6, metrics.horizontalAdvance("6.25 kHz") + pad);
     channelGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
     channelGrid_->setMinimumWidth(190);
 
@@ -189,11 +202,11 @@ QWidget *MemoryChannelsPage::BuildEditor() {
         g->addWidget(rxStepComboBox_, 2, 1);
     }
 
-    // Shift choice, with the panel that covers "Split Channel" where split is not offered.
+    // Shift choice, with the panel that stands in for "Split Channel" where split is not
+    // offered: the choice is hidden and the panel keeps its place empty, without a box.
     offsetRadioGroup_ = Named(new QGroupBox(tr("Shift"), editor), "OffsetRadioGroup");
     offsetButtons_ = new QButtonGroup(offsetRadioGroup_);
     hideSplitPanel_ = Named(new QFrame(offsetRadioGroup_), "HideSplitPanel");
-    hideSplitPanel_->setAutoFillBackground(true);
     {
         auto *g = new QGridLayout(offsetRadioGroup_);
         const char *items[] = {"Split Channel", "Simplex", "+Shift", "-Shift"};
@@ -318,6 +331,10 @@ QWidget *MemoryChannelsPage::BuildEditor() {
 
     auto *v = new QVBoxLayout(editor);
     v->setContentsMargins(0, 0, 0, 0);
+    // The DTMF editor and the model-E notice stand at the top: the controls they replace
+    // keep their places hidden below them.
+    v->addWidget(dtmfGroupBox_);
+    v->addWidget(cnaLabel_);
     v->addWidget(rxPanel_);
     auto *shiftBox = new QHBoxLayout;
     shiftBox->addWidget(offsetRadioGroup_, 1);
@@ -332,8 +349,6 @@ QWidget *MemoryChannelsPage::BuildEditor() {
     powerRow->addWidget(powerComboBox_, 1);
     v->addLayout(powerRow);
     v->addWidget(amfmRadioGroup_);
-    v->addWidget(dtmfGroupBox_);
-    v->addWidget(cnaLabel_);
     v->addStretch();
     v->addWidget(clearButton_, 0, Qt::AlignRight);
     return editor;
@@ -473,8 +488,9 @@ void MemoryChannelsPage::MirrorEditor() {
     powerComboBox_->setVisible(l.PowerControls);
     programVfoGroupBox_->setVisible(l.ProgramVFOGroupBox);
     hideSplitPanel_->setVisible(l.HideSplitPanel);
-    // Covered means out of reach for the keyboard too.
+    // Covered means out of sight and out of reach for the keyboard too.
     offsetButtons_->button(0)->setEnabled(!l.HideSplitPanel);
+    offsetButtons_->button(0)->setVisible(!l.HideSplitPanel);
     dtmfGroupBox_->setVisible(l.DTMFGroupBox);
     channelGrid_->setVisible(l.ChannelStringGrid);
     vfoGrid_->setVisible(l.VFOStringGrid);
@@ -514,6 +530,12 @@ void MemoryChannelsPage::MirrorMarks() {
 
 void MemoryChannelsPage::MirrorChannelRow(int index) {
     channelGrid_->item(index, 2)->setText(Show(image_.Channels.GridText(index)));
+    const ChannelTable::Slot &slot = image_.Channels.At(index);
+    const ChannelSummary summary =
+        SummarizeChannel(slot.RxRecord, slot.TxRecord, image_.Editor.Controls.Separator);
+    int column = 3;
+    for (const std::string *text : {&summary.Shift, &summary.Offset, &summary.Tone, &summary.Step})
+        channelGrid_->item(index, column++)->setText(Show(*text));
 }
 
 } // namespace quarn

@@ -38,9 +38,10 @@ PacketTerminalPage::PacketTerminalPage(QWidget *parent) : QWidget(parent) {
 
     splitter1_->addWidget(packetRcvEdit_);
     splitter1_->addWidget(packetXmtEdit_);
-    splitter1_->setStretchFactor(0, 0);
-    splitter1_->setStretchFactor(1, 1);
-    splitter1_->setSizes({172, 100});
+    // The received text takes the larger part, and what grows with the window.
+    splitter1_->setStretchFactor(0, 1);
+    splitter1_->setStretchFactor(1, 0);
+    splitter1_->setSizes({360, 90});
 
     toolBar1_ = new QToolBar(this);
     toolBar1_->setObjectName("ToolBar1");

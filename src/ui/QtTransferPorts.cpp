@@ -6,6 +6,7 @@
 #include <QStatusBar>
 #include <QStringDecoder>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 
 namespace quarn {
@@ -42,10 +43,24 @@ void PlainTextTerminalView::DeleteFirstLine() {
 }
 
 void PlainTextTerminalView::Append(const std::string &text) {
+    Insert(text, false);
+}
+
+void PlainTextTerminalView::AppendSent(const std::string &text) {
+    Insert(text, true);
+}
+
+void PlainTextTerminalView::Insert(const std::string &text, bool sent) {
     QTextCursor cursor(edit_->document());
     cursor.movePosition(QTextCursor::End);
+    // Each piece carries its own format, else a reply would take the colour of the line sent
+    // before it.
+    QTextCharFormat format;
+    if (sent)
+        format.setForeground(edit_->palette().color(QPalette::Link));
     // A CR LF pair and a lone CR both end a line in the document.
-    cursor.insertText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    cursor.insertText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())),
+                      format);
     edit_->setTextCursor(cursor);
     edit_->ensureCursorVisible();
 }

@@ -35,15 +35,19 @@ private:
     QTimer timer_;
 };
 
-// PacketRCVEdit as the exchange's terminal view. Bytes are shown as Latin-1.
+// PacketRCVEdit as the exchange's terminal view. Bytes are shown as Latin-1; lines sent to the
+// radio in the palette's link colour, so they stand apart from the replies.
 class PlainTextTerminalView : public TerminalView {
 public:
     void Attach(QPlainTextEdit *edit) { edit_ = edit; }
     int LineCount() const override;
     void DeleteFirstLine() override;
     void Append(const std::string &text) override;
+    void AppendSent(const std::string &text) override;
 
 private:
+    void Insert(const std::string &text, bool sent);
+
     QPlainTextEdit *edit_ = nullptr;
 };
 

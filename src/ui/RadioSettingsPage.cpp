@@ -2,6 +2,8 @@
 
 #include "EntryMasks.h"
 #include "SettingsBinder.h"
+#include "SettingsForm.h"
+#include "WrappingTabBar.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -41,58 +43,67 @@ RadioSettingsPage::RadioSettingsPage(RadioImage &image, QWidget *parent)
     BuildDtmf();
     BuildTnc();
     BuildAux();
-    (new QVBoxLayout(this))->addWidget(pageControl2_);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pageControl2_, 1);
+    layout->addWidget(new WrappingTabBar(pageControl2_, this));
     image_.RadioSettings.Changed = [this] { binder_->Mirror(); };
     Mirror();
 }
 
 QWidget *RadioSettingsPage::BuildFunctions() {
     QWidget *sheet = Sheet(pageControl2_, "FunctionsSheet", tr("Functions"));
-    auto *misc = new QGroupBox(tr("Misc"), sheet);
-    misc->setObjectName("MiscGroupBox");
-    auto *grid = new QGridLayout(misc);
-    const char *boxes[] = {"DualCheckBox", "DuplexCheckBox", "AAlertCheckBox",   "BAlertCheckBox",
-                           "LockCheckBox", "LampCheckBox",   "BeatShiftCheckBox"};
-    int i = 0;
-    for (const char *box : boxes) {
-        grid->addWidget(binder_->Make(box, misc), i % 4, i / 4);
-        ++i;
-    }
-    auto *layout = new QHBoxLayout(sheet);
-    layout->addWidget(binder_->Make("BandRadioGroup", sheet), 0, Qt::AlignTop);
-    layout->addWidget(misc, 1, Qt::AlignTop);
+    SettingsForm form(sheet, binder_);
+    form.Group(QString());
+    form.Captioned("BandRadioGroup", tr("The band the keys and the display work on."));
+    form.NextColumn();
+    form.Group(tr("Misc"), "MiscGroupBox");
+    const std::pair<const char *, QString> boxes[] = {
+        {"DualCheckBox", tr("Both bands are shown and received at once; off shows the chosen "
+                            "band alone.")},
+        {"DuplexCheckBox", tr("Full duplex: band A and band B receive while the other "
+                              "transmits.")},
+        {"AAlertCheckBox", tr("Band A sounds an alert when a call with its tone arrives.")},
+        {"BAlertCheckBox", tr("Band B sounds an alert when a call with its tone arrives.")},
+        {"LockCheckBox", tr("Locks the radio's keys against accidental changes.")},
+        {"LampCheckBox", tr("Keeps the display and key lamp lit.")},
+        {"BeatShiftCheckBox", tr("Shifts the radio's clock to move a beat tone off a received "
+                                 "signal.")},
+    };
+    for (const auto &[box, note] : boxes)
+        form.Captioned(box, note);
     return sheet;
 }
 
 QWidget *RadioSettingsPage::BuildDisplay() {
     QWidget *sheet = Sheet(pageControl2_, "DisplaySheet", tr("Display"));
-    auto *form = new QFormLayout(sheet);
-    QWidget *message = binder_->Make("PowerOnMessageEdit", sheet);
-    QWidget *contrast = binder_->Make("ContrastSpinEdit", sheet);
-    form->addRow(
-        binder_->Label("PowerOnMessageEdit", tr("Power On Message"), "PowerOnMessageLabel", sheet),
-        message);
-    form->addRow(binder_->Label("ContrastSpinEdit", tr("Contrast"), "ContrastLabel", sheet),
-                 contrast);
+    SettingsForm form(sheet, binder_);
+    form.Setting("PowerOnMessageEdit", tr("Power On Message"), "PowerOnMessageLabel",
+                 tr("Shown on the display when the radio is switched on; the radio keeps 8 "
+                    "characters."),
+                 10);
+    form.Setting("ContrastSpinEdit", tr("Contrast"), "ContrastLabel",
+                 tr("Display contrast, from 1 (lightest) to 16 (darkest)."));
     return sheet;
 }
 
 QWidget *RadioSettingsPage::BuildSave() {
     QWidget *sheet = Sheet(pageControl2_, "SaveSheet", tr("Save"));
-    auto *form = new QFormLayout(sheet);
-    QWidget *saver = binder_->Make("BatterySaverComboBox", sheet);
-    QWidget *apo = binder_->Make("APOComboBox", sheet);
-    form->addRow(
-        binder_->Label("BatterySaverComboBox", tr("Battery Saver"), "BatterySaverLabel", sheet),
-        saver);
-    form->addRow(binder_->Label("APOComboBox", tr("APO"), "APOLabel", sheet), apo);
+    SettingsForm form(sheet, binder_);
+    form.Setting("BatterySaverComboBox", tr("Battery Saver"), "BatterySaverLabel",
+                 tr("How long the receiver sleeps between looks for a signal; longer saves more "
+                    "battery, Off never sleeps."));
+    form.Setting("APOComboBox", tr("APO"), "APOLabel",
+                 tr("Automatic power off: the radio switches itself off after 30 or 60 minutes "
+                    "without use."));
     return sheet;
 }
 
 QWidget *RadioSettingsPage::BuildDtmf() {
     QWidget *sheet = Sheet(pageControl2_, "DTMFSheet", tr("DTMF"));
     DtmfTable &dtmf = image_.Dtmf;
-    txSpeedRadioGroup_ = new QGroupBox(tr("Tx speed"), sheet);
+    SettingsForm form(sheet, nullptr);
+    form.Group(QString());
+    txSpeedRadioGroup_ = new QGroupBox(tr("Tx speed"), form.Parent());
     txSpeedRadioGroup_->setObjectName("TXSpeedRadioGroup");
     txSpeedButtons_ = new QButtonGroup(txSpeedRadioGroup_);
     auto *speeds = new QHBoxLayout(txSpeedRadioGroup_);
@@ -102,9 +113,9 @@ QWidget *RadioSettingsPage::BuildDtmf() {
         txSpeedButtons_->addButton(button, static_cast<int>(i));
         speeds->addWidget(button);
     }
-    txHoldCheckBox_ = new QCheckBox(tr("TX Hold"), sheet);
+    txHoldCheckBox_ = new QCheckBox(tr("TX Hold"), form.Parent());
     txHoldCheckBox_->setObjectName("TXHoldCheckBox");
-    pauseComboBox_ = new QComboBox(sheet);
+    pauseComboBox_ = new QComboBox(form.Parent());
     pauseComboBox_->setObjectName("PauseComboBox");
     for (const char *item : DtmfTable::kPauseItems)
         pauseComboBox_->addItem(tr(item));
@@ -115,40 +126,54 @@ QWidget *RadioSettingsPage::BuildDtmf() {
     connect(pauseComboBox_, &QComboBox::activated, this,
             [&dtmf](int index) { dtmf.UserSetPause(index); });
 
-    auto *form = new QFormLayout;
-    auto *pauseLabel = new QLabel(tr("Pause"), sheet);
+    form.Whole(txSpeedRadioGroup_, tr("How fast the radio sends a stored DTMF memory."));
+    form.Whole(txHoldCheckBox_,
+               tr("The transmitter stays on for 2 seconds after each DTMF key, so a code can be "
+                  "keyed by hand without holding PTT."));
+    auto *pauseLabel = new QLabel(tr("Pause"), form.Parent());
     pauseLabel->setObjectName("PauseLabel");
-    form->addRow(pauseLabel, pauseComboBox_);
-    auto *layout = new QVBoxLayout(sheet);
-    layout->addWidget(txSpeedRadioGroup_);
-    layout->addWidget(txHoldCheckBox_);
-    layout->addLayout(form);
-    layout->addStretch(1);
+    pauseLabel->setBuddy(pauseComboBox_);
+    form.Row(pauseLabel, pauseComboBox_,
+             tr("The pause that a blank in a stored DTMF memory makes while it is sent."));
     return sheet;
 }
 
 QWidget *RadioSettingsPage::BuildTnc() {
     QWidget *sheet = Sheet(pageControl2_, "TNCSheet", tr("TNC"));
-    auto *layout = new QHBoxLayout(sheet);
-    layout->addWidget(binder_->Make("DataBandRadioGroup", sheet), 0, Qt::AlignTop);
-    layout->addWidget(binder_->Make("DCDSenseRadioGroup", sheet), 0, Qt::AlignTop);
-    layout->addStretch(1);
+    SettingsForm form(sheet, binder_);
+    form.Captioned("DataBandRadioGroup",
+                   tr("The band that the built-in TNC sends and receives packets on."));
+    form.Captioned("DCDSenseRadioGroup",
+                   tr("What counts as a busy channel for the TNC: a signal on either band, or on "
+                      "the data band only."));
     return sheet;
 }
 
 QWidget *RadioSettingsPage::BuildAux() {
     QWidget *sheet = Sheet(pageControl2_, "AUXSheet", tr("AUX"));
-    auto *layout = new QGridLayout(sheet);
-    layout->addWidget(binder_->Make("BeepRadioGroup", sheet), 0, 0, 1, 2);
-    layout->addWidget(binder_->Make("ScanRadioGroup", sheet), 1, 0, 1, 2);
-    const char *boxes[] = {"TuneEnableCheckBox", "TXInhibitCheckBox", "AutoOffsetCheckBox",
-                           "AIPCheckBox",        "Tone1750CheckBox",  "NarrowTXCheckBox"};
-    int i = 0;
-    for (const char *box : boxes) {
-        layout->addWidget(binder_->Make(box, sheet), 2 + i / 2, i % 2);
-        ++i;
-    }
-    layout->setRowStretch(5, 1);
+    SettingsForm form(sheet, binder_);
+    form.Group(QString());
+    form.Captioned("BeepRadioGroup", tr("Which events the radio beeps on: never, key presses, "
+                                        "key presses and received data, or all."));
+    form.Captioned("ScanRadioGroup",
+                   tr("How a scan goes on after it stops on a signal: after a few seconds "
+                      "(Time), when the signal drops (Carrier), or not at all (Seek)."));
+    form.NextColumn();
+    form.Group(QString());
+    const std::pair<const char *, QString> boxes[] = {
+        {"TuneEnableCheckBox", tr("The tuning control still changes the frequency while the keys "
+                                  "are locked.")},
+        {"TXInhibitCheckBox", tr("The radio refuses to transmit: receive only.")},
+        {"AutoOffsetCheckBox", tr("The repeater shift is chosen by itself from the frequency "
+                                  "(automatic repeater offset).")},
+        {"AIPCheckBox", tr("Advanced intercept point on VHF: less interference from strong "
+                           "signals, at a little less sensitivity.")},
+        {"Tone1750CheckBox", tr("Model E: the 1750 Hz tone burst lasts as long as it is keyed.")},
+        {"NarrowTXCheckBox", tr("Model E: transmits with narrow deviation, for 12.5 kHz "
+                                "channels.")},
+    };
+    for (const auto &[box, note] : boxes)
+        form.Captioned(box, note);
     return sheet;
 }
 

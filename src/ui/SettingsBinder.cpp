@@ -141,6 +141,11 @@ QLabel *SettingsBinder::Label(const char *control, const QString &text, const ch
     return label;
 }
 
+void SettingsBinder::Companion(const char *control, QWidget *widget) {
+    if (Binding *b = Find(control))
+        b->Companions.push_back(widget);
+}
+
 void SettingsBinder::SetItemTexts(const char *control, const QStringList &items) {
     Binding *b = Find(control);
     auto *box = b ? qobject_cast<QComboBox *>(b->Widget) : nullptr;

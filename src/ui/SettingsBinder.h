@@ -30,6 +30,8 @@ public:
     QWidget *Make(const char *control, QWidget *parent);
     // A label that is shown and hidden with the named field's control.
     QLabel *Label(const char *control, const QString &text, const char *name, QWidget *parent);
+    // Shows and hides widget with the named field's control (an explanation beside it).
+    void Companion(const char *control, QWidget *widget);
     // Rewrites a list's item texts (the decimal separator); the chosen index stays.
     void SetItemTexts(const char *control, const QStringList &items);
     // The block's item texts of a field, as shown.
