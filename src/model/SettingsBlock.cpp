@@ -56,6 +56,7 @@ SettingsBlock::SettingsBlock(ImageState &state, std::vector<SettingRow> rows)
     firstField_.push_back(static_cast<int>(fields_.size()));
     marks_.assign(rows_.size(), false);
     skipped_.assign(rows_.size(), false);
+    handedOver_.assign(rows_.size(), false);
 }
 
 const SettingField &SettingsBlock::Field(int field) const {
@@ -178,6 +179,21 @@ std::vector<std::string> SettingsBlock::Skipped() const {
         if (skipped_[r])
             captions.push_back(rows_[r].Caption);
     return captions;
+}
+
+std::vector<std::string> SettingsBlock::HandedOver() const {
+    std::vector<std::string> captions;
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (handedOver_[r])
+            captions.push_back(rows_[r].Caption);
+    return captions;
+}
+
+void SettingsBlock::ConfirmHandedOver() {
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (handedOver_[r])
+            marks_[r] = false;
+    ForgetHandedOver();
 }
 
 void SettingsBlock::ResetRows(int first, int last) {
@@ -327,9 +343,11 @@ void SettingsBlock::WriteRows(RadioLink &link, bool all, int first, int last) {
             const auto command = Encode(r);
             if (!command) {
                 skipped_[i] = true;
+            } else if (command->empty()) {
+                // The value goes with a later command; the mark waits for it.
+                handedOver_[i] = true;
             } else {
-                if (!command->empty())
-                    link.ExecuteCommand(*command + "\r");
+                link.ExecuteCommand(*command + "\r");
                 marks_[i] = false;
             }
         }
@@ -361,8 +379,10 @@ std::function<void()> SettingsBlock::ParseRows(SaveFileReader &reader, int first
         loaded.push_back(std::move(v));
     }
     return [this, from, loaded = std::move(loaded)] {
+        // A load marks every setting it changes, drop-down lists too, so that "Changed only"
+        // sends what the file brought.
         for (std::size_t i = 0; i < loaded.size(); ++i)
-            Put(from + static_cast<int>(i), loaded[i], false);
+            Put(from + static_cast<int>(i), loaded[i], true);
     };
 }
 

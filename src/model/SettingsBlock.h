@@ -68,6 +68,15 @@ public:
     // their values (a list with no choice, an incomplete position, ...). Their marks stay.
     std::vector<std::string> Skipped() const;
 
+    // Settings whose value travels with a later command of the transfer (Dual goes with the
+    // closing "DL"): an upload hands their values over and keeps their marks until that
+    // command has returned. Captions of the settings handed over and not yet confirmed.
+    std::vector<std::string> HandedOver() const;
+    // The later command returned: the settings handed over lose their marks.
+    void ConfirmHandedOver();
+    // The transfer ended before that command: the settings keep their marks.
+    void ForgetHandedOver() { handedOver_.assign(rows_.size(), false); }
+
     // Told after values changed; the page mirrors them.
     std::function<void()> Changed;
 
@@ -101,6 +110,7 @@ private:
     std::vector<Value> values_;
     std::vector<bool> marks_;
     std::vector<bool> skipped_;
+    std::vector<bool> handedOver_;
 };
 
 } // namespace quarn

@@ -50,6 +50,11 @@ public:
     // Sends the text as it is (the caller supplies the final CR) and arms the reply timer.
     // The terminal's typed lines come here directly, unchecked.
     void SendCommand(const std::string &command);
+    // A line typed in the packet terminal (ETX for Ctrl+C). While a transfer runs it is not
+    // sent, because its bytes would break into the pending command's reply: the terminal view
+    // says so, and Ctrl+C cancels the transfer as the Cancel button does. Otherwise it is sent
+    // by SendCommand.
+    void SendTerminalLine(const std::string &line);
     std::string QueryCommand(const std::string &command, int start, int length,
                              const std::string &def) override;
     void ExecuteCommand(const std::string &command) override;

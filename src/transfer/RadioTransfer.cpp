@@ -57,6 +57,7 @@ void RadioTransfer::RunPrologue(const std::string &dlDefault) {
 void RadioTransfer::RunEpilogue() {
     exchange_.ExecuteCommand("DL " + image_.SavedDlSetting + "\r");
     dlToRestore_.clear();
+    image_.RadioSettings.ConfirmHandedOver();
 }
 
 void RadioTransfer::RestoreRadio() {
@@ -93,8 +94,15 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
     exchange_.TransferInProgress = true;
     exchange_.CheckReplies = false;
     dlToRestore_.clear();
+    image_.RadioSettings.ForgetHandedOver();
     ++depth_;
     auto restore = [&] {
+        // A value waiting for the closing command that never went keeps its mark; say so,
+        // since the window shows it as if it were on the radio.
+        for (const std::string &caption : image_.RadioSettings.HandedOver())
+            status_.SetText(status_.Text() + (status_.Text().empty() ? "" : " ") + "The " +
+                            caption + " setting was not written.");
+        image_.RadioSettings.ForgetHandedOver();
         // Whatever its end, a transfer changed entries and marks in ways undo cannot take back.
         image_.History.Clear();
         --depth_;

@@ -102,7 +102,7 @@ TMainForm::TMainForm(QWidget *parent)
     files_ = std::make_unique<FileCommands>(image_, page_, *this);
     csv_ = std::make_unique<ChannelCsvCommands>(image_, *this);
     terminalPage_->SendCommand = [this](const std::string &command) {
-        exchange_->SendCommand(command);
+        exchange_->SendTerminalLine(command);
     };
     image_.Observer = this;
     ConnectPort();
