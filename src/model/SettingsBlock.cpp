@@ -5,6 +5,8 @@
 #include "UndoHistory.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <climits>
 #include <optional>
 #include <stdexcept>
@@ -158,6 +160,43 @@ void SettingsBlock::Edit(int field, const std::string &text) {
     if (state_.Undo)
         step.emplace(*state_.Undo, "Setting");
     Put(field, {0, text}, true);
+}
+
+namespace {
+
+std::string Folded(const std::string &text) {
+    std::string t = TrimLine(text);
+    for (char &c : t) {
+        if (c == ',')
+            c = '.';
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return t;
+}
+
+// The number a text starts with, when there is one.
+std::optional<double> LeadingNumber(const std::string &text, bool whole) {
+    double value = 0;
+    const char *end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || (whole && ptr != end))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+int SettingsBlock::TypedItem(const std::vector<std::string> &items, const std::string &typed) {
+    const std::string t = Folded(typed);
+    if (t.empty())
+        return -1;
+    const auto number = LeadingNumber(t, true);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string item = Folded(items[i]);
+        if (item == t || (number && LeadingNumber(item, false) == number))
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 bool SettingsBlock::Transferred(int row) const {

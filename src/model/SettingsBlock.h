@@ -58,6 +58,11 @@ public:
     // Puts one field's value and its setting's mark back and tells the page.
     void RestoreUndoEntry(std::size_t field, const UndoEntry &entry);
 
+    // The item a text typed into a list names: an item's text, or the number it starts with
+    // (".5", "0.5", "0,5" or "5"); blanks around it, case and either decimal separator do not
+    // matter. -1 when it names none.
+    static int TypedItem(const std::vector<std::string> &items, const std::string &typed);
+
     // Whether the control is shown for the selected model, and whether it takes input.
     bool Visible(int field) const;
     virtual bool Enabled(int field) const;

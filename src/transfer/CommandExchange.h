@@ -66,6 +66,8 @@ public:
     void Timer1Timer();
 
     const std::string &LastReply() const { return lastReply_; }
+    // Why the port cannot carry commands; empty while it is open.
+    std::string PortProblem() const { return port_.PortOk() ? std::string() : port_.PortError(); }
     bool ReplyTimedOut() const { return replyTimedOut_; }
     const std::string &ReplyBuffer() const { return replyBuffer_; }
 

@@ -8,7 +8,11 @@ namespace {
 
 const char *const kRadioName = "TH-D7";
 
-std::string FailureMessage(const std::string &text, const char *otherFailure) {
+std::string FailureMessage(const std::string &text, const char *otherFailure,
+                           const std::string &portProblem) {
+    // A port that never opened explains the silence better than a lost radio.
+    if (text == "Timeout" && !portProblem.empty())
+        return portProblem;
     if (text == "Timeout")
         return "Lost/failed to achieve connection with radio.";
     if (text == "Cancel")
@@ -125,7 +129,7 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
             RestoreRadio();
         else
             dlToRestore_.clear();
-        status_.SetText(FailureMessage(failure.Text(), otherFailure));
+        status_.SetText(FailureMessage(failure.Text(), otherFailure, exchange_.PortProblem()));
         restore();
         return;
     } catch (...) {

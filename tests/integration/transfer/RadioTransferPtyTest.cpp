@@ -201,7 +201,7 @@ TEST(RadioTransferPtyTest, ClosedPortShowsItsErrorAndTimesOut) {
     radio.Image.Origin = ImageOrigin::Loaded;
     radio.Transfer.UploadToRadio(true);
     EXPECT_EQ(radio.Status.History.at(1), "Com not initialized.");
-    EXPECT_EQ(radio.Status.Text(), kLost);
+    EXPECT_EQ(radio.Status.Text(), "Com not initialized.") << "the port's text stays";
     EXPECT_TRUE(radio.Sim.LogLines().empty());
 }
 

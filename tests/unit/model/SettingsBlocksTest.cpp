@@ -499,3 +499,19 @@ TEST(SettingsBlocksTest, ResetLeavesTheExtrasAndClearsEveryMark) {
     for (int row = 0; row < r.RowCount(); ++row)
         EXPECT_FALSE(r.ChangeMark(row));
 }
+
+// The TX interval list takes typed text: an item's text or the number it starts with.
+TEST(SettingsBlocksTest, TypedTextNamesAListItem) {
+    StartedImage image;
+    const SettingField &field =
+        image.AprsSettings.Field(F(image.AprsSettings, "TXIntervalComboBox"));
+    EXPECT_TRUE(field.Typed);
+    const std::pair<const char *, int> cases[] = {
+        {"5 min", 3},  {" 10 MIN ", 4},   {"30", 6},       {".5", 0}, {"0,5", 0},
+        {",5 min", 0}, {"1", 1},          {"2.0", 2},      {"3", -1}, {"", -1},
+        {"min", -1},   {"5 minutes", -1}, {"0.5 min", -1},
+    };
+    for (const auto &[typed, index] : cases)
+        EXPECT_EQ(SettingsBlock::TypedItem(field.Items, typed), index) << typed;
+    EXPECT_FALSE(image.AprsSettings.Field(F(image.AprsSettings, "PositionCommentComboBox")).Typed);
+}

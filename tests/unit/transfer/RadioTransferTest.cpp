@@ -470,7 +470,6 @@ TEST_F(RadioTransferTest, UploadNamesTheSettingsTheRadioCannotTake) {
         EXPECT_TRUE(command.rfind("MP", 0) != 0 && command.rfind("POSC", 0) != 0) << command;
 }
 
-
 // Dual travels with the closing "DL": an upload that ends before it keeps the mark, says so,
 // and the next changed-only upload sends it.
 TEST_F(RadioTransferTest, DualKeepsItsMarkUntilTheClosingDlReturns) {
@@ -559,6 +558,18 @@ TEST_F(RadioTransferTest, TerminalLinesWaitForTheTransfer) {
         EXPECT_EQ(radio.Sent.back(), c.written);
         line.Pump.Events.clear(); // the terminal's reply, not needed here
     }
+}
+
+// A port that is not open explains why nothing answered; a port that is open but silent
+// means the radio was lost.
+TEST_F(RadioTransferTest, AnUnavailablePortKeepsItsDiagnosis) {
+    radio.Silent = [](const std::string &) { return true; };
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(line.Status.Text(), kLost);
+    radio.ClosePort();
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(line.Status.Text(), "Com not initialized.");
+    ExpectIdle();
 }
 
 } // namespace
