@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -166,6 +167,10 @@ TEST_F(EditCommandsTest, RightClickKeepsTheSelectionAndTheCurrentRow) {
     auto rightClick = [&](int row) {
         const QRect cell = grid->visualItemRect(grid->item(row, 2));
         QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cell.center());
+        // The platform follows the press with the context-menu event.
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, cell.center(),
+                               grid->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(grid->viewport(), &menu);
         EXPECT_TRUE(WaitFor([&] { return popup1->isVisible(); }, 3000)) << row;
         popup1->hide();
     };
