@@ -152,8 +152,11 @@ TEST(RadioTransferPtyTest, RadioHangingUpMidDownloadEndsTheTransfer) {
     } catch (const std::runtime_error &failure) {
         error = failure.what();
     }
-    // Depending on when the hang-up is seen, the write fails or the reply never comes.
-    EXPECT_TRUE(radio.Status.Text() == kLost || !error.empty())
+    // Depending on when the hang-up is seen, the write fails, the reply never comes, or the
+    // port's reader reports the failure (its text then stays in the status bar).
+    const std::string portProblem = radio.Exchange.PortProblem();
+    EXPECT_TRUE(radio.Status.Text() == kLost || !error.empty() ||
+                (!portProblem.empty() && radio.Status.Text() == portProblem))
         << "status: " << radio.Status.Text() << ", error: " << error;
     EXPECT_FALSE(radio.Exchange.TransferInProgress);
     EXPECT_FALSE(radio.Progress.Visible());
