@@ -40,6 +40,8 @@ void ClearChangeMarks(RadioImage &image) {
     MarkClearingLink link;
     for (auto &section : image.TransferSections())
         section.WriteToRadio(link, true);
+    // Dual waits for a closing "DL" that this walk does not send.
+    image.RadioSettings.ConfirmHandedOver();
 }
 
 RadioModelId ModelOf(const std::string &text) {

@@ -29,20 +29,11 @@ std::string DisplayPath(const std::string &path) {
 FileCommands::FileCommands(RadioImage &image, MemoryEditorPage &page, FileCommandHost &host)
     : image_(image), page_(page), host_(host) {}
 
-bool FileCommands::OfferToSaveChanges(SaveOccasion occasion) {
+bool FileCommands::OfferToSaveChanges(SaveOccasion /*occasion*/) {
     // Edits still in the editor are changes too: take them in before looking at the flag.
     page_.CollectFromEditor();
     if (!image_.UnsavedChanges)
         return true;
-    if (occasion == SaveOccasion::Load) {
-        // Only changes to a loaded file are asked about; whatever the save ends in, the load
-        // goes on.
-        if (loadedFileName_.empty())
-            return true;
-        if (host_.AskSaveChanges(loadedFileName_, false) == FileCommandHost::Answer::Yes)
-            Writefile1Click();
-        return true;
-    }
     switch (host_.AskSaveChanges(loadedFileName_, true)) {
     case FileCommandHost::Answer::Yes:
         // A save that is cancelled or fails stops the command, so nothing is lost unasked.
@@ -57,7 +48,8 @@ bool FileCommands::OfferToSaveChanges(SaveOccasion occasion) {
 
 void FileCommands::ReadFile1Click() {
     host_.SetStatusText("");
-    OfferToSaveChanges(SaveOccasion::Load);
+    if (!OfferToSaveChanges(SaveOccasion::Load))
+        return;
     auto path = host_.AskOpenFileName();
     if (!path)
         return;

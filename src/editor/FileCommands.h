@@ -23,7 +23,8 @@ public:
     virtual std::optional<std::string> AskOpenFileName() = 0;
     // SaveDialog1, preset with the given name when it is not empty.
     virtual std::optional<std::string> AskSaveFileName(const std::string &preset) = 0;
-    // ChangedDialog naming the file; Cancel is offered only when closing the window.
+    // ChangedDialog naming the file (empty before the first load or save); offerCancel adds
+    // the Cancel button.
     virtual Answer AskSaveChanges(const std::string &fileName, bool offerCancel) = 0;
     virtual void SetStatusText(const std::string &text) = 0;
     // Asked before Write radio, All from an image that is not complete; the question names
@@ -48,17 +49,19 @@ public:
 
     FileCommands(RadioImage &image, MemoryEditorPage &page, FileCommandHost &host);
 
-    // Why the file commands' prompt is asked.
+    // Why the file commands' prompt is asked. Each asks with Cancel; Cancel, or a save that is
+    // cancelled or fails, stops the command so that no edit is lost unasked.
     enum class SaveOccasion {
-        Load,      // only after a file was loaded; the load goes on whatever the answer
-        Close,     // with Cancel; a save that does not happen keeps the window
-        ReadRadio, // with Cancel; a save that does not happen stops the download
+        Load,      // a save that does not happen stops the load
+        Close,     // a save that does not happen keeps the window
+        ReadRadio, // a save that does not happen stops the download
     };
     // The one path for every "save first?" question: takes the editor's values into the image,
     // then asks when there are unsaved changes. True when the command may go on.
     bool OfferToSaveChanges(SaveOccasion occasion);
 
-    // ReadFile1Click: prompt when needed, Open dialog, load.
+    // ReadFile1Click: prompt when needed (a cancelled prompt or save stops it), Open dialog,
+    // load.
     void ReadFile1Click();
     // Writefile1Click: Save dialog, save. True when the file was written.
     bool Writefile1Click();

@@ -1,5 +1,7 @@
 #include "FrequencyEntryRules.h"
 
+#include "Errors.h"
+
 namespace quarn {
 
 namespace {
@@ -138,11 +140,19 @@ void FrequencyEntryRules::VFO11Click(int n) {
     if (!record)
         return;
     UndoHistory::Action action(image_.History, "VFO into channel");
-    channels.AssignIfChanged(channels.CurrentIndex, *record, "", "");
+    // A VFO record has no lockout field; the channel takes the full form the editor builds
+    // from it, inside this step, so Undo takes back the whole put at once.
+    std::string rx = *record, tx;
+    try {
+        EditorControls shown = image_.Editor.Controls;
+        shown.ShowRecord(rx, "");
+        rx = shown.BuildRxRecord();
+        tx = shown.BuildTxRecord();
+    } catch (const ConversionError &) {
+        // Stored as it is; the channel then shows why it cannot be edited.
+    }
+    channels.AssignIfChanged(channels.CurrentIndex, rx, "", tx);
     channels.ShowInEditor(channels.CurrentIndex);
-    // A VFO record has no lockout field; the editor stores the channel's full form. Doing it
-    // here keeps it inside this step, so Undo takes back the whole put at once.
-    channels.CollectFromEditor();
     channels.UpdateGridRow(channels.CurrentIndex);
 }
 

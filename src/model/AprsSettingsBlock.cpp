@@ -67,8 +67,13 @@ std::vector<SettingRow> Rows() {
         Text("Status Text", "STAT", 6, 100, "", "STAT ", {.Trim = true, .IfEmpty = " "},
              TextField("StatusTextEdit", "Status Text", 0, "", {}, false)),
         IndexRow("TX Interval", "TXI", 5, "TXI ",
-                 ListField("TXIntervalComboBox", "TX Interval",
-                           {".5 min", "1 min", "2 min", "5 min", "10 min", "20 min", "30 min"}, 3)),
+                 [] {
+                     SettingField f = ListField(
+                         "TXIntervalComboBox", "TX Interval",
+                         {".5 min", "1 min", "2 min", "5 min", "10 min", "20 min", "30 min"}, 3);
+                     f.Typed = true;
+                     return f;
+                 }()),
         Text("Packet Path", "PP", 4, 100, "", "PP ", {},
              TextField("PacketPathEdit", "Packet Path", 0, "RELAY,WIDE", {}, false)),
         IndexRow(

@@ -2,10 +2,49 @@
 
 #include "Errors.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 namespace quarn {
+
+namespace {
+
+// The first of the record's comma-separated fields that differs from the other record's, by
+// its caption; empty when the records are equal.
+std::string FirstDifferentField(const std::string &a, const std::string &b,
+                                std::initializer_list<const char *> captions) {
+    // The field at pos and where the next one starts; past the end both are empty.
+    auto field = [](const std::string &r, std::size_t &pos) {
+        if (pos > r.size())
+            return std::string_view();
+        const std::size_t end = std::min(r.find(',', pos), r.size());
+        std::string_view f = std::string_view(r).substr(pos, end - pos);
+        pos = end + 1;
+        return f;
+    };
+    std::size_t i = 0, j = 0;
+    for (const char *caption : captions)
+        if (field(a, i) != field(b, j))
+            return caption;
+    return a == b ? "" : "layout";
+}
+
+// Why the editor cannot show the slot's records exactly: what it would store back differs.
+std::string NotExactReason(const ChannelTable::Slot &slot, const EditorControls &shown) {
+    std::string field = FirstDifferentField(slot.RxRecord, shown.BuildRxRecord(),
+                                            {"frequency", "step", "shift", "reverse", "tone",
+                                             "CTCSS", "field 7", "tone frequency", "field 9",
+                                             "CTCSS frequency", "offset", "mode", "lockout"});
+    if (field.empty())
+        field = FirstDifferentField(slot.TxRecord, shown.BuildTxRecord(),
+                                    {"transmit frequency", "transmit step", "transmit layout"});
+    if (field.empty())
+        return {};
+    return "the editor cannot show its " + field + " exactly";
+}
+
+} // namespace
 
 ChannelTable::ChannelTable(ImageState &state) : state_(state) {
     for (auto &slot : slots_)
@@ -75,6 +114,11 @@ void ChannelTable::ShowInEditor(int index) {
     try {
         shown.ShowRecord(slot.RxRecord, slot.TxRecord);
         shown.MemoryNameEdit = slot.Name;
+        // Merely looking must not change the slot: a record the editor would store back
+        // differently is locked like one it cannot read.
+        if (!IsEmptyRecord(slot.RxRecord))
+            if (std::string why = NotExactReason(slot, shown); !why.empty())
+                throw ConversionError(why);
         editor = shown;
         state_.Editor.NotShownReason.clear();
     } catch (const ConversionError &e) {

@@ -100,7 +100,7 @@ void DtmfTable::MarkOption(Option option) {
     state_.UnsavedChanges = true;
 }
 
-void DtmfTable::UserSetTxSpeed(int index) {
+void DtmfTable::SetTxSpeed(int index) {
     if (txSpeed_ == index)
         return;
     txSpeed_ = index;
@@ -108,7 +108,7 @@ void DtmfTable::UserSetTxSpeed(int index) {
     OptionsChanged();
 }
 
-void DtmfTable::UserSetTxHold(bool on) {
+void DtmfTable::SetTxHold(bool on) {
     if (txHold_ == on)
         return;
     txHold_ = on;
@@ -116,7 +116,18 @@ void DtmfTable::UserSetTxHold(bool on) {
     OptionsChanged();
 }
 
+void DtmfTable::UserSetTxSpeed(int index) {
+    optionKnown_[TxSpeedOption] = true;
+    SetTxSpeed(index);
+}
+
+void DtmfTable::UserSetTxHold(bool on) {
+    optionKnown_[TxHoldOption] = true;
+    SetTxHold(on);
+}
+
 void DtmfTable::UserSetPause(int index) {
+    optionKnown_[PauseOption] = true;
     if (pause_ == index)
         return;
     pause_ = index;
@@ -126,11 +137,11 @@ void DtmfTable::UserSetPause(int index) {
 
 // The radio group and the check box report a stored change like a click.
 void DtmfTable::StoreTxSpeed(int index) {
-    UserSetTxSpeed(index);
+    SetTxSpeed(index);
 }
 
 void DtmfTable::StoreTxHold(bool on) {
-    UserSetTxHold(on);
+    SetTxHold(on);
 }
 
 // The drop-down list reports only the user's choice.
@@ -146,6 +157,7 @@ void DtmfTable::ResetOptions() {
     StoreTxHold(false);
     StorePause(2);
     optionMarks_ = {};
+    optionKnown_ = {};
 }
 
 void DtmfTable::ReadFromRadio(RadioLink &link) {
@@ -164,12 +176,15 @@ void DtmfTable::ReadFromRadio(RadioLink &link) {
 
     StoreTxSpeed(OptionIndex(link.QueryCommand("TSP\r", 5, 1, "0"), 2));
     optionMarks_[TxSpeedOption] = false;
+    optionKnown_[TxSpeedOption] = true;
     link.StepProgress();
     StoreTxHold(FlagReply(link.QueryCommand("TXH\r", 5, 1, "0")));
     optionMarks_[TxHoldOption] = false;
+    optionKnown_[TxHoldOption] = true;
     link.StepProgress();
     StorePause(OptionIndex(link.QueryCommand("PT\r", 4, 1, "0"), 7));
     optionMarks_[PauseOption] = false;
+    optionKnown_[PauseOption] = true;
     link.StepProgress();
 }
 
@@ -185,21 +200,18 @@ void DtmfTable::WriteToRadio(RadioLink &link, bool all) {
         }
         link.StepProgress();
     }
-    if (all || OptionMark(TxSpeedOption)) {
-        link.ExecuteCommand("TSP " + std::to_string(txSpeed_) + "\r");
-        optionMarks_[TxSpeedOption] = false;
-    }
-    link.StepProgress();
-    if (all || OptionMark(TxHoldOption)) {
-        link.ExecuteCommand(txHold_ ? "TXH 1\r" : "TXH 0\r");
-        optionMarks_[TxHoldOption] = false;
-    }
-    link.StepProgress();
-    if (all || OptionMark(PauseOption)) {
-        link.ExecuteCommand("PT " + std::to_string(pause_) + "\r");
-        optionMarks_[PauseOption] = false;
-    }
-    link.StepProgress();
+    // An option the program does not know (not read, not chosen since start-up; files do not
+    // hold them) is never sent: the radio keeps its own value.
+    auto send = [&](Option option, const std::string &command) {
+        if ((all && optionKnown_[option]) || OptionMark(option)) {
+            link.ExecuteCommand(command + "\r");
+            optionMarks_[option] = false;
+        }
+        link.StepProgress();
+    };
+    send(TxSpeedOption, "TSP " + std::to_string(txSpeed_));
+    send(TxHoldOption, txHold_ ? "TXH 1" : "TXH 0");
+    send(PauseOption, "PT " + std::to_string(pause_));
 }
 
 std::function<void()> DtmfTable::ParseFile(SaveFileReader &reader) {

@@ -63,6 +63,9 @@ public:
     bool TxHold() const { return txHold_; }
     int Pause() const { return pause_; }
     bool OptionMark(Option option) const { return optionMarks_.at(option); }
+    // Whether the option's value was read from the radio or chosen by the user since
+    // start-up. Only such a value is sent by an upload of everything.
+    bool OptionKnown(Option option) const { return optionKnown_.at(option); }
     // The user's edits: a change sets the option's mark and UnsavedChanges.
     void UserSetTxSpeed(int index);
     void UserSetTxHold(bool on);
@@ -71,7 +74,8 @@ public:
     void StoreTxSpeed(int index);
     void StoreTxHold(bool on);
     void StorePause(int index);
-    // The start-up defaults ("Fast", off, "500 ms") with all three marks clear.
+    // The start-up defaults ("Fast", off, "500 ms") with all three marks clear; none of them
+    // is known.
     void ResetOptions();
 
     void ReadFromRadio(RadioLink &link);
@@ -93,6 +97,8 @@ public:
 private:
     void SetMark(int index);
     void MarkOption(Option option);
+    void SetTxSpeed(int index);
+    void SetTxHold(bool on);
     void OptionsChanged();
 
     ImageState &state_;
@@ -102,6 +108,7 @@ private:
     bool txHold_ = false;
     int pause_ = 2;
     std::array<bool, 3> optionMarks_{};
+    std::array<bool, 3> optionKnown_{};
 };
 
 } // namespace quarn

@@ -3,6 +3,7 @@
 #include "EditorControls.h"
 #include "RadioModel.h"
 
+#include <algorithm>
 #include <string>
 
 namespace quarn {
@@ -36,6 +37,11 @@ struct EditorPanelState {
     // The channel grid's selected range of rows; the current row is one of its ends.
     int ChannelSelectionTop = 1;
     int ChannelSelectionBottom = 1;
+    bool InChannelSelection(int gridRow) const
+    {
+        return gridRow >= std::min(ChannelSelectionTop, ChannelSelectionBottom) &&
+               gridRow <= std::max(ChannelSelectionTop, ChannelSelectionBottom);
+    }
 
     // Why the entry at the grid's row could not be shown: the editor then holds nothing of it,
     // is not editable and is never stored, until the entry is cleared or overwritten. Empty

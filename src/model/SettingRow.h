@@ -53,6 +53,7 @@ struct SettingField {
     int DefaultNumber = 0;
     std::string DefaultText{};
     bool ResetStores = true; // the block's reset stores the start-up value
+    bool Typed = false;      // a drop-down list whose item can also be typed (TypedItem)
 };
 
 // One setting of a settings block: its caption, its controls in save-file order, and how it

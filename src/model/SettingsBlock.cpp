@@ -8,6 +8,8 @@
 #include "UndoHistory.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <climits>
 #include <optional>
 #include <stdexcept>
@@ -71,6 +73,7 @@ SettingsBlock::SettingsBlock(ImageState &state, std::vector<SettingRow> rows)
     firstField_.push_back(static_cast<int>(fields_.size()));
     marks_.assign(rows_.size(), false);
     skipped_.assign(rows_.size(), false);
+    handedOver_.assign(rows_.size(), false);
 }
 
 const SettingField &SettingsBlock::Field(int field) const {
@@ -174,6 +177,43 @@ void SettingsBlock::Edit(int field, const std::string &text) {
     Put(field, {0, text}, true);
 }
 
+namespace {
+
+std::string Folded(const std::string &text) {
+    std::string t = TrimLine(text);
+    for (char &c : t) {
+        if (c == ',')
+            c = '.';
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return t;
+}
+
+// The number a text starts with, when there is one.
+std::optional<double> LeadingNumber(const std::string &text, bool whole) {
+    double value = 0;
+    const char *end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || (whole && ptr != end))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+int SettingsBlock::TypedItem(const std::vector<std::string> &items, const std::string &typed) {
+    const std::string t = Folded(typed);
+    if (t.empty())
+        return -1;
+    const auto number = LeadingNumber(t, true);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string item = Folded(items[i]);
+        if (item == t || (number && LeadingNumber(item, false) == number))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool SettingsBlock::Transferred(int row) const {
     const int only = Row(row).OnlyModel;
     return only < 0 || only == state_.RadioModel;
@@ -193,6 +233,21 @@ std::vector<std::string> SettingsBlock::Skipped() const {
         if (skipped_[r])
             captions.push_back(rows_[r].Caption);
     return captions;
+}
+
+std::vector<std::string> SettingsBlock::HandedOver() const {
+    std::vector<std::string> captions;
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (handedOver_[r])
+            captions.push_back(rows_[r].Caption);
+    return captions;
+}
+
+void SettingsBlock::ConfirmHandedOver() {
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (handedOver_[r])
+            marks_[r] = false;
+    ForgetHandedOver();
 }
 
 void SettingsBlock::ResetRows(int first, int last) {
@@ -354,9 +409,11 @@ void SettingsBlock::WriteRows(RadioLink &link, bool all, int first, int last) {
             const auto command = Encode(r);
             if (!command) {
                 skipped_[i] = true;
+            } else if (command->empty()) {
+                // The value goes with a later command; the mark waits for it.
+                handedOver_[i] = true;
             } else {
-                if (!command->empty())
-                    link.ExecuteCommand(*command + "\r");
+                link.ExecuteCommand(*command + "\r");
                 marks_[i] = false;
             }
         }
@@ -389,8 +446,10 @@ std::function<void()> SettingsBlock::ParseRows(SaveFileReader &reader, int first
         loaded.push_back(std::move(v));
     }
     return [this, from, loaded = std::move(loaded)] {
+        // A load marks every setting it changes, drop-down lists too, so that "Changed only"
+        // sends what the file brought.
         for (std::size_t i = 0; i < loaded.size(); ++i)
-            Put(from + static_cast<int>(i), loaded[i], false);
+            Put(from + static_cast<int>(i), loaded[i], true);
     };
 }
 

@@ -58,6 +58,11 @@ public:
     // Puts one field's value and its setting's mark back and tells the page.
     void RestoreUndoEntry(std::size_t field, const UndoEntry &entry);
 
+    // The item a text typed into a list names: an item's text, or the number it starts with
+    // (".5", "0.5", "0,5" or "5"); blanks around it, case and either decimal separator do not
+    // matter. -1 when it names none.
+    static int TypedItem(const std::vector<std::string> &items, const std::string &typed);
+
     // Whether the control is shown for the selected model, and whether it takes input.
     bool Visible(int field) const;
     virtual bool Enabled(int field) const;
@@ -67,6 +72,15 @@ public:
     // Captions of the settings the last upload left unsent because the radio cannot take
     // their values (a list with no choice, an incomplete position, ...). Their marks stay.
     std::vector<std::string> Skipped() const;
+
+    // Settings whose value travels with a later command of the transfer (Dual goes with the
+    // closing "DL"): an upload hands their values over and keeps their marks until that
+    // command has returned. Captions of the settings handed over and not yet confirmed.
+    std::vector<std::string> HandedOver() const;
+    // The later command returned: the settings handed over lose their marks.
+    void ConfirmHandedOver();
+    // The transfer ended before that command: the settings keep their marks.
+    void ForgetHandedOver() { handedOver_.assign(rows_.size(), false); }
 
     // Told after values changed; the page mirrors them.
     std::function<void()> Changed;
@@ -101,6 +115,7 @@ private:
     std::vector<Value> values_;
     std::vector<bool> marks_;
     std::vector<bool> skipped_;
+    std::vector<bool> handedOver_;
 };
 
 } // namespace quarn

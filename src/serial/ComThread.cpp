@@ -208,6 +208,7 @@ void TComThread::ComInit() {
         device_->close();
         device_.reset();
         portError_ = kUnavailable;
+        openError_ = kUnavailable;
         portOk_ = false;
     }
     SetupThread();
@@ -216,6 +217,7 @@ void TComThread::ComInit() {
 void TComThread::InitPort() {
     portSystemError_ = 0;
     portDevice_.clear();
+    openError_.clear();
     try {
         const std::string path = ResolveComDevice(port_, DevicePath);
         portDevice_ = path;
@@ -242,6 +244,7 @@ void TComThread::InitPort() {
             device_.reset();
         }
         portError_ = error.what();
+        openError_ = portError_;
         portOk_ = false;
     }
 }

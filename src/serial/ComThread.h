@@ -144,6 +144,9 @@ public:
     // it opened, or when the failure had no system cause). Used to explain a failure.
     const std::string &PortDevice() const { return portDevice_; }
     int PortSystemError() const { return portSystemError_; }
+    // Why the last ComInit did not open the port; empty when it opened. Unlike PortError, a
+    // later write to the closed port does not replace it.
+    const std::string &OpenError() const { return openError_; }
     // The running reader, or null while the component is not initialized.
     const TComport *Reader() const { return reader_.get(); }
 
@@ -196,6 +199,7 @@ private:
     bool portOk_ = false;
     std::string portError_;
     std::string portDevice_;
+    std::string openError_;
     int portSystemError_ = 0;
     HandOffGate gate_;
 };

@@ -144,9 +144,13 @@ std::string PortDiagnosis::StatusText(const std::string &componentText, const st
 }
 
 std::string PortDiagnosis::StatusText(const TComThread &port) {
-    if (port.PortDevice().empty())
+    // A port that did not open is explained by its opening; "Com not initialized." from a
+    // later write says less.
+    if (port.OpenError().empty())
         return port.PortError();
-    return StatusText(port.PortError(), port.PortDevice(), port.PortSystemError(),
+    if (port.PortDevice().empty())
+        return port.OpenError();
+    return StatusText(port.OpenError(), port.PortDevice(), port.PortSystemError(),
                       ProbeDevice(port.PortDevice()));
 }
 

@@ -31,8 +31,9 @@ public:
     // the opening (errno; 0 when the device opened but refused the line settings).
     static std::string Explain(const std::string &path, int systemError, const DeviceFacts &facts);
 
-    // The status-bar text of a port that did not open: the component's own text first, then
-    // the device and the cause. Just the component's text when it tried no device.
+    // The status-bar text of a port that did not open: the component's text of the opening
+    // first, then the device and the cause. Just the component's text when it tried no device,
+    // and its current text when the port opened.
     static std::string StatusText(const TComThread &port);
     static std::string StatusText(const std::string &componentText, const std::string &path,
                                   int systemError, const DeviceFacts &facts);

@@ -122,6 +122,20 @@ void CommandExchange::WaitForReply(const std::string &command) {
         throw RadioRefusal(command);
 }
 
+void CommandExchange::SendTerminalLine(const std::string &line) {
+    if (!TransferInProgress) {
+        SendCommand(line);
+        return;
+    }
+    TrimTerminal(kTerminalSendLines);
+    if (line == "\x03") {
+        terminal_.Append("Ctrl+C: cancelling the transfer.\n");
+        progress_.BitBtn1Click();
+        return;
+    }
+    terminal_.Append("Not sent while a transfer runs: " + WithoutCr(line) + "\n");
+}
+
 std::string CommandExchange::QueryCommand(const std::string &command, int start, int length,
                                           const std::string &def) {
     SendChecked(command);

@@ -50,6 +50,11 @@ public:
     // Sends the text as it is (the caller supplies the final CR) and arms the reply timer.
     // The terminal's typed lines come here directly, unchecked.
     void SendCommand(const std::string &command);
+    // A line typed in the packet terminal (ETX for Ctrl+C). While a transfer runs it is not
+    // sent, because its bytes would break into the pending command's reply: the terminal view
+    // says so, and Ctrl+C cancels the transfer as the Cancel button does. Otherwise it is sent
+    // by SendCommand.
+    void SendTerminalLine(const std::string &line);
     std::string QueryCommand(const std::string &command, int start, int length,
                              const std::string &def) override;
     void ExecuteCommand(const std::string &command) override;
@@ -61,6 +66,8 @@ public:
     void Timer1Timer();
 
     const std::string &LastReply() const { return lastReply_; }
+    // Why the port cannot carry commands; empty while it is open.
+    std::string PortProblem() const { return port_.PortOk() ? std::string() : port_.PortError(); }
     bool ReplyTimedOut() const { return replyTimedOut_; }
     const std::string &ReplyBuffer() const { return replyBuffer_; }
     // The last command sent through QueryCommand or ExecuteCommand, without its CR.

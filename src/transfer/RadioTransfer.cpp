@@ -14,7 +14,11 @@ const char *const kDlNotRestored =
     "transfer's dual mode (DL 1): read or write the radio again once it answers, or set Dual "
     "on the radio as it was.";
 
-std::string FailureMessage(const std::string &text, const char *otherFailure) {
+std::string FailureMessage(const std::string &text, const char *otherFailure,
+                           const std::string &portProblem) {
+    // A port that never opened explains the silence better than a lost radio.
+    if (text == "Timeout" && !portProblem.empty())
+        return portProblem;
     if (text == "Timeout")
         return "Lost/failed to achieve connection with radio.";
     if (text == "Cancel")
@@ -63,6 +67,7 @@ void RadioTransfer::RunPrologue(const std::string &dlDefault) {
 void RadioTransfer::RunEpilogue() {
     exchange_.ExecuteCommand("DL " + image_.SavedDlSetting + "\r");
     dlToRestore_.clear();
+    image_.RadioSettings.ConfirmHandedOver();
 }
 
 bool RadioTransfer::RestoreRadio() {
@@ -110,8 +115,15 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
     exchange_.TransferInProgress = true;
     exchange_.CheckReplies = false;
     dlToRestore_.clear();
+    image_.RadioSettings.ForgetHandedOver();
     ++depth_;
     auto restore = [&] {
+        // A value waiting for the closing command that never went keeps its mark; say so,
+        // since the window shows it as if it were on the radio.
+        for (const std::string &caption : image_.RadioSettings.HandedOver())
+            status_.SetText(status_.Text() + (status_.Text().empty() ? "" : " ") + "The " +
+                            caption + " setting was not written.");
+        image_.RadioSettings.ForgetHandedOver();
         // Whatever its end, a transfer changed entries and marks in ways undo cannot take back.
         image_.History.Clear();
         --depth_;
@@ -142,7 +154,7 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
             restored = RestoreRadio();
         else
             dlToRestore_.clear();
-        status_.SetText(FailureMessage(failure.Text(), otherFailure) +
+        status_.SetText(FailureMessage(failure.Text(), otherFailure, exchange_.PortProblem()) +
                         (restored ? "" : kDlNotRestored));
         if (failure.Text() == "Cancel")
             outcome.Ending = TransferOutcome::End::Cancelled;

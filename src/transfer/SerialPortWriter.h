@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ComThread.h"
+#include "PortDiagnosis.h"
 #include "TransferPorts.h"
 
 namespace quarn {
@@ -16,7 +17,8 @@ public:
 
     void Write(const std::string &bytes) override { port_.Write(bytes); }
     bool PortOk() const override { return port_.PortOk(); }
-    std::string PortError() const override { return port_.PortError(); }
+    // The component's text, then the device, the cause and the remedy.
+    std::string PortError() const override { return PortDiagnosis::StatusText(port_); }
 
 private:
     TComThread &port_;

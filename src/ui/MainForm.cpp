@@ -124,7 +124,7 @@ TMainForm::TMainForm(QWidget *parent)
     files_->FileUsed = [this](const std::string &path) { FileUsed(path); };
     csv_ = std::make_unique<ChannelCsvCommands>(image_, *this);
     terminalPage_->SendCommand = [this](const std::string &command) {
-        exchange_->SendCommand(command);
+        exchange_->SendTerminalLine(command);
     };
     image_.Observer = this;
     ConnectPort();

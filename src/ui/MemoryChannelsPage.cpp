@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -136,6 +137,7 @@ void MemoryChannelsPage::BuildGrids() {
     channelGrid_->setColumnWidth(5, metrics.horizontalAdvance("CT 250.3") + pad);
     channelGrid_->setColumnWidth(6, metrics.horizontalAdvance("6.25 kHz") + pad);
     channelGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    channelGrid_->viewport()->installEventFilter(this);
     channelGrid_->setMinimumWidth(190);
 
     vfoGrid_ = MakeGrid("VFOStringGrid", 4, this);
@@ -416,6 +418,27 @@ void MemoryChannelsPage::ConnectUserEdits() {
 
 void MemoryChannelsPage::ShowChannelPopup(const QPoint &pos) {
     popupMenu1_->popup(channelGrid_->viewport()->mapToGlobal(pos));
+}
+
+// A right-click leaves the current row and the selection alone, so that the pop-up menu's
+// commands act on them; only a click outside the selection selects the clicked row first, as
+// a left click would. The grid itself would move the current row to the clicked one.
+bool MemoryChannelsPage::eventFilter(QObject *watched, QEvent *event) {
+    const auto type = event->type();
+    if (watched == channelGrid_->viewport() &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+         type == QEvent::MouseButtonRelease || type == QEvent::MouseMove)) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!(mouse->button() == Qt::RightButton ||
+              (type == QEvent::MouseMove && mouse->buttons() == Qt::RightButton)))
+            return QWidget::eventFilter(watched, event);
+        const int row = channelGrid_->rowAt(static_cast<int>(mouse->position().y()));
+        if (type == QEvent::MouseButtonPress && row >= 0 &&
+            !image_.Editor.InChannelSelection(row + 1))
+            channelGrid_->setCurrentCell(row, 1);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MemoryChannelsPage::ShowRxFreqPopup(const QPoint &pos) {

@@ -51,6 +51,7 @@ private:
     QWidget *BuildEditor();
     void ConnectUserEdits();
     void ShowChannelPopup(const QPoint &pos);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void ShowRxFreqPopup(const QPoint &pos);
     EditorControls &Controls() { return image_.Editor.Controls; }
 

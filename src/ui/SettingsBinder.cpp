@@ -110,6 +110,19 @@ QWidget *SettingsBinder::Make(const char *control, QWidget *parent) {
             box->addItem(QString::fromUtf8(item));
         connect(box, &QComboBox::activated, this,
                 [this, field](int index) { block_.Edit(field, index); });
+        if (f.Typed) {
+            // Typed text chooses the item it names when the user finishes typing; text that
+            // names none gives way to the item chosen before.
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box, field] {
+                const int index = SettingsBlock::TypedItem(block_.Field(field).Items,
+                                                           box->currentText().toStdString());
+                if (index >= 0)
+                    block_.Edit(field, index);
+                Mirror();
+            });
+        }
         binding.Widget = box;
         break;
     }
@@ -198,7 +211,11 @@ void SettingsBinder::Mirror() {
             break;
         case ControlKind::DropDownList: {
             auto *box = static_cast<QComboBox *>(w);
-            box->setCurrentIndex(v.Number < box->count() ? v.Number : -1);
+            const int index = v.Number < box->count() ? v.Number : -1;
+            box->setCurrentIndex(index);
+            // An editable list may still show text that named no item.
+            if (box->isEditable())
+                box->setEditText(index >= 0 ? box->itemText(index) : QString());
             break;
         }
         }

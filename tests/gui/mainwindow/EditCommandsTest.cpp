@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -157,4 +158,37 @@ TEST_F(EditCommandsTest, PopupMenusOpenFromTheKeyboard) {
     QTest::keyClick(rx, Qt::Key_Menu);
     EXPECT_TRUE(WaitFor([&] { return popup2->isVisible(); }, 3000));
     popup2->hide();
+}
+
+// A right-click inside the selection keeps it and the current row; outside it, the clicked row
+// is selected first. Either way the pop-up menu opens.
+TEST_F(EditCommandsTest, RightClickKeepsTheSelectionAndTheCurrentRow) {
+    auto *popup1 = Find<QMenu>(*form, "PopupMenu1");
+    auto rightClick = [&](int row) {
+        const QRect cell = grid->visualItemRect(grid->item(row, 2));
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cell.center());
+        // The platform follows the press with the context-menu event.
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, cell.center(),
+                               grid->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(grid->viewport(), &menu);
+        EXPECT_TRUE(WaitFor([&] { return popup1->isVisible(); }, 3000)) << row;
+        popup1->hide();
+    };
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);
+    grid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 2), true);
+    rightClick(3);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(form->Image().Editor.ChannelGridRow, 2);
+    ASSERT_EQ(grid->selectedRanges().size(), 1);
+    EXPECT_EQ(grid->selectedRanges().first().topRow(), 1);
+    EXPECT_EQ(grid->selectedRanges().first().bottomRow(), 3);
+
+    rightClick(5);
+    EXPECT_EQ(grid->currentRow(), 5);
+    EXPECT_EQ(form->Image().Editor.ChannelGridRow, 6);
+    ASSERT_EQ(grid->selectedRanges().size(), 1);
+    EXPECT_EQ(grid->selectedRanges().first().rowCount(), 1);
+    EXPECT_EQ(form->Image().Editor.ChannelSelectionTop, 6);
+    EXPECT_EQ(form->Image().Editor.ChannelSelectionBottom, 6);
 }

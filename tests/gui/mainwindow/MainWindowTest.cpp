@@ -181,11 +181,13 @@ TEST_F(MainWindowTest, EditorWorksWithoutAPortAndAReadReportsTheLostRadio) {
     EXPECT_FALSE(Find<QPushButton>(*form, "ClearButton")->isVisible());
     tabs->setCurrentIndex(0);
 
-    // No port: the read fails after the reply timeout with the message for a lost radio.
+    // No port: the read fails after the reply timeout, and the port's diagnosis stays.
     dialogs.PromptAnswers.push_back(FileCommandHost::Answer::No);
     Find<QAction>(*form, "Readradio1")->trigger();
     EXPECT_EQ(dialogs.Prompts, 1) << "the edits are unsaved";
-    EXPECT_EQ(StatusText(*form), "Lost/failed to achieve connection with radio. Nothing was read.");
+    EXPECT_TRUE(StatusText(*form).startsWith("Comport Unavailable. /nonexistent/quarn-test-tty: "
+                                             "no such device"))
+        << StatusText(*form).toStdString();
     EXPECT_FALSE(form->ProgressWindow()->isVisible());
     EXPECT_TRUE(Find<QAction>(*form, "Readradio1")->isEnabled());
 }
@@ -353,12 +355,13 @@ TEST_F(MainWindowTest, SaveLoadRoundTripWithTheMendsAndTheClosePrompt) {
     EXPECT_FALSE(form->Image().UnsavedChanges);
     EXPECT_EQ(Row(*form, 2), "438.00600-REP");
 
-    // Change it, then load the file back: no prompt before the first load.
+    // Change it, then load the file back, dropping the change.
     TypeInto(name, "OTHER");
     grid->setCurrentCell(3, 1);
+    dialogs.PromptAnswers = {FileCommandHost::Answer::No};
     dialogs.OpenAnswers = {dir.File("a.d7s")};
     Find<QAction>(*form, "ReadFile1")->trigger();
-    EXPECT_EQ(dialogs.Prompts, 0);
+    EXPECT_EQ(dialogs.Prompts, 1);
     EXPECT_EQ(Row(*form, 2), "438.00600-REP");
     EXPECT_FALSE(form->Image().UnsavedChanges);
     EXPECT_EQ(form->Files().LoadedFileName(), dir.File("a.d7s"));
@@ -378,7 +381,7 @@ TEST_F(MainWindowTest, SaveLoadRoundTripWithTheMendsAndTheClosePrompt) {
     dialogs.PromptAnswers = {FileCommandHost::Answer::No};
     dialogs.OpenAnswers = {dir.File("bad.d7s")};
     Find<QAction>(*form, "ReadFile1")->trigger();
-    EXPECT_EQ(dialogs.Prompts, 1);
+    EXPECT_EQ(dialogs.Prompts, 2);
     EXPECT_TRUE(StatusText(*form).startsWith(
         QString::fromStdString("Could not load " + dir.File("bad.d7s") + ": line ")));
     EXPECT_TRUE(StatusText(*form).endsWith("the file ends early. Nothing was changed."))
@@ -402,7 +405,7 @@ TEST_F(MainWindowTest, SaveLoadRoundTripWithTheMendsAndTheClosePrompt) {
     dialogs.PromptAnswers = {FileCommandHost::Answer::No};
     form->close();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(dialogs.Prompts, 3);
+    EXPECT_EQ(dialogs.Prompts, 4);
 }
 
 TEST_F(MainWindowTest, ClosingAsksAboutAnEditStillInTheEditor) {
@@ -417,6 +420,32 @@ TEST_F(MainWindowTest, ClosingAsksAboutAnEditStillInTheEditor) {
     dialogs.PromptAnswers = {FileCommandHost::Answer::No};
     form->close();
     EXPECT_FALSE(form->isVisible());
+}
+
+// Load asks about an edit still in the editor even before any file was loaded; Cancel, or a
+// Save dialog that is cancelled, keeps the edit and loads nothing.
+TEST_F(MainWindowTest, LoadAsksAboutAnEditAndStopsUnlessItIsSavedOrDropped) {
+    TempDir dir;
+    auto form = StartForm(NoDevice(), dialogs);
+    ASSERT_TRUE(form->Files().SaveFile(dir.File("empty.d7s")));
+    TypeInto(Find<QLineEdit>(*form, "RxFreqEdit"), "145125");
+    TypeInto(Find<QLineEdit>(*form, "MemoryNameEdit"), "FRESH");
+    using A = FileCommandHost::Answer;
+    struct Step {
+        A answer;
+        bool loads;
+    };
+    for (const Step step : {Step{A::Cancel, false}, Step{A::Yes, false}, Step{A::No, true}}) {
+        const int promptsBefore = dialogs.Prompts;
+        dialogs.PromptAnswers = {step.answer};
+        dialogs.SaveAnswers = {std::nullopt};
+        dialogs.OpenAnswers = {dir.File("empty.d7s")};
+        Find<QAction>(*form, "ReadFile1")->trigger();
+        EXPECT_EQ(dialogs.Prompts, promptsBefore + 1);
+        EXPECT_EQ(dialogs.OpenAnswers.empty(), step.loads);
+        EXPECT_EQ(form->Image().Channels.At(0).Name, step.loads ? "" : "FRESH");
+    }
+    EXPECT_EQ(form->Files().LoadedFileName(), dir.File("empty.d7s"));
 }
 
 TEST_F(MainWindowTest, LongNamesShowWholeAndTypingStaysLimited) {

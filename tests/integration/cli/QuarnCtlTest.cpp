@@ -287,6 +287,60 @@ TEST(QuarnCtlTest, WriteChangedFromSendsOnlyWhatDiffers) {
     EXPECT_EQ(DumpedSlots(sim)[3].Name, "RENAMED");
 }
 
+// What was read goes back without a change: the DTMF options, which files do not hold, are
+// left as the radio has them.
+TEST(QuarnCtlTest, WritingBackWhatWasReadChangesNothing) {
+    TempDir dir;
+    const std::string file = dir.File("radio.d7s");
+    RadioSimProcess first(SimArgs({"--fill", "40"}));
+    ASSERT_EQ(RunQuarnCtl({"read", "--port", first.PtyPath(), "-o", file}).Code, 0);
+    first.Stop();
+    const auto before = first.DumpedValues();
+    ASSERT_EQ(before.at("PT"), "4") << "the filled radio's options differ from start-up values";
+
+    RadioSimProcess same(SimArgs({"--state", first.DumpPath()}));
+    const Result write = RunQuarnCtl({"write", "--port", same.PtyPath(), file});
+    ASSERT_EQ(write.Code, 0) << write.Err;
+    same.Stop();
+    EXPECT_EQ(same.DumpedValues(), before);
+}
+
+// Drop-down settings that differ between the two files are sent like any other.
+TEST(QuarnCtlTest, WriteChangedFromSendsEveryChangedSetting) {
+    TempDir dir;
+    RadioSimProcess sim(SimArgs({"--fill", "10"}));
+    const std::string before = dir.File("before.d7s"), after = dir.File("after.d7s");
+    ASSERT_EQ(RunQuarnCtl({"read", "--port", sim.PtyPath(), "-o", before}).Code, 0);
+    RadioImage image;
+    ASSERT_EQ(ImageFile::Load(before, image), "");
+    // A choice other than the one the file holds, for each control.
+    auto change = [](SettingsBlock &block, const char *control) {
+        const int field = block.FieldIndex(control);
+        block.Edit(field, block.Number(field) == 1 ? 2 : 1);
+    };
+    for (const char *control : {"ContrastSpinEdit", "BatterySaverComboBox", "APOComboBox"})
+        change(image.RadioSettings, control);
+    for (const char *control : {"PositionCommentComboBox", "TXIntervalComboBox"})
+        change(image.AprsSettings, control);
+    for (const char *control : {"MyCallColorComboBox", "SCToneComboBox"})
+        change(image.SstvSettings, control);
+    ASSERT_EQ(ImageFile::Save(after, image), "");
+
+    const std::size_t logged = sim.LogLines().size();
+    const Result write =
+        RunQuarnCtl({"write", "--port", sim.PtyPath(), "--changed-from", before, after});
+    ASSERT_EQ(write.Code, 0) << write.Err;
+    std::vector<std::string> writes;
+    const auto lines = sim.LogLines();
+    for (std::size_t i = logged; i < lines.size(); ++i)
+        if (lines[i].find(' ') != std::string::npos)
+            writes.push_back(lines[i].substr(0, lines[i].find(' ')));
+    // The prologue's and epilogue's commands, then exactly the seven changed settings.
+    std::vector<std::string> expected{"BCN",  "AI",  "DL",  "CNT",  "SV", "APO",
+                                      "POSC", "TXI", "MAC", "SKTN", "DL"};
+    EXPECT_EQ(writes, expected);
+}
+
 TEST(QuarnCtlTest, FailuresExitNonZeroAndLeaveNoPartialFile) {
     TempDir dir;
     const std::string output = dir.File("radio.d7s");

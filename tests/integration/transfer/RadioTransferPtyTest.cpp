@@ -152,8 +152,11 @@ TEST(RadioTransferPtyTest, RadioHangingUpMidDownloadEndsTheTransfer) {
     } catch (const std::runtime_error &failure) {
         error = failure.what();
     }
-    // Depending on when the hang-up is seen, the write fails or the reply never comes.
-    EXPECT_TRUE(radio.Status.Text() == kLost || !error.empty())
+    // Depending on when the hang-up is seen, the write fails, the reply never comes, or the
+    // port's reader reports the failure (its text then stays in the status bar).
+    const std::string portProblem = radio.Exchange.PortProblem();
+    EXPECT_TRUE(radio.Status.Text() == kLost || !error.empty() ||
+                (!portProblem.empty() && radio.Status.Text() == portProblem))
         << "status: " << radio.Status.Text() << ", error: " << error;
     EXPECT_FALSE(radio.Exchange.TransferInProgress);
     EXPECT_FALSE(radio.Progress.Visible());
@@ -201,7 +204,7 @@ TEST(RadioTransferPtyTest, ClosedPortShowsItsErrorAndTimesOut) {
     radio.Image.Origin = ImageOrigin::Loaded;
     radio.Transfer.UploadToRadio(true);
     EXPECT_EQ(radio.Status.History.at(1), "Com not initialized.");
-    EXPECT_EQ(radio.Status.Text(), kLost);
+    EXPECT_EQ(radio.Status.Text(), "Com not initialized.") << "the port's text stays";
     EXPECT_TRUE(radio.Sim.LogLines().empty());
 }
 

@@ -447,27 +447,62 @@ TEST_F(FileCommandsTest, PromptsTakeTheEditorInFirst) {
     EXPECT_TRUE(files.OfferToSaveChanges(FileCommands::SaveOccasion::ReadRadio));
 }
 
-TEST_F(FileCommandsTest, PromptBeforeLoadOnlyAfterALoadAndAChange) {
+TEST_F(FileCommandsTest, LoadAsksAboutUnsavedChangesAndStopsUnlessTheyAreSavedOrDropped) {
+    WriteAll(Path("b.d7s"), GoodFile());
+    using A = FileCommandHost::Answer;
+    struct Case {
+        bool loadedBefore;
+        A answer;
+        std::optional<std::string> saveAs;
+        bool loads;
+    };
+    const Case cases[] = {
+        {false, A::Cancel, std::nullopt, false},
+        {false, A::Yes, std::nullopt, false}, // Save dialog cancelled
+        {true, A::Yes, std::nullopt, false},
+        {true, A::Yes, "no/such/folder/x.d7s", false}, // the save fails
+        {false, A::Yes, "saved.d7s", true},
+        {true, A::No, std::nullopt, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.loadedBefore << " " << int(k.answer));
+        RadioImage img;
+        MemoryEditorPage pg(img);
+        ScriptedHost h;
+        FileCommands f(img, pg, h);
+        pg.SelectModel(0);
+        img.ResetToDefaults();
+        pg.InitialState();
+        if (k.loadedBefore) {
+            WriteAll(Path("a.d7s"), GoodFile());
+            ASSERT_TRUE(f.LoadFile(Path("a.d7s")));
+        }
+        img.Channels.AssignIfChanged(1, kRecord, "EDIT", "");
+        h.promptAnswers = {k.answer};
+        if (k.answer == A::Yes)
+            h.saveAnswers = {k.saveAs ? std::optional(Path(k.saveAs->c_str())) : std::nullopt};
+        h.openAnswers = {Path("b.d7s")};
+        f.ReadFile1Click();
+        EXPECT_EQ(h.promptedFor.size(), 1u);
+        EXPECT_EQ(h.openAnswers.empty(), k.loads) << "the Open dialog comes only after";
+        EXPECT_EQ(img.Channels.At(1).Name, k.loads ? "" : "EDIT");
+        EXPECT_EQ(f.LoadedFileName(),
+                  k.loads ? Path("b.d7s") : (k.loadedBefore ? Path("a.d7s") : ""));
+        if (k.saveAs == std::optional<std::string>("saved.d7s")) {
+            EXPECT_NE(ReadAll(Path("saved.d7s")).find("EDIT"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(FileCommandsTest, LoadWithoutChangesAsksNothingAndKeepsTheNameForTheSaveDialog) {
     WriteAll(Path("a.d7s"), GoodFile());
     WriteAll(Path("b.d7s"), GoodFile());
-
-    // Changes before any load never bring the prompt.
-    image.UnsavedChanges = true;
     host.openAnswers = {Path("a.d7s")};
     files.ReadFile1Click();
-    EXPECT_TRUE(host.promptedFor.empty());
-
-    // After a load and a change: the prompt names the loaded file; Yes then a cancelled
-    // Save dialog still loads.
-    image.Channels.AssignIfChanged(1, kRecord, "EDIT", "");
-    host.promptAnswers = {FileCommandHost::Answer::Yes};
-    host.saveAnswers = {std::nullopt};
     host.openAnswers = {Path("b.d7s")};
     files.ReadFile1Click();
-    EXPECT_EQ(host.promptedFor, std::vector<std::string>{Path("a.d7s")});
-    EXPECT_EQ(host.savePresets, std::vector<std::string>{Path("a.d7s")});
+    EXPECT_TRUE(host.promptedFor.empty());
     EXPECT_EQ(files.LoadedFileName(), Path("b.d7s"));
-    EXPECT_EQ(image.Channels.At(1).Name, "");
 
     // Saving elsewhere keeps the loaded name for the next dialog.
     host.saveAnswers = {Path("c.d7s")};

@@ -289,6 +289,49 @@ TEST_F(ChannelTableTest, ARecordThatCannotBeShownChangesNoOtherEntry)
     EXPECT_TRUE(image.Editor.Editable());
 }
 
+// A well-formed record the editor would store back differently is locked the same way:
+// moving across it or showing it never rewrites it, and the reason names what cannot be shown.
+TEST_F(ChannelTableTest, ARecordTheEditorCannotShowExactlyIsLeftAsItIs)
+{
+    struct Case {
+        std::string rx, tx, field;
+    };
+    const Case cases[] = {
+        {"00050000000,0,0,0,0,0,,09,,09,000600000,0,0", "", "frequency"},
+        {"00145125001,0,0,0,0,0,,09,,09,000600000,0,0", "", "frequency"},
+        {"00145125000,0,0,0,1,1,,09,,09,000600000,0,0", "", "tone"}, // tone and CTCSS both on
+        {kSplit, "00050000000,3,", "transmit frequency"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rx + " " + c.tx);
+        table().AssignIfChanged(3, kHome, "HOME", "");
+        table().AssignIfChanged(4, c.rx, "ODD", c.tx);
+        for (int i : {3, 4})
+            table().WriteSlot(radio, i, true); // clears the marks
+        image.UnsavedChanges = false;
+        table().ShowInEditor(3);
+        for (int next : {4, 3}) {
+            table().CollectFromEditor();
+            table().ShowInEditor(next);
+        }
+        table().CollectFromEditor();
+        EXPECT_EQ(table().At(4), (ChannelTable::Slot{c.rx, c.tx, "ODD"}));
+        EXPECT_FALSE(table().ChangeMark(4));
+        EXPECT_FALSE(image.UnsavedChanges);
+        table().ShowInEditor(4);
+        EXPECT_EQ(image.Editor.NotShownReason,
+                  "Channel 004 cannot be shown (the editor cannot show its " + c.field +
+                      " exactly); clear it or overwrite it to edit it.");
+    }
+    // What the editor writes itself shows exactly.
+    for (const std::string &rx :
+         {kHome, std::string("00439987500,1,2,1,0,1,,38,,01,009950000,1,1")}) {
+        table().AssignIfChanged(4, rx, "OK", "");
+        table().ShowInEditor(4);
+        EXPECT_TRUE(image.Editor.Editable()) << rx << ": " << image.Editor.NotShownReason;
+    }
+}
+
 TEST_F(ChannelTableTest, LongNamesFromTheRadioSurviveBeingLookedAt)
 {
     const std::string name = "A-NAME-OF-20-LETTERS";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace quarn;
 using quarn::test::ScriptedRadio;
 
@@ -42,16 +44,37 @@ TEST_F(DtmfTableTest, StartUpDefaults) {
     EXPECT_EQ(table().GridLabel(9), "9");
 }
 
-TEST_F(DtmfTableTest, UploadAllAfterStartUp) {
-    table().WriteToRadio(radio, true);
-    Lines expected;
+// The options are not in save files: an upload of everything sends only those read from the
+// radio or chosen by the user since start-up, and still takes the three steps.
+TEST_F(DtmfTableTest, UploadAllSendsOnlyTheOptionsTheProgramKnows) {
+    Lines memories;
     for (int i = 0; i < 10; ++i) {
-        expected.push_back("DM 0" + std::to_string(i) + ",");
-        expected.push_back("DMN 0" + std::to_string(i) + ",");
+        memories.push_back("DM 0" + std::to_string(i) + ",");
+        memories.push_back("DMN 0" + std::to_string(i) + ",");
     }
-    expected.insert(expected.end(), {"TSP 0", "TXH 0", "PT 2"});
-    EXPECT_EQ(radio.Sent(), expected);
-    EXPECT_EQ(radio.Steps, 13);
+    struct Case {
+        const char *what;
+        std::function<void()> before;
+        Lines options;
+    };
+    const Case cases[] = {
+        {"start-up", [] {}, {}},
+        {"chosen by the user", [this] { table().UserSetPause(2); }, {"PT 2"}},
+        {"read from the radio",
+         [this] { table().ReadFromRadio(radio); },
+         {"TSP 0", "TXH 0", "PT 0"}}, // "N" answers
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        image.ResetToDefaults();
+        c.before();
+        radio = ScriptedRadio();
+        table().WriteToRadio(radio, true);
+        Lines expected = memories;
+        expected.insert(expected.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(radio.Sent(), expected);
+        EXPECT_EQ(radio.Steps, 13);
+    }
 }
 
 TEST_F(DtmfTableTest, ChangedOnlySendsExactlyTheEditedMemoryOnce) {

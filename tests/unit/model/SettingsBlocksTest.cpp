@@ -374,6 +374,13 @@ TEST(SettingsBlocksTest, DualTravelsThroughTheSavedDlValue) {
     r.WriteToRadio(changed, false);
     EXPECT_TRUE(changed.Sent().empty());
     EXPECT_EQ(image.SavedDlSetting, "0");
+    // The mark waits for the transfer's closing "DL".
+    const int dualRow = r.RowOf(F(r, "DualCheckBox"));
+    EXPECT_TRUE(r.ChangeMark(dualRow));
+    EXPECT_EQ(r.HandedOver(), std::vector<std::string>{"Dual"});
+    r.ConfirmHandedOver();
+    EXPECT_FALSE(r.ChangeMark(dualRow));
+    EXPECT_TRUE(r.HandedOver().empty());
     // Untouched, a changed-only upload leaves the radio's own value.
     image.SavedDlSetting = "";
     r.WriteToRadio(changed, false);
@@ -401,10 +408,12 @@ TEST(SettingsBlocksTest, FileLinesFlagsAndNumbers) {
     EXPECT_EQ(r.Number(F(r, "Tone1750CheckBox")), 1);
     EXPECT_EQ(r.Number(F(r, "NarrowTXCheckBox")), 1);
     EXPECT_FALSE(r.Visible(F(r, "NarrowTXCheckBox")));
-    // A load marks what check boxes, groups and fields show; drop-down lists stay unmarked.
+    // A load marks every setting whose value it changed, drop-down lists too, and no other.
     EXPECT_TRUE(r.ChangeMark(r.RowOf(F(r, "LockCheckBox"))));
-    EXPECT_FALSE(r.ChangeMark(r.RowOf(F(r, "BatterySaverComboBox"))));
+    EXPECT_TRUE(r.ChangeMark(r.RowOf(F(r, "BatterySaverComboBox"))));
     EXPECT_TRUE(r.ChangeMark(r.RowOf(F(r, "Tone1750CheckBox"))));
+    EXPECT_FALSE(r.ChangeMark(r.RowOf(F(r, "APOComboBox"))));
+    EXPECT_FALSE(r.ChangeMark(r.RowOf(F(r, "DuplexCheckBox"))));
 
     // Model A neither queries nor sends the extras.
     ScriptedRadio radio;
@@ -489,4 +498,20 @@ TEST(SettingsBlocksTest, ResetLeavesTheExtrasAndClearsEveryMark) {
     EXPECT_EQ(r.Number(F(r, "LampCheckBox")), 0);
     for (int row = 0; row < r.RowCount(); ++row)
         EXPECT_FALSE(r.ChangeMark(row));
+}
+
+// The TX interval list takes typed text: an item's text or the number it starts with.
+TEST(SettingsBlocksTest, TypedTextNamesAListItem) {
+    StartedImage image;
+    const SettingField &field =
+        image.AprsSettings.Field(F(image.AprsSettings, "TXIntervalComboBox"));
+    EXPECT_TRUE(field.Typed);
+    const std::pair<const char *, int> cases[] = {
+        {"5 min", 3},  {" 10 MIN ", 4},   {"30", 6},       {".5", 0}, {"0,5", 0},
+        {",5 min", 0}, {"1", 1},          {"2.0", 2},      {"3", -1}, {"", -1},
+        {"min", -1},   {"5 minutes", -1}, {"0.5 min", -1},
+    };
+    for (const auto &[typed, index] : cases)
+        EXPECT_EQ(SettingsBlock::TypedItem(field.Items, typed), index) << typed;
+    EXPECT_FALSE(image.AprsSettings.Field(F(image.AprsSettings, "PositionCommentComboBox")).Typed);
 }

@@ -604,5 +604,107 @@ TEST_F(RadioTransferTest, UploadNamesTheSettingsTheRadioCannotTake) {
         EXPECT_TRUE(command.rfind("MP", 0) != 0 && command.rfind("POSC", 0) != 0) << command;
 }
 
+// Dual travels with the closing "DL": an upload that ends before it keeps the mark, says so,
+// and the next changed-only upload sends it.
+TEST_F(RadioTransferTest, DualKeepsItsMarkUntilTheClosingDlReturns) {
+    RadioSettingsBlock &settings = image.RadioSettings;
+    const int dualRow = settings.RowOf(settings.FieldIndex("DualCheckBox"));
+    struct Case {
+        const char *what;
+        bool refuse;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"refused", true,
+         "Write error. The radio refused \"DUP 1\". The Dual setting was not "
+         "written."},
+        {"cancelled", false, "Cancelled by user. The Dual setting was not written."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dlReply = "DL 1";
+        settings.Edit(settings.FieldIndex("DualCheckBox"), 0);
+        settings.Edit(settings.FieldIndex("DuplexCheckBox"), 1);
+        radio.Sent.clear();
+        if (c.refuse)
+            radio.Replies["DUP 1"] = "?";
+        else
+            radio.OnCommand = [&](const std::string &command) {
+                if (command == "DUP 1")
+                    line.Pump.Events.push_back([&] { line.Progress.BitBtn1Click(); });
+            };
+        transfer.UploadToRadio(false);
+        EXPECT_EQ(radio.Sent.back(), "DL 1") << "the radio keeps its old value";
+        EXPECT_TRUE(settings.ChangeMark(dualRow));
+        EXPECT_EQ(line.Status.Text(), c.status);
+
+        radio.Replies.erase("DUP 1");
+        radio.OnCommand = nullptr;
+        radio.Sent.clear();
+        transfer.UploadToRadio(false);
+        EXPECT_EQ(AfterPrologue().back(), "DL 0");
+        EXPECT_FALSE(settings.ChangeMark(dualRow));
+        EXPECT_EQ(line.Status.Text(), "");
+        settings.Edit(settings.FieldIndex("DuplexCheckBox"), 0);
+        settings.Edit(settings.FieldIndex("DualCheckBox"), 1);
+        transfer.UploadToRadio(false);
+    }
+}
+
+// A line typed in the packet terminal while a reply is arriving is held back and the transfer
+// goes on; Ctrl+C there cancels it; afterwards the terminal sends again.
+TEST_F(RadioTransferTest, TerminalLinesWaitForTheTransfer) {
+    struct Case {
+        const char *what;
+        std::string typed;
+        std::string written; // as the radio gets it after the transfer
+        std::string status;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"a line", "BEACON\r", "BEACON", "", "Not sent while a transfer runs: BEACON\n"},
+        {"Ctrl+C", "\x03", "\x03", "Cancelled by user.", "Ctrl+C: cancelling the transfer.\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        image.Channels.AssignIfChanged(5, kSplit, "OLD", "");
+        radio.Sent.clear();
+        line.Terminal.History.clear();
+        radio.PacketLength = 4;
+        radio.OnCommand = [&](const std::string &command) {
+            if (command != "MR 0,0,005")
+                return;
+            // Typed after the reply's first piece arrived.
+            line.Pump.Events.push_back([&] {
+                line.Pump.Events.insert(line.Pump.Events.begin() + 1,
+                                        [&] { line.Exchange.SendTerminalLine(c.typed); });
+            });
+        };
+        transfer.DownloadFromRadio();
+        EXPECT_EQ(line.Status.Text(), c.status);
+        EXPECT_EQ(image.Channels.At(5), (ChannelTable::Slot{kHome, "", "HOME"}));
+        EXPECT_EQ(std::count(radio.Sent.begin(), radio.Sent.end(), c.written), 0);
+        EXPECT_NE(line.Terminal.History.find(c.note), std::string::npos);
+        ExpectIdle();
+
+        radio.OnCommand = nullptr;
+        line.Exchange.SendTerminalLine(c.typed);
+        EXPECT_EQ(radio.Sent.back(), c.written);
+        line.Pump.Events.clear(); // the terminal's reply, not needed here
+    }
+}
+
+// A port that is not open explains why nothing answered; a port that is open but silent
+// means the radio was lost.
+TEST_F(RadioTransferTest, AnUnavailablePortKeepsItsDiagnosis) {
+    radio.Silent = [](const std::string &) { return true; };
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(line.Status.Text(), kLost);
+    radio.ClosePort();
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(line.Status.Text(), "Com not initialized.");
+    ExpectIdle();
+}
+
 } // namespace
 } // namespace quarn::test
