@@ -329,6 +329,11 @@ void TMainForm::ReadFile1Click() {
     files_->ReadFile1Click();
 }
 
+bool TMainForm::OpenFile(const QString &path) {
+    SetStatusText("");
+    return files_->LoadFile(QFile::encodeName(path).toStdString());
+}
+
 void TMainForm::Writefile1Click() {
     files_->Writefile1Click();
 }
