@@ -28,8 +28,8 @@ QString UsageText() {
 
 CommandLine ParseCommandLine(const QStringList &arguments) {
     QCommandLineParser parser;
-    const QCommandLineOption help({"h", "help"});
-    const QCommandLineOption version({"v", "version"});
+    const QCommandLineOption help(QStringList{"h", "help"});
+    const QCommandLineOption version(QStringList{"v", "version"});
     parser.addOption(help);
     parser.addOption(version);
     const bool parsed = parser.parse(arguments);

@@ -27,7 +27,7 @@ struct Output {
 };
 
 // Runs a shell command line and gives what it printed on both streams and its exit code.
-Output Run(const std::string &command) {
+Output RunShell(const std::string &command) {
     Output result;
     std::FILE *pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (!pipe)
@@ -53,7 +53,7 @@ TEST(VersionTest, EveryProgramPrintsTheProjectVersion) {
         {"quarn", QUARN_PATH}, {"quarnctl", QUARNCTL_PATH}, {"radiosim", RADIOSIM_PATH}};
     for (const auto &program : programs) {
         SCOPED_TRACE(program.name);
-        const Output out = Run(WithoutDisplay(program.path, "--version"));
+        const Output out = RunShell(WithoutDisplay(program.path, "--version"));
         EXPECT_EQ(out.exitCode, 0);
         // "quarn 0.1.0\n", or with the checkout's description: "quarn 0.1.0 (git 34ea420)\n".
         const std::string expected = std::string(program.name) + " " + QUARN_PROJECT_VERSION;
@@ -66,13 +66,18 @@ TEST(VersionTest, EveryProgramPrintsTheProjectVersion) {
 }
 
 TEST(CommandLineTest, QuarnAnswersHelpWithoutADisplayAndRefusesUnknownOptions) {
-    const Output help = Run(WithoutDisplay(QUARN_PATH, "--help"));
+    const Output help = RunShell(WithoutDisplay(QUARN_PATH, "--help"));
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.text.rfind("Usage: quarn [options] [FILE]\n", 0), 0u) << help.text;
 
-    const Output wrong = Run(WithoutDisplay(QUARN_PATH, "--bogus"));
+    // Told from Qt's own options only once the application object took those.
+    const Output wrong = RunShell("QT_QPA_PLATFORM=offscreen '" QUARN_PATH "' --bogus");
     EXPECT_EQ(wrong.exitCode, 2);
-    EXPECT_EQ(wrong.text, "quarn: Unknown option 'bogus'.\nTry 'quarn --help'.\n");
+    // (Qt may say something about the environment first.)
+    const std::string refusal = "quarn: Unknown option 'bogus'.\nTry 'quarn --help'.\n";
+    EXPECT_TRUE(wrong.text.size() >= refusal.size() &&
+                wrong.text.substr(wrong.text.size() - refusal.size()) == refusal)
+        << wrong.text;
 }
 
 TEST(CommandLineTest, ParsesTheArgumentsLeftByQt) {
