@@ -1,9 +1,9 @@
 # What `cmake --install` puts where, and the Debian package CPack builds from it
 # (`make package`). radiosim is a build and test tool and is not installed.
 
-# share/doc/quarn, not GNUInstallDirs' share/doc/Quarn.
-set(CMAKE_INSTALL_DOCDIR share/doc/quarn CACHE PATH "Documentation root (DATAROOTDIR/doc/quarn)")
 include(GNUInstallDirs)
+# share/doc/quarn, the package's name, not GNUInstallDirs' share/doc/Quarn.
+set(QUARN_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quarn)
 
 install(TARGETS quarn quarnctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -32,7 +32,7 @@ foreach(page quarn quarnctl)
 endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${QUARN_DOCDIR})
 
 # The Debian package: quarn_<version>_<arch>.deb, its dependencies computed from the binaries.
 # The desktop database, MIME database and icon cache are refreshed by the file triggers of
