@@ -52,10 +52,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme, shared-mime-info, desktop-file-utils")
-set(CPACK_PACKAGE_DESCRIPTION "Quarn programs the Kenwood TH-D7 dual-band handheld (models A and E) over a \
-serial cable. It reads everything programmable from the radio (memory channels, VFOs, call \
-channels, DTMF memories and the radio, APRS, SSTV and Sky Command settings), lets you edit it \
-in one window, writes it back (everything, or only what changed) and keeps it in .d7s save \
+set(CPACK_PACKAGE_DESCRIPTION "Quarn programs the Kenwood TH-D7 dual-band handheld (models A and E) over a
+serial cable. It reads everything programmable from the radio (memory channels, VFOs, call
+channels, DTMF memories and the radio, APRS, SSTV and Sky Command settings), lets you edit it
+in one window, writes it back (everything, or only what changed) and keeps it in .d7s save
 files. A packet terminal shows every line sent to and received from the radio.
 
 quarnctl does the same transfers and file work on the command line.")
