@@ -68,7 +68,8 @@ sanitize: setup
 fuzz: setup
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_WERROR=ON \
 		-DQUARN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ $(LAUNCHER) >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target ReadLineFuzz SaveFileLoadFuzz CommandExchangeFuzz
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target ReadLineFuzz SaveFileLoadFuzz CommandExchangeFuzz \
+		ReplyDecodeFuzz CsvImportFuzz
 	@./fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:

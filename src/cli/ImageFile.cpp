@@ -12,24 +12,15 @@
 namespace quarn {
 
 std::string ImageFile::Load(const std::string &path, RadioImage &image) {
-    std::string bytes, why;
-    if (!ChannelCsvCommands::ReadFile(path, bytes, why))
-        return "Could not open " + path + ".";
-    std::function<void()> store;
-    try {
-        StringByteSource source(bytes);
-        store = image.ParseAllSections(source);
-    } catch (const FileError &e) {
-        return "Could not load " + path + ": line " + std::to_string(e.LineNumber()) +
-               " cannot be read.";
-    } catch (const std::exception &e) {
-        return "Could not load " + path + ": " + e.what() + ".";
+    std::string error;
+    if (std::function<void()> store = image.ParseFile(path, error)) {
+        store();
+        return "";
     }
-    store();
-    return "";
+    return error;
 }
 
-std::string ImageFile::Save(const std::string &path, RadioImage &image) {
+std::string ImageFile::Save(const std::string &path, RadioImage &image, std::string *cuts) {
     AtomicFile file(path);
     if (!file.Open())
         return "Could not open " + path + ".";
@@ -48,6 +39,8 @@ std::string ImageFile::Save(const std::string &path, RadioImage &image) {
     }
     if (!file.Commit())
         return "Save failed: " + file.ErrorText() + "; " + path + " was left unchanged.";
+    if (cuts && writer.CutCount() > 0)
+        *cuts = writer.CutTexts().Describe() + ".";
     return "";
 }
 

@@ -15,7 +15,10 @@ public:
     static std::string Load(const std::string &path, RadioImage &image);
     // Writes a temporary file beside the target and renames it over the target only when
     // every line was written: a failure leaves no file and an old target unchanged.
-    static std::string Save(const std::string &path, RadioImage &image);
+    // When texts had to be cut to fit the file (cuts, when given, says why, as the window's
+    // status bar does), the save still succeeds.
+    static std::string Save(const std::string &path, RadioImage &image,
+                            std::string *cuts = nullptr);
 };
 
 } // namespace quarn

@@ -4,6 +4,7 @@
 #include "ChannelCsvCommands.h"
 #include "CsvTable.h"
 #include "ImageFile.h"
+#include "InputFile.h"
 #include "RadioImage.h"
 #include "RadioSession.h"
 #include "Version.h"
@@ -79,11 +80,30 @@ private:
     std::thread thread_;
 };
 
+// A message part as a sentence of its own, ending with its full stop.
+std::string Sentence(std::string text) {
+    if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?')
+        text += '.';
+    return text;
+}
+
+// An empty device path would fall back to a port the user never named.
+bool PortGiven(const std::string &port) {
+    return !port.empty();
+}
+
+const char *const kNoPort = "--port needs the serial device of the radio, e.g. /dev/ttyUSB0.";
+
 } // namespace
 
 int QuarnCtl::Fail(const std::string &message) {
-    std::fprintf(err_, "quarnctl: %s\n", message.c_str());
+    // Names, fields and replies come from outside: nothing in them may act on the terminal.
+    std::fprintf(err_, "quarnctl: %s\n", EscapeControlCharacters(message).c_str());
     return 1;
+}
+
+void QuarnCtl::Say(const std::string &message) {
+    std::fprintf(out_, "%s\n", EscapeControlCharacters(message).c_str());
 }
 
 int QuarnCtl::Run(int argc, const char *const *argv) {
@@ -102,7 +122,12 @@ int QuarnCtl::Run(int argc, const char *const *argv) {
 
     CLI::App *read = app.add_subcommand("read", "Read everything from the radio into a .d7s file");
     read->add_option("--port", port, "Serial device of the radio, e.g. /dev/ttyUSB0")->required();
-    addModel(read);
+    std::string readModel = "auto";
+    read->add_option("--model", readModel,
+                     "Radio model: auto (ask the radio), A (TH-D7A) or E (TH-D7E); a model "
+                     "the radio does not have stops the read")
+        ->check(CLI::IsMember({"auto", "A", "E", "a", "e"}))
+        ->capture_default_str();
     read->add_option("-o,--output", output, "The .d7s file to write")->required();
 
     CLI::App *write = app.add_subcommand(
@@ -137,7 +162,7 @@ int QuarnCtl::Run(int argc, const char *const *argv) {
     }
 
     if (read->parsed())
-        return Read(port, model, output);
+        return Read(port, readModel, output);
     if (write->parsed())
         return Write(port, model, input, changedFrom);
     if (exportCsv->parsed())
@@ -148,10 +173,14 @@ int QuarnCtl::Run(int argc, const char *const *argv) {
 }
 
 int QuarnCtl::Read(const std::string &port, const std::string &model, const std::string &output) {
+    if (!PortGiven(port))
+        return Fail(kNoPort);
     RadioImage image;
-    image.RadioModel = ModelOf(model);
+    const bool automatic = model == "auto";
+    image.RadioModel = automatic ? kModelA : ModelOf(model);
     image.ResetToDefaults();
     RadioSession session(image, err_);
+    session.DetectModel(automatic ? std::nullopt : std::optional<RadioModelId>(image.RadioModel));
     // Before the port's reader thread starts, so that it inherits the blocked signals.
     auto watcher = std::make_unique<InterruptWatcher>(session);
     if (std::string error = session.Open(port); !error.empty())
@@ -159,15 +188,20 @@ int QuarnCtl::Read(const std::string &port, const std::string &model, const std:
     const std::string failure = session.Download();
     watcher.reset();
     if (!failure.empty())
-        return Fail(failure + " Nothing was written to " + output + ".");
-    if (std::string error = ImageFile::Save(output, image); !error.empty())
+        return Fail(Sentence(failure) + " Nothing was written to " + output + ".");
+    std::string cuts;
+    if (std::string error = ImageFile::Save(output, image, &cuts); !error.empty())
         return Fail(error);
-    std::fprintf(out_, "Read the radio into %s.\n", output.c_str());
+    if (!cuts.empty())
+        std::fprintf(err_, "quarnctl: %s\n", EscapeControlCharacters("Warning: " + cuts).c_str());
+    Say("Read the radio into " + output + ".");
     return 0;
 }
 
 int QuarnCtl::Write(const std::string &port, const std::string &model, const std::string &input,
                     const std::string &changedFrom) {
+    if (!PortGiven(port))
+        return Fail(kNoPort);
     RadioImage image;
     image.RadioModel = ModelOf(model);
     image.ResetToDefaults();
@@ -186,9 +220,9 @@ int QuarnCtl::Write(const std::string &port, const std::string &model, const std
     const std::string failure = session.Upload(!changedOnly);
     watcher.reset();
     if (!failure.empty())
-        return Fail(failure);
-    std::fprintf(out_, "Wrote %s to the radio%s.\n", input.c_str(),
-                 changedOnly ? " (only what differs from the older file)" : "");
+        return Fail(Sentence(failure));
+    Say("Wrote " + input + " to the radio" +
+        (changedOnly ? " (only what differs from the older file)." : "."));
     return 0;
 }
 
@@ -201,8 +235,8 @@ int QuarnCtl::ExportCsv(const std::string &input, const std::string &output) {
     std::string why;
     if (!ChannelCsvCommands::WriteFile(output, text, why))
         return Fail("Export failed: " + why + "; " + output + " was left unchanged.");
-    std::fprintf(out_, "Exported %d %s to %s.\n", rows, rows == 1 ? "channel" : "channels",
-                 output.c_str());
+    Say("Exported " + std::to_string(rows) + (rows == 1 ? " channel" : " channels") + " to " +
+        output + ".");
     return 0;
 }
 
@@ -214,7 +248,7 @@ int QuarnCtl::ImportCsv(const std::string &csv, const std::string &base, const s
         return Fail(error);
     std::string bytes, why;
     if (!ChannelCsvCommands::ReadFile(csv, bytes, why))
-        return Fail("Could not open " + csv + ".");
+        return Fail("Could not open " + csv + ". " + why + ".");
     CsvImportPlan plan;
     try {
         plan = ChannelCsv::PlanImport(bytes, image.RadioModel);
@@ -223,11 +257,13 @@ int QuarnCtl::ImportCsv(const std::string &csv, const std::string &base, const s
     }
     ChannelCsv::Apply(plan, image);
     for (const std::string &line : plan.Report)
-        std::fprintf(out_, "%s\n", line.c_str());
-    if (std::string error = ImageFile::Save(output, image); !error.empty())
+        Say(line);
+    std::string cuts;
+    if (std::string error = ImageFile::Save(output, image, &cuts); !error.empty())
         return Fail(error);
-    std::fprintf(out_, "Imported %s: %s Written to %s.\n", csv.c_str(), plan.Summary().c_str(),
-                 output.c_str());
+    if (!cuts.empty())
+        std::fprintf(err_, "quarnctl: %s\n", EscapeControlCharacters("Warning: " + cuts).c_str());
+    Say("Imported " + csv + ": " + Sentence(plan.Summary()) + " Written to " + output + ".");
     return 0;
 }
 
@@ -244,13 +280,13 @@ int QuarnCtl::Check(const std::string &input) {
             probe.ShowRecord(slot.RxRecord, slot.TxRecord);
         } catch (const std::exception &e) {
             return Fail(input + ": channel " + ChannelTable::ChannelId(i) +
-                        " cannot be shown: " + e.what());
+                        " cannot be shown: " + Sentence(e.what()));
         }
         if (!IsEmptyRecord(slot.RxRecord))
             ++used;
     }
-    std::fprintf(out_, "%s loads completely: %d of %d channels in use.\n", input.c_str(), used,
-                 ChannelTable::kSlotCount);
+    Say(input + " loads completely: " + std::to_string(used) + " of " +
+        std::to_string(ChannelTable::kSlotCount) + " channels in use.");
     return 0;
 }
 

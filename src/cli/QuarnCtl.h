@@ -26,6 +26,8 @@ private:
     int Check(const std::string &input);
 
     int Fail(const std::string &message);
+    // A line on the output, its control characters escaped.
+    void Say(const std::string &message);
 
     std::FILE *out_;
     std::FILE *err_;

@@ -6,9 +6,11 @@
 #include "HeadlessViews.h"
 #include "RadioImage.h"
 #include "RadioTransfer.h"
+
 #include "SerialPortWriter.h"
 #include "TerminalProgressBar.h"
 #include "TransferProgress.h"
+#include <optional>
 
 #include <chrono>
 #include <cstdio>
@@ -35,6 +37,10 @@ public:
     // Both return an empty text on success, else the message the window's status bar shows.
     // An error object (a write failure, a refused command) comes out as its message.
     std::string Download();
+    // Asks the radio for its model before the download reads anything: a query that only
+    // model E answers decides it. With expected set to a model that disagrees, the download
+    // stops with a message saying so; otherwise the image takes the radio's model.
+    void DetectModel(std::optional<RadioModelId> expected);
     std::string Upload(bool all);
 
     // Presses Cancel from any thread (a signal watcher): the transfer ends after its step.

@@ -1,5 +1,7 @@
 #include "ChannelCsv.h"
 
+#include "InputFile.h"
+
 #include "CsvTable.h"
 #include "RadioImage.h"
 #include "SaveFileLines.h"
@@ -102,6 +104,35 @@ int StepIndex(Hertz step, Hertz frequency, RadioModelId model, std::vector<std::
     return chosen;
 }
 
+constexpr std::string_view kTxStepNote = "TX step ";
+constexpr std::string_view kReverseNote = "Reverse";
+
+// True when the comment holds the word on its own (blank-separated).
+bool HasCommentWord(const std::string &comment, std::string_view word) {
+    for (std::size_t at = comment.find(word); at != std::string::npos;
+         at = comment.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || comment[at - 1] == ' ') && (end == comment.size() || comment[end] == ' '))
+            return true;
+    }
+    return false;
+}
+
+// The transmit step a comment carries ("TX step 12.5 kHz"), as the export writes it.
+std::optional<int> TxStepOfComment(const std::string &comment) {
+    const std::size_t at = comment.find(kTxStepNote);
+    if (at == std::string::npos)
+        return std::nullopt;
+    const std::string rest = comment.substr(at + kTxStepNote.size());
+    for (std::size_t i = 0; i < StepTable.size(); ++i) {
+        const std::string text = StepTable[i].text;
+        if (rest.compare(0, text.size(), text) == 0 &&
+            (rest.size() == text.size() || rest[text.size()] == ' '))
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
 // The radio's names are short texts of printable characters.
 std::string CleanName(const std::string &given, std::vector<std::string> &notes) {
     std::string name;
@@ -124,7 +155,7 @@ std::string CleanName(const std::string &given, std::vector<std::string> &notes)
     if (replaced)
         notes.push_back("characters other than printable ASCII in the name became \"?\"");
     if (name.size() > kNameLength) {
-        notes.push_back("name \"" + name + "\" cut to 8 characters");
+        notes.push_back("name " + QuoteForMessage(name) + " cut to 8 characters");
         name.resize(kNameLength);
     }
     return name;
@@ -209,7 +240,7 @@ Decision Decide(const ChirpChannel &c, RadioModelId model) {
     } else if (c.ToneMode == "Cross") {
         return skip("cross mode " + c.CrossMode + " is not held");
     } else {
-        return skip("tone mode \"" + c.ToneMode + "\" is not known");
+        return skip("tone mode " + QuoteForMessage(c.ToneMode) + " is not known");
     }
 
     // Duplex, offset, split.
@@ -240,7 +271,7 @@ Decision Decide(const ChirpChannel &c, RadioModelId model) {
         d.Notes.push_back("transmit inhibit is not held: stored as simplex");
         offset = 0;
     } else {
-        return skip("Duplex \"" + c.Duplex + "\" is not known");
+        return skip("Duplex " + QuoteForMessage(c.Duplex) + " is not known");
     }
     if (!tx && offset % 10000 != 0) {
         const Hertz rounded = (offset + 5000) / 10000 * 10000;
@@ -248,8 +279,11 @@ Decision Decide(const ChirpChannel &c, RadioModelId model) {
                           " MHz");
         offset = rounded;
     }
+    // The record holds a shift of nine digits: a larger one cannot be held, not even as 0.
     if (offset >= 1000 * kMHz)
-        offset = 0;
+        return skip("shift " + MHzText(offset) +
+                    " MHz does not fit the record (999.99 MHz at "
+                    "most)");
 
     const int step = StepIndex(c.Step, rx, model, d.Notes);
     bool lockout = false;
@@ -258,26 +292,36 @@ Decision Decide(const ChirpChannel &c, RadioModelId model) {
     else if (c.Skip == "P")
         d.Notes.push_back("priority scan is not held: stored without lockout");
     else if (!c.Skip.empty())
-        d.Notes.push_back("Skip \"" + c.Skip + "\" is not known: stored without lockout");
+        d.Notes.push_back("Skip " + QuoteForMessage(c.Skip) +
+                          " is not known: stored without lockout");
 
+    // CHIRP has no column for the reverse setting: this program's export notes it in the
+    // comment.
+    const bool reverse = HasCommentWord(c.Comment, kReverseNote);
     ChannelTable::Slot slot;
     char record[64];
     const int toneNumber = ToneIndexToNumber(toneIndex);
     const int ctcssNumber = ToneIndexToNumber(ctcssIndex);
     if (tx) {
-        std::snprintf(record, sizeof record, "%011lld,%d,0,0,%d,%d,,%02d,,%02d,,%d,%d",
-                      static_cast<long long>(rx), step, toneOn ? 1 : 0, ctcssOn ? 1 : 0, toneNumber,
-                      ctcssNumber, mode, lockout ? 1 : 0);
+        std::snprintf(record, sizeof record, "%011lld,%d,0,%d,%d,%d,,%02d,,%02d,,%d,%d",
+                      static_cast<long long>(rx), step, reverse ? 1 : 0, toneOn ? 1 : 0,
+                      ctcssOn ? 1 : 0, toneNumber, ctcssNumber, mode, lockout ? 1 : 0);
         slot.RxRecord = record;
-        std::vector<std::string> ignored;
-        const int txStep = StepIndex(c.Step, *tx, model, ignored);
+        // The CSV has one step column: a transmit step of its own travels in the comment, as
+        // this program's export writes it. Otherwise the transmit frequency takes the step
+        // column's, and a step it cannot take is an adaptation the summary counts.
+        std::vector<std::string> txNotes;
+        const std::optional<int> ownStep = TxStepOfComment(c.Comment);
+        const int txStep = ownStep ? *ownStep : StepIndex(c.Step, *tx, model, txNotes);
+        for (const std::string &note : txNotes)
+            d.Notes.push_back("transmit " + note);
         std::snprintf(record, sizeof record, "%011lld,%d,", static_cast<long long>(*tx), txStep);
         slot.TxRecord = record;
     } else {
-        std::snprintf(record, sizeof record, "%011lld,%d,%d,0,%d,%d,,%02d,,%02d,%09lld,%d,%d",
-                      static_cast<long long>(rx), step, shift, toneOn ? 1 : 0, ctcssOn ? 1 : 0,
-                      toneNumber, ctcssNumber, static_cast<long long>(offset), mode,
-                      lockout ? 1 : 0);
+        std::snprintf(record, sizeof record, "%011lld,%d,%d,%d,%d,%d,,%02d,,%02d,%09lld,%d,%d",
+                      static_cast<long long>(rx), step, shift, reverse ? 1 : 0, toneOn ? 1 : 0,
+                      ctcssOn ? 1 : 0, toneNumber, ctcssNumber, static_cast<long long>(offset),
+                      mode, lockout ? 1 : 0);
         slot.RxRecord = record;
     }
     slot.Name = CleanName(c.Name, d.Notes);
@@ -327,6 +371,16 @@ ChirpChannel ChannelCsv::ToChirp(int index, const ChannelTable::Slot &slot) {
     c.Step = StepTable[static_cast<std::size_t>(step)].hertz;
     if (index >= ChannelTable::kRegularCount)
         c.Comment = ChannelTable::ChannelId(index);
+    // Reverse and a split channel's own transmit step have no column: the comment carries
+    // them, so that an import of this file gives the channel back as it was.
+    if (DigitAt(rx, 17) == 1)
+        c.Comment += (c.Comment.empty() ? "" : " ") + std::string(kReverseNote);
+    if (IsSplitRecord(rx) && !slot.TxRecord.empty()) {
+        const int txStep = DigitAt(slot.TxRecord, 13);
+        if (txStep != step && txStep >= 0 && txStep < static_cast<int>(StepTable.size()))
+            c.Comment += (c.Comment.empty() ? "" : " ") + std::string(kTxStepNote) +
+                         StepTable[static_cast<std::size_t>(txStep)].text;
+    }
     return c;
 }
 

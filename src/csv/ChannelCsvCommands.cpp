@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "CsvTable.h"
+#include "InputFile.h"
 #include "RadioImage.h"
 
 #include <cerrno>
@@ -11,21 +12,7 @@
 namespace quarn {
 
 bool ChannelCsvCommands::ReadFile(const std::string &path, std::string &bytes, std::string &why) {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        why = std::strerror(errno);
-        return false;
-    }
-    char chunk[8192];
-    std::size_t n;
-    bytes.clear();
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.append(chunk, n);
-    const bool ok = !std::ferror(file);
-    if (!ok)
-        why = std::strerror(errno);
-    std::fclose(file);
-    return ok;
+    return ReadInputFile(path, kMaxCsvFileBytes, bytes, why);
 }
 
 bool ChannelCsvCommands::WriteFile(const std::string &path, const std::string &bytes,
@@ -60,35 +47,38 @@ void ChannelCsvCommands::ImportCsv1Click() {
 }
 
 bool ChannelCsvCommands::ExportFile(const std::string &path) {
+    // A file name can hold anything, control characters included: shown escaped.
+    const std::string shown = EscapeControlCharacters(path);
     image_.Channels.CollectFromEditor();
     int rows = 0;
     const std::string text = ChannelCsv::Export(image_.Channels, &rows);
     std::string why;
     if (!WriteFile(path, text, why)) {
-        host_.SetStatusText("Export failed: " + why + "; " + path + " was left unchanged.");
+        host_.SetStatusText("Export failed: " + why + "; " + shown + " was left unchanged.");
         return false;
     }
     host_.SetStatusText("Exported " + std::to_string(rows) +
-                        (rows == 1 ? " channel" : " channels") + " to " + path + ".");
+                        (rows == 1 ? " channel" : " channels") + " to " + shown + ".");
     return true;
 }
 
 bool ChannelCsvCommands::ImportFile(const std::string &path) {
+    const std::string shown = EscapeControlCharacters(path);
     std::string bytes, why;
     if (!ReadFile(path, bytes, why)) {
-        host_.SetStatusText("Could not open " + path + ".");
+        host_.SetStatusText("Could not open " + shown + ". " + why + ".");
         return false;
     }
     CsvImportPlan plan;
     try {
         plan = ChannelCsv::PlanImport(bytes, image_.RadioModel);
     } catch (const CsvFormatError &e) {
-        host_.SetStatusText("Could not import " + path + ": " + e.what() +
+        host_.SetStatusText("Could not import " + shown + ": " + e.what() +
                             ". Nothing was changed.");
         return false;
     }
     ChannelCsv::Apply(plan, image_);
-    host_.SetStatusText("Imported " + path + ": " + plan.Summary());
+    host_.SetStatusText("Imported " + shown + ": " + plan.Summary());
     host_.ShowImportSummary(plan.Summary(), plan.Report);
     return true;
 }

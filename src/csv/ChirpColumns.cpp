@@ -1,5 +1,7 @@
 #include "ChirpColumns.h"
 
+#include "InputFile.h"
+
 #include "SaveFileLines.h"
 
 #include <cctype>
@@ -30,7 +32,8 @@ Column MegahertzColumn(const char *header, Hertz ChirpChannel::*member, bool req
                 }
                 auto value = ChirpColumns::ParseScaled(text, 6);
                 if (!value)
-                    return std::string(header) + " \"" + text + "\" is not a number of MHz";
+                    return std::string(header) + " " + QuoteForMessage(text) +
+                           " is not a number of MHz";
                 c.*member = *value;
                 return std::nullopt;
             },
@@ -45,7 +48,8 @@ Column ToneColumn(const char *header, int ChirpChannel::*member) {
                     return std::nullopt; // keeps 88.5 Hz
                 auto value = ChirpColumns::ParseScaled(text, 1);
                 if (!value || *value > 100000)
-                    return std::string(header) + " \"" + text + "\" is not a tone in Hz";
+                    return std::string(header) + " " + QuoteForMessage(text) +
+                           " is not a tone in Hz";
                 c.*member = static_cast<int>(*value);
                 return std::nullopt;
             }};
@@ -63,7 +67,7 @@ std::vector<Column> BuildTable() {
                          const std::string trimmed = TrimLine(text);
                          auto value = ParseInteger(trimmed);
                          if (!value || *value < -1000000 || *value > 1000000)
-                             return "Location \"" + text + "\" is not a whole number";
+                             return "Location " + QuoteForMessage(text) + " is not a whole number";
                          c.Location = static_cast<long>(*value);
                          return std::nullopt;
                      },
@@ -93,7 +97,7 @@ std::vector<Column> BuildTable() {
              }
              auto value = ChirpColumns::ParseScaled(text, 3);
              if (!value)
-                 return "TStep \"" + text + "\" is not a number of kHz";
+                 return "TStep " + QuoteForMessage(text) + " is not a number of kHz";
              c.Step = *value;
              return std::nullopt;
          }});

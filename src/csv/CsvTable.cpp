@@ -59,7 +59,8 @@ std::vector<CsvRow> CsvTable::Parse(const std::string &bytes) {
                                  std::string("malformed CSV (") + csv_strerror(csv_error(&parser)) +
                                      "): a quote must open a field, and end it or be doubled");
         }
-        if (byte == '\n')
+        // CR LF, LF alone and CR alone each end one line.
+        if (byte == '\r' || (byte == '\n' && (i == start || bytes[i - 1] != '\r')))
             ++state.line;
     }
     if (csv_fini(&parser, OnField, OnRowEnd, &state) != 0) {

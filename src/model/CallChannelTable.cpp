@@ -1,5 +1,6 @@
 #include "CallChannelTable.h"
 
+#include "Errors.h"
 #include "MemoryRecord.h"
 
 #include <memory>
@@ -104,7 +105,11 @@ void CallChannelTable::ReadFromRadio(RadioLink &link) {
         // Both records arrive before the entry changes.
         std::string record =
             link.QueryCommand("CR " + n + ",0\r", 8, 100, std::string(DefaultRecord));
+        if (std::string why = RecordLayoutError(record, RecordForm::CallChannel); !why.empty())
+            throw ConversionError(why);
         std::string tx = link.QueryCommand("CR " + n + ",1\r", 8, 100, "");
+        if (std::string why = TxRecordLayoutError(tx); !why.empty())
+            throw ConversionError(why);
         Entry &entry = entries_[static_cast<std::size_t>(i)];
         entry.Record = std::move(record);
         entry.TxRecord = std::move(tx);
@@ -144,7 +149,12 @@ std::function<void()> CallChannelTable::ParseFile(SaveFileReader &reader) {
     auto loaded = std::make_shared<std::array<Entry, kEntryCount>>();
     for (Entry &entry : *loaded) {
         entry.Record = reader.ReadText();
+        if (std::string why = RecordLayoutError(entry.Record, RecordForm::CallChannel);
+            !why.empty())
+            reader.Refuse("call channel record: " + why);
         entry.TxRecord = reader.ReadText();
+        if (std::string why = TxRecordLayoutError(entry.TxRecord); !why.empty())
+            reader.Refuse("call channel record: " + why);
     }
     return [this, loaded] {
         for (int i = 0; i < kEntryCount; ++i) {

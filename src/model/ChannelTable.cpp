@@ -7,14 +7,12 @@
 
 namespace quarn {
 
-ChannelTable::ChannelTable(ImageState &state) : state_(state)
-{
+ChannelTable::ChannelTable(ImageState &state) : state_(state) {
     for (auto &slot : slots_)
         slot.RxRecord = std::string(DefaultRecord);
 }
 
-std::string ChannelTable::ChannelId(int index)
-{
+std::string ChannelTable::ChannelId(int index) {
     char text[16];
     if (index < kRegularCount)
         std::snprintf(text, sizeof text, "%3.3d", index);
@@ -24,8 +22,7 @@ std::string ChannelTable::ChannelId(int index)
     return text;
 }
 
-void ChannelTable::ResetToDefaults()
-{
+void ChannelTable::ResetToDefaults() {
     for (int i = 0; i < kSlotCount; ++i) {
         AssignIfChanged(i, std::string(DefaultRecord), "", "");
         marks_[static_cast<std::size_t>(i)] = false;
@@ -34,8 +31,7 @@ void ChannelTable::ResetToDefaults()
     CurrentIndex = -1;
 }
 
-void ChannelTable::UpdateGridRow(int index)
-{
+void ChannelTable::UpdateGridRow(int index) {
     const Slot &slot = At(index);
     Hertz rx = RecordFrequency(slot.RxRecord);
     std::string text;
@@ -46,15 +42,13 @@ void ChannelTable::UpdateGridRow(int index)
         state_.Observer->ChannelRowChanged(index);
 }
 
-void ChannelTable::SetMark(int index)
-{
+void ChannelTable::SetMark(int index) {
     marks_[static_cast<std::size_t>(index)] = true;
     state_.UnsavedChanges = true;
 }
 
-void ChannelTable::AssignIfChanged(int index, const std::string &rxRecord,
-                                   const std::string &name, const std::string &txRecord)
-{
+void ChannelTable::AssignIfChanged(int index, const std::string &rxRecord, const std::string &name,
+                                   const std::string &txRecord) {
     Slot &slot = slots_.at(static_cast<std::size_t>(index));
     if (slot.RxRecord != rxRecord) {
         slot.RxRecord = rxRecord;
@@ -70,8 +64,7 @@ void ChannelTable::AssignIfChanged(int index, const std::string &rxRecord,
     }
 }
 
-void ChannelTable::ShowInEditor(int index)
-{
+void ChannelTable::ShowInEditor(int index) {
     if (index < 0)
         return;
     const Slot &slot = At(index);
@@ -94,8 +87,7 @@ void ChannelTable::ShowInEditor(int index)
         state_.Observer->EditorChanged();
 }
 
-void ChannelTable::CollectFromEditor(bool storeEmptyAsShown)
-{
+void ChannelTable::CollectFromEditor(bool storeEmptyAsShown) {
     if (!state_.Editor.ChannelsShown() || CurrentIndex < 0)
         return;
     // The editor holds nothing of a channel it could not show; only clearing stores into it.
@@ -114,23 +106,27 @@ void ChannelTable::CollectFromEditor(bool storeEmptyAsShown)
     UpdateGridRow(CurrentIndex);
 }
 
-void ChannelTable::ReadFromRadio(RadioLink &link)
-{
+void ChannelTable::ReadFromRadio(RadioLink &link) {
     for (int i = 0; i < kSlotCount; ++i)
         ReadSlot(link, i);
     if (state_.Editor.ChannelsShown())
         ShowInEditor(state_.Editor.ChannelGridRow - 1);
 }
 
-void ChannelTable::ReadSlot(RadioLink &link, int index)
-{
+void ChannelTable::ReadSlot(RadioLink &link, int index) {
     const std::string id = ChannelId(index);
     const int start = index < kRegularCount ? 12 : 11;
     // Read whole before anything is stored: a read that fails leaves the slot as it was.
     Slot read;
-    read.RxRecord = link.QueryCommand("MR 0,0," + id + "\r", start, 100, std::string(DefaultRecord));
+    read.RxRecord =
+        link.QueryCommand("MR 0,0," + id + "\r", start, 100, std::string(DefaultRecord));
+    // A reply without the record's layout would be stored as a damaged channel.
+    if (std::string why = RecordLayoutError(read.RxRecord, RecordForm::Channel); !why.empty())
+        throw ConversionError(why);
     if (read.RxRecord != DefaultRecord) {
         read.TxRecord = link.QueryCommand("MR 0,1," + id + "\r", start, 100, "");
+        if (std::string why = TxRecordLayoutError(read.TxRecord); !why.empty())
+            throw ConversionError(why);
         read.Name = link.QueryCommand("MNA 0," + id + "\r", start - 1, 20, "");
     }
     slots_.at(static_cast<std::size_t>(index)) = std::move(read);
@@ -140,15 +136,13 @@ void ChannelTable::ReadSlot(RadioLink &link, int index)
     link.StepProgress();
 }
 
-void ChannelTable::WriteToRadio(RadioLink &link, bool all)
-{
+void ChannelTable::WriteToRadio(RadioLink &link, bool all) {
     CollectFromEditor();
     for (int i = 0; i < kSlotCount; ++i)
         WriteSlot(link, i, all);
 }
 
-void ChannelTable::WriteSlot(RadioLink &link, int index, bool all)
-{
+void ChannelTable::WriteSlot(RadioLink &link, int index, bool all) {
     auto i = static_cast<std::size_t>(index);
     if (all || marks_[i]) {
         const Slot &slot = slots_[i];
@@ -161,8 +155,8 @@ void ChannelTable::WriteSlot(RadioLink &link, int index, bool all)
             } else {
                 // The radio takes a split channel as a normal record with offset zero plus
                 // the transmit record.
-                std::string normal = std::string(RecordField(slot.RxRecord, 1, 30)) +
-                                     "000000000" + std::string(RecordField(slot.RxRecord, 31, 4));
+                std::string normal = std::string(RecordField(slot.RxRecord, 1, 30)) + "000000000" +
+                                     std::string(RecordField(slot.RxRecord, 31, 4));
                 link.ExecuteCommand("MW 0,0," + id + "," + normal + "\r");
                 link.ExecuteCommand("MW 0,1," + id + "," + slot.TxRecord + "\r");
             }
@@ -173,12 +167,18 @@ void ChannelTable::WriteSlot(RadioLink &link, int index, bool all)
     link.StepProgress();
 }
 
-std::function<void()> ChannelTable::ParseFile(SaveFileReader &reader)
-{
+std::function<void()> ChannelTable::ParseFile(SaveFileReader &reader) {
     auto loaded = std::make_shared<std::array<Slot, kSlotCount>>();
-    for (auto &slot : *loaded) {
+    for (int i = 0; i < kSlotCount; ++i) {
+        Slot &slot = (*loaded)[static_cast<std::size_t>(i)];
+        // A record without the record's layout would be shown as an empty slot and written
+        // back over the radio's channel: the whole file is refused instead.
         slot.RxRecord = reader.ReadText();
+        if (std::string why = RecordLayoutError(slot.RxRecord, RecordForm::Channel); !why.empty())
+            reader.Refuse("channel " + ChannelId(i) + ": " + why);
         slot.TxRecord = reader.ReadText();
+        if (std::string why = TxRecordLayoutError(slot.TxRecord); !why.empty())
+            reader.Refuse("channel " + ChannelId(i) + ": " + why);
         slot.Name = reader.ReadText();
     }
     return [this, loaded] {
@@ -190,10 +190,11 @@ std::function<void()> ChannelTable::ParseFile(SaveFileReader &reader)
     };
 }
 
-void ChannelTable::LoadFromFile(SaveFileReader &reader) { ParseFile(reader)(); }
+void ChannelTable::LoadFromFile(SaveFileReader &reader) {
+    ParseFile(reader)();
+}
 
-void ChannelTable::SaveToFile(SaveFileWriter &writer)
-{
+void ChannelTable::SaveToFile(SaveFileWriter &writer) {
     CollectFromEditor();
     for (const Slot &slot : slots_) {
         writer.WriteText(slot.RxRecord);
@@ -202,13 +203,11 @@ void ChannelTable::SaveToFile(SaveFileWriter &writer)
     }
 }
 
-std::vector<ChannelTable::UndoEntry> ChannelTable::UndoEntries() const
-{
+std::vector<ChannelTable::UndoEntry> ChannelTable::UndoEntries() const {
     return MarkedEntries(slots_, marks_);
 }
 
-void ChannelTable::RestoreUndoEntry(std::size_t index, const UndoEntry &entry)
-{
+void ChannelTable::RestoreUndoEntry(std::size_t index, const UndoEntry &entry) {
     RestoreMarkedEntry(slots_, marks_, index, entry);
     UpdateGridRow(static_cast<int>(index));
 }

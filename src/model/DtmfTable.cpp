@@ -1,5 +1,7 @@
 #include "DtmfTable.h"
 
+#include "InputFile.h"
+
 #include "Errors.h"
 #include "MemoryRecord.h"
 
@@ -20,6 +22,13 @@ int OptionIndex(const std::string &reply, int count) {
     if (value < 0 || value >= count)
         throw ConversionError("'" + reply + "' is not a valid item index");
     return value;
+}
+
+// A flag reply: anything but 0 or 1 is a damaged reply, not an "off".
+bool FlagReply(const std::string &reply) {
+    if (reply != "0" && reply != "1")
+        throw ConversionError("expected 0 or 1, found " + QuoteForMessage(reply));
+    return reply == "1";
 }
 
 } // namespace
@@ -156,7 +165,7 @@ void DtmfTable::ReadFromRadio(RadioLink &link) {
     StoreTxSpeed(OptionIndex(link.QueryCommand("TSP\r", 5, 1, "0"), 2));
     optionMarks_[TxSpeedOption] = false;
     link.StepProgress();
-    StoreTxHold(link.QueryCommand("TXH\r", 5, 1, "0") == "1");
+    StoreTxHold(FlagReply(link.QueryCommand("TXH\r", 5, 1, "0")));
     optionMarks_[TxHoldOption] = false;
     link.StepProgress();
     StorePause(OptionIndex(link.QueryCommand("PT\r", 4, 1, "0"), 7));

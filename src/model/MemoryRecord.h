@@ -29,6 +29,18 @@ bool IsSplitRecord(std::string_view record);
 // A slot is empty when its first 11 characters are all zeros.
 bool IsEmptyRecord(std::string_view record);
 
+// Which records a place holds: memory channels have the normal or split form, VFOs the short
+// form, call channels the short or split form.
+enum class RecordForm { Channel, Vfo, CallChannel };
+
+// Why a record does not have the layout of its form ("the step (character 13) must be a digit
+// 0-9, found \"x\""); empty when every field has its width, its allowed digits and its comma.
+std::string RecordLayoutError(std::string_view record, RecordForm form);
+
+// The same for the transmit record of a split channel: empty, or the transmit frequency in 11
+// digits, a comma and a step digit (the rest is never read).
+std::string TxRecordLayoutError(std::string_view txRecord);
+
 // Reads a text of decimal digits (an optional sign allowed) as a whole number; nullopt when the
 // text is empty or holds anything else.
 std::optional<std::int64_t> ParseInteger(std::string_view text);
@@ -46,24 +58,23 @@ struct StepEntry {
 
 // The ten channel steps; the index is the record's step field and the step list's item index.
 inline constexpr std::array<StepEntry, 10> StepTable{{{"5 kHz", 5000},
-                                                     {"6.25 kHz", 6250},
-                                                     {"10 kHz", 10000},
-                                                     {"12.5 kHz", 12500},
-                                                     {"15 kHz", 15000},
-                                                     {"20 kHz", 20000},
-                                                     {"25 kHz", 25000},
-                                                     {"30 kHz", 30000},
-                                                     {"50 kHz", 50000},
-                                                     {"100 kHz", 100000}}};
+                                                      {"6.25 kHz", 6250},
+                                                      {"10 kHz", 10000},
+                                                      {"12.5 kHz", 12500},
+                                                      {"15 kHz", 15000},
+                                                      {"20 kHz", 20000},
+                                                      {"25 kHz", 25000},
+                                                      {"30 kHz", 30000},
+                                                      {"50 kHz", 50000},
+                                                      {"100 kHz", 100000}}};
 
 // The 38 tones in list order, as the tone and CTCSS lists show them.
 inline constexpr std::array<const char *, 38> ToneTable{
-    "67.0 Hz",  "71.9 Hz",  "74.4 Hz",  "77.0 Hz",  "79.7 Hz",  "82.5 Hz",  "85.4 Hz",
-    "88.5 Hz",  "91.5 Hz",  "94.8 Hz",  "97.4 Hz",  "100.0 Hz", "103.5 Hz", "107.2 Hz",
-    "110.9 Hz", "114.8 Hz", "118.8 Hz", "123.0 Hz", "127.3 Hz", "131.8 Hz", "136.5 Hz",
-    "141.3 Hz", "146.2 Hz", "151.4 Hz", "156.7 Hz", "162.2 Hz", "167.9 Hz", "173.8 Hz",
-    "179.9 Hz", "186.2 Hz", "192.8 Hz", "203.5 Hz", "210.7 Hz", "218.1 Hz", "225.7 Hz",
-    "233.6 Hz", "241.8 Hz", "250.3 Hz"};
+    "67.0 Hz",  "71.9 Hz",  "74.4 Hz",  "77.0 Hz",  "79.7 Hz",  "82.5 Hz",  "85.4 Hz",  "88.5 Hz",
+    "91.5 Hz",  "94.8 Hz",  "97.4 Hz",  "100.0 Hz", "103.5 Hz", "107.2 Hz", "110.9 Hz", "114.8 Hz",
+    "118.8 Hz", "123.0 Hz", "127.3 Hz", "131.8 Hz", "136.5 Hz", "141.3 Hz", "146.2 Hz", "151.4 Hz",
+    "156.7 Hz", "162.2 Hz", "167.9 Hz", "173.8 Hz", "179.9 Hz", "186.2 Hz", "192.8 Hz", "203.5 Hz",
+    "210.7 Hz", "218.1 Hz", "225.7 Hz", "233.6 Hz", "241.8 Hz", "250.3 Hz"};
 
 // The radio numbers its tones 01, 03..39 (there is no 02).
 int ToneIndexToNumber(int index);

@@ -1,17 +1,17 @@
 #include "RadioImage.h"
 
+#include "InputFile.h"
+
 namespace quarn {
 
-RadioImage::RadioImage()
-{
+RadioImage::RadioImage() {
     // The radio settings' reset also stores the DTMF options shown on the same tab.
     RadioSettings.ResetDtmfOptions = [this] { Dtmf.ResetOptions(); };
     Undo = &History;
     JoinUndoSections();
 }
 
-void RadioImage::JoinUndoSections()
-{
+void RadioImage::JoinUndoSections() {
     JoinUndo(Channels);
     JoinUndo(Vfos);
     JoinUndo(CallChannels);
@@ -21,8 +21,7 @@ void RadioImage::JoinUndoSections()
     JoinUndo(SstvSettings);
 }
 
-std::vector<RadioImage::TransferSection> RadioImage::TransferSections()
-{
+std::vector<RadioImage::TransferSection> RadioImage::TransferSections() {
     std::vector<TransferSection> sections;
     sections.push_back({"memory channels", [this] { return Channels.CommandCount(); },
                         [this](RadioLink &link) { Channels.ReadFromRadio(link); },
@@ -39,40 +38,33 @@ std::vector<RadioImage::TransferSection> RadioImage::TransferSections()
                         [this](RadioLink &link) { Dtmf.ReadFromRadio(link); },
                         [this](RadioLink &link, bool all) { Dtmf.WriteToRadio(link, all); }});
 
-    sections.push_back({"radio settings", [this] { return RadioSettings.CommandCount(); },
-                        [this](RadioLink &link) { RadioSettings.ReadFromRadio(link); },
-                        [this](RadioLink &link, bool all) {
-                            RadioSettings.WriteToRadio(link, all);
-                        }});
-    sections.push_back({"radio settings extras",
-                        [this] { return RadioSettings.ExtrasCommandCount(); },
-                        [this](RadioLink &link) { RadioSettings.ReadExtrasFromRadio(link); },
-                        [this](RadioLink &link, bool all) {
-                            RadioSettings.WriteExtrasToRadio(link, all);
-                        }});
-    sections.push_back({"APRS settings", [this] { return AprsSettings.CommandCount(); },
-                        [this](RadioLink &link) { AprsSettings.ReadFromRadio(link); },
-                        [this](RadioLink &link, bool all) {
-                            AprsSettings.WriteToRadio(link, all);
-                        }});
-    sections.push_back({"SSTV settings", [this] { return SstvSettings.CommandCount(); },
-                        [this](RadioLink &link) { SstvSettings.ReadFromRadio(link); },
-                        [this](RadioLink &link, bool all) {
-                            SstvSettings.WriteToRadio(link, all);
-                        }});
+    sections.push_back(
+        {"radio settings", [this] { return RadioSettings.CommandCount(); },
+         [this](RadioLink &link) { RadioSettings.ReadFromRadio(link); },
+         [this](RadioLink &link, bool all) { RadioSettings.WriteToRadio(link, all); }});
+    sections.push_back(
+        {"radio settings extras", [this] { return RadioSettings.ExtrasCommandCount(); },
+         [this](RadioLink &link) { RadioSettings.ReadExtrasFromRadio(link); },
+         [this](RadioLink &link, bool all) { RadioSettings.WriteExtrasToRadio(link, all); }});
+    sections.push_back(
+        {"APRS settings", [this] { return AprsSettings.CommandCount(); },
+         [this](RadioLink &link) { AprsSettings.ReadFromRadio(link); },
+         [this](RadioLink &link, bool all) { AprsSettings.WriteToRadio(link, all); }});
+    sections.push_back(
+        {"SSTV settings", [this] { return SstvSettings.CommandCount(); },
+         [this](RadioLink &link) { SstvSettings.ReadFromRadio(link); },
+         [this](RadioLink &link, bool all) { SstvSettings.WriteToRadio(link, all); }});
     return sections;
 }
 
-int RadioImage::TransferStepCount()
-{
+int RadioImage::TransferStepCount() {
     int steps = 0;
     for (const auto &section : TransferSections())
         steps += section.CommandCount();
     return steps;
 }
 
-std::vector<RadioImage::FileSection> RadioImage::FileSections()
-{
+std::vector<RadioImage::FileSection> RadioImage::FileSections() {
     std::vector<FileSection> sections;
     sections.push_back({"memory channels",
                         [this](SaveFileReader &reader) { return Channels.ParseFile(reader); },
@@ -103,8 +95,7 @@ std::vector<RadioImage::FileSection> RadioImage::FileSections()
     return sections;
 }
 
-void RadioImage::ResetToDefaults()
-{
+void RadioImage::ResetToDefaults() {
     Channels.ResetToDefaults();
     Vfos.ResetToDefaults();
     CallChannels.ResetToDefaults();
@@ -116,8 +107,7 @@ void RadioImage::ResetToDefaults()
     Origin = ImageOrigin::Defaults;
 }
 
-void RadioImage::CollectEditorEntry()
-{
+void RadioImage::CollectEditorEntry() {
     // Each list stores the editor only while its own tab is shown.
     Channels.CollectFromEditor();
     Vfos.CollectFromEditor();
@@ -125,8 +115,7 @@ void RadioImage::CollectEditorEntry()
     Dtmf.CollectFromEditor();
 }
 
-void RadioImage::ShowEditorEntry()
-{
+void RadioImage::ShowEditorEntry() {
     auto current = [](int index, int gridRow) { return index >= 0 ? index : gridRow - 1; };
     switch (Editor.TabSet1) {
     case EditorPanelState::ChannelsTab:
@@ -157,8 +146,7 @@ std::string RadioImage::UploadNote() const {
     return "Not sent, the radio cannot take their values: " + names + ".";
 }
 
-std::function<void()> RadioImage::ParseAllSections(ByteSource &source)
-{
+std::function<void()> RadioImage::ParseAllSections(ByteSource &source) {
     SaveFileReader reader(source);
     std::vector<std::function<void()>> stores;
     for (auto &section : FileSections())
@@ -173,10 +161,36 @@ std::function<void()> RadioImage::ParseAllSections(ByteSource &source)
     };
 }
 
-void RadioImage::LoadAllSections(ByteSource &source) { ParseAllSections(source)(); }
+void RadioImage::LoadAllSections(ByteSource &source) {
+    ParseAllSections(source)();
+}
 
-void RadioImage::SaveAllSections(SaveFileWriter &writer)
-{
+std::function<void()> RadioImage::ParseFile(const std::string &path, std::string &error) {
+    const std::string shown = EscapeControlCharacters(path);
+    std::string bytes, why;
+    if (!ReadInputFile(path, kMaxSaveFileBytes, bytes, why)) {
+        error = "Could not open " + shown + ". " + why + ".";
+        return {};
+    }
+    const std::string failed = "Could not load " + shown + ": ";
+    if (bytes.empty()) {
+        error = failed + "the file is empty. Nothing was changed.";
+        return {};
+    }
+    try {
+        StringByteSource source(std::move(bytes));
+        return ParseAllSections(source);
+    } catch (const FileError &e) {
+        why = e.Reason().empty() ? "line " + std::to_string(e.LineNumber()) + " cannot be read"
+                                 : e.Reason();
+    } catch (const std::exception &e) {
+        why = EscapeControlCharacters(e.what());
+    }
+    error = failed + why + ". Nothing was changed.";
+    return {};
+}
+
+void RadioImage::SaveAllSections(SaveFileWriter &writer) {
     for (auto &section : FileSections())
         section.Save(writer);
     UnsavedChanges = false;

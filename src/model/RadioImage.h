@@ -5,9 +5,9 @@
 #include "ChannelTable.h"
 #include "DtmfTable.h"
 #include "ImageState.h"
-#include "UndoHistory.h"
 #include "RadioSettingsBlock.h"
 #include "SstvSettingsBlock.h"
+#include "UndoHistory.h"
 #include "VfoTable.h"
 
 #include <functional>
@@ -74,6 +74,11 @@ public:
     // The first half of a load: reads and checks every line and returns what stores them, so
     // a caller can do its own preparation between a file that reads and the first change.
     std::function<void()> ParseAllSections(ByteSource &source);
+    // Opens, reads and checks a save file (a regular file of a sane size) as ParseAllSections
+    // does. When it does not load, the result is empty and error holds the whole message, the
+    // same for the window and the command line: "Could not open <path>. <reason>." or "Could
+    // not load <path>: line N: <what it holds and what was expected>. Nothing was changed."
+    std::function<void()> ParseFile(const std::string &path, std::string &error);
     // Writes every section's lines, then clears UnsavedChanges. A failed line raises FileError.
     void SaveAllSections(SaveFileWriter &writer);
 
@@ -84,13 +89,11 @@ public:
 private:
     // A section joins the undo history with its UndoEntry type, UndoEntries() and
     // RestoreUndoEntry(index, entry).
-    template <typename Section> void JoinUndo(Section &section)
-    {
+    template <typename Section> void JoinUndo(Section &section) {
         using Entry = typename Section::UndoEntry;
-        History.Join<Entry>([&section] { return section.UndoEntries(); },
-                            [&section](std::size_t i, const Entry &e) {
-                                section.RestoreUndoEntry(i, e);
-                            });
+        History.Join<Entry>(
+            [&section] { return section.UndoEntries(); },
+            [&section](std::size_t i, const Entry &e) { section.RestoreUndoEntry(i, e); });
     }
     void JoinUndoSections();
 };

@@ -1,5 +1,8 @@
 #include "SettingsBlock.h"
 
+#include "Errors.h"
+#include "InputFile.h"
+
 #include "MemoryRecord.h"
 #include "SettingCodecs.h"
 #include "UndoHistory.h"
@@ -38,6 +41,18 @@ std::string ItemText(const SettingField &field, int index) {
     if (index < 0 || index >= static_cast<int>(field.Items.size()))
         return {};
     return field.Items[static_cast<std::size_t>(index)];
+}
+
+// The values a number line may hold: a spin field's limits, or an item index of a list or
+// group (-1 for no choice, which a list can have and a save keeps).
+long NumberLineMin(const SettingField &field) {
+    // A spin field also keeps the 0 that a radio's "N" gives it.
+    return field.Kind == ControlKind::SpinEdit ? std::min(field.Min, 0) : -1;
+}
+
+long NumberLineMax(const SettingField &field) {
+    return field.Kind == ControlKind::SpinEdit ? field.Max
+                                               : static_cast<long>(field.Items.size()) - 1;
 }
 
 } // namespace
@@ -202,15 +217,27 @@ std::vector<SettingsBlock::Value> SettingsBlock::Decode(int row, const std::stri
     std::vector<Value> v(values_.begin() + first, values_.begin() + firstField_[row + 1]);
     switch (r.Convert) {
     case Conversion::Flag:
+        // Anything but the two flag values is a damaged reply, not an "off".
+        if (reply != "1" && reply != "0")
+            throw ConversionError("expected 0 or 1, found " + QuoteForMessage(reply));
         v[0].Number = reply == "1" ? 1 : 0;
         break;
     case Conversion::FlagNumber:
         v[0].Number = IntegerOrThrow(reply) == 1 ? 1 : 0;
         break;
     case Conversion::Index:
-    case Conversion::Integer:
-        v[0].Number = IntegerOrThrow(reply);
+    case Conversion::Integer: {
+        const int number = IntegerOrThrow(reply);
+        // The radio sends a choice it has or a value within the field's limits.
+        const SettingField &field = Field(first);
+        const long low = field.Kind == ControlKind::SpinEdit ? NumberLineMin(field) : 0;
+        const long high = NumberLineMax(field);
+        if (number < low || number > high)
+            throw ConversionError("expected a number " + std::to_string(low) + "-" +
+                                  std::to_string(high) + ", found " + QuoteForMessage(reply));
+        v[0].Number = number;
         break;
+    }
     case Conversion::Text:
         v[0].Text = reply;
         break;
@@ -349,7 +376,8 @@ std::function<void()> SettingsBlock::ParseRows(SaveFileReader &reader, int first
             v.Number = reader.ReadFlag() ? 1 : 0;
             break;
         case LineKind::Number:
-            v.Number = static_cast<int>(std::clamp<long>(reader.ReadNumber(), INT_MIN, INT_MAX));
+            v.Number =
+                static_cast<int>(reader.ReadNumber(NumberLineMin(field), NumberLineMax(field)));
             break;
         case LineKind::Text:
             v.Text = reader.ReadText();

@@ -147,6 +147,8 @@ void VfoTable::ReadFromRadio(RadioLink &link) {
         // The entry is stored only once all of its reads arrived and converted.
         std::string record =
             link.QueryCommand("VR " + v + "\r", 6, 100, std::string(DefaultRecord));
+        if (std::string why = RecordLayoutError(record, RecordForm::Vfo); !why.empty())
+            throw ConversionError(why);
         const std::string limits = link.QueryCommand("PV " + v + "\r", 6, 11, "00118,00136");
         const int lower = IntegerOrThrow(RecordField(limits, 1, 5));
         const int upper = IntegerOrThrow(RecordField(limits, 7, 5));
@@ -197,9 +199,12 @@ std::function<void()> VfoTable::ParseFile(SaveFileReader &reader) {
     auto loaded = std::make_shared<std::array<Entry, kEntryCount>>();
     for (Entry &entry : *loaded) {
         entry.Record = reader.ReadText();
-        entry.UpperLimit = static_cast<int>(reader.ReadNumber());
-        entry.LowerLimit = static_cast<int>(reader.ReadNumber());
-        entry.Power = static_cast<int>(reader.ReadNumber());
+        if (std::string why = RecordLayoutError(entry.Record, RecordForm::Vfo); !why.empty())
+            reader.Refuse("VFO record: " + why);
+        // The limits are whole MHz in a three-digit field; the power is an item of its list.
+        entry.UpperLimit = static_cast<int>(reader.ReadNumber(0, kMaxLimitMHz));
+        entry.LowerLimit = static_cast<int>(reader.ReadNumber(0, kMaxLimitMHz));
+        entry.Power = static_cast<int>(reader.ReadNumber(0, 2));
     }
     return [this, loaded] {
         for (int i = 0; i < kEntryCount; ++i) {

@@ -26,6 +26,8 @@ public:
                                                                           "440"};
     // The power list's items; the stored power is the item index.
     static constexpr std::array<const char *, 3> kPowerItems = {"High", "Low", "EL"};
+    // The program VFO limits are whole MHz in a three-digit field.
+    static constexpr int kMaxLimitMHz = 999;
 
     struct Entry {
         std::string Record;

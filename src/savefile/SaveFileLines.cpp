@@ -1,5 +1,7 @@
 #include "SaveFileLines.h"
 
+#include "InputFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -7,30 +9,26 @@
 
 namespace quarn {
 
-int FileByteSource::Peek()
-{
+int FileByteSource::Peek() {
     int c = std::fgetc(file_);
     if (c != EOF)
         std::ungetc(c, file_);
     return c;
 }
 
-int StringByteSource::Next()
-{
+int StringByteSource::Next() {
     if (pos_ >= bytes_.size())
         return EOF;
     return static_cast<unsigned char>(bytes_[pos_++]);
 }
 
-int StringByteSource::Peek()
-{
+int StringByteSource::Peek() {
     if (pos_ >= bytes_.size())
         return EOF;
     return static_cast<unsigned char>(bytes_[pos_]);
 }
 
-LineStatus ReadLineStatus(char *buffer, std::size_t size, ByteSource &source, bool *endedByZero)
-{
+LineStatus ReadLineStatus(char *buffer, std::size_t size, ByteSource &source, bool *endedByZero) {
     std::size_t stored = 0;
     for (;;) {
         int c = source.Next();
@@ -51,19 +49,16 @@ LineStatus ReadLineStatus(char *buffer, std::size_t size, ByteSource &source, bo
     }
 }
 
-bool ReadLine(char *buffer, std::size_t size, ByteSource &source)
-{
+bool ReadLine(char *buffer, std::size_t size, ByteSource &source) {
     return ReadLineStatus(buffer, size, source) == LineStatus::Read;
 }
 
-bool IsControlCharacter(char c)
-{
+bool IsControlCharacter(char c) {
     const auto code = static_cast<unsigned char>(c);
     return code < 32 || code == 127;
 }
 
-std::string TrimLine(std::string_view text)
-{
+std::string TrimLine(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && static_cast<unsigned char>(text[begin]) <= 32)
@@ -73,8 +68,7 @@ std::string TrimLine(std::string_view text)
     return std::string(text.substr(begin, end - begin));
 }
 
-long ParseNumberLine(std::string_view line)
-{
+long ParseNumberLine(std::string_view line) {
     std::size_t i = 0;
     while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
         ++i;
@@ -93,8 +87,7 @@ long ParseNumberLine(std::string_view line)
     return negative ? -value : value;
 }
 
-std::string SaveFileReader::ReadRaw()
-{
+std::string SaveFileReader::ReadRaw() {
     char buffer[kLineBufferSize];
     bool endedByZero = false;
     const int line = linesRead_ + 1;
@@ -118,8 +111,7 @@ std::string SaveFileReader::ReadRaw()
     return std::string(buffer);
 }
 
-std::string SaveFileReader::ReadText()
-{
+std::string SaveFileReader::ReadText() {
     std::string text = TrimLine(ReadRaw());
     for (char c : text)
         if (IsControlCharacter(c))
@@ -130,12 +122,32 @@ std::string SaveFileReader::ReadText()
     return text;
 }
 
-long SaveFileReader::ReadNumber() { return ParseNumberLine(ReadRaw()); }
+void SaveFileReader::Refuse(const std::string &reason) const {
+    throw FileError("read error", linesRead_, "line " + std::to_string(linesRead_) + ": " + reason);
+}
 
-bool SaveFileReader::ReadFlag() { return ReadNumber() == 1; }
+long SaveFileReader::ReadNumber(long min, long max) {
+    const std::string line = ReadRaw();
+    // The line's leading number counts, as it always has; a line without one, or a number the
+    // value cannot take, would be stored as something else.
+    std::size_t i = 0;
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+        ++i;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-'))
+        ++i;
+    const bool hasDigits = i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]));
+    const long value = ParseNumberLine(line);
+    if (!hasDigits || value < min || value > max)
+        Refuse("expected a number " + std::to_string(min) + (min < 0 ? " to " : "-") +
+               std::to_string(max) + ", found " + QuoteForMessage(line));
+    return value;
+}
 
-bool FileLineSink::WriteLine(std::string_view text)
-{
+bool SaveFileReader::ReadFlag() {
+    return ParseNumberLine(ReadRaw()) == 1;
+}
+
+bool FileLineSink::WriteLine(std::string_view text) {
     errno = 0;
     if ((!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) ||
         std::fwrite("\r\n", 1, 2, file_) != 2) {
@@ -146,29 +158,25 @@ bool FileLineSink::WriteLine(std::string_view text)
     return true;
 }
 
-bool StringLineSink::WriteLine(std::string_view text)
-{
+bool StringLineSink::WriteLine(std::string_view text) {
     text_.append(text);
     text_.append("\r\n");
     return true;
 }
 
-void SaveFileWriter::Write(std::string_view line)
-{
+void SaveFileWriter::Write(std::string_view line) {
     if (!sink_.WriteLine(line))
         throw FileError("write error", linesWritten_ + 1);
     ++linesWritten_;
 }
 
-void SaveFileWriter::NoteCut(int &count)
-{
+void SaveFileWriter::NoteCut(int &count) {
     ++count;
     if (cuts_.FirstLine == 0)
         cuts_.FirstLine = linesWritten_ + 1;
 }
 
-void SaveFileWriter::WriteText(std::string_view text)
-{
+void SaveFileWriter::WriteText(std::string_view text) {
     std::string kept;
     if (std::any_of(text.begin(), text.end(), IsControlCharacter)) {
         // A line end inside a value would shift every following line, and a load refuses any
@@ -189,8 +197,27 @@ void SaveFileWriter::WriteText(std::string_view text)
     Write(text);
 }
 
-void SaveFileWriter::WriteNumber(long value) { Write(std::to_string(value)); }
+std::string SaveFileWriter::Cuts::Describe() const {
+    std::string text;
+    auto add = [&text](int n, const std::string &why) {
+        if (n == 0)
+            return;
+        if (!text.empty())
+            text += " and ";
+        text += std::to_string(n) + (n == 1 ? " text was" : " texts were") + " cut " + why;
+    };
+    add(AtLineBreak, "at a line break");
+    add(AtControlCharacter, "at a control character");
+    add(ToLineLength, "to fit a line of " + std::to_string(kLineBufferSize - 1) + " characters");
+    return text + " (the first at line " + std::to_string(FirstLine) + ")";
+}
 
-void SaveFileWriter::WriteFlag(bool value) { Write(value ? "1" : "0"); }
+void SaveFileWriter::WriteNumber(long value) {
+    Write(std::to_string(value));
+}
+
+void SaveFileWriter::WriteFlag(bool value) {
+    Write(value ? "1" : "0");
+}
 
 } // namespace quarn

@@ -83,17 +83,23 @@ long ParseNumberLine(std::string_view line);
 
 // Reads the three line kinds of a save file in order, counting lines. Every failure raises
 // FileError("read error") with the number of the line that could not be read and the reason:
-// the file ends early, a line has no end or is too long, or a value holds a control character
-// (which would come back different after a save, and could not be sent to the radio).
+// the file ends early, a line has no end or is too long, a value holds a control character
+// (which would come back different after a save, and could not be sent to the radio), or a
+// number lies outside the range its value may take.
 class SaveFileReader {
 public:
     explicit SaveFileReader(ByteSource &source) : source_(source) {}
 
     std::string ReadText();
-    long ReadNumber();
+    // A number line whose value must lie within min..max; a line without a number or with
+    // one outside the range raises FileError naming the line, the range and what it holds.
+    long ReadNumber(long min, long max);
     bool ReadFlag();
     // Lines read successfully so far.
     int LinesRead() const { return linesRead_; }
+
+    // Raises the read error of the line just read: "line N: <reason>".
+    [[noreturn]] void Refuse(const std::string &reason) const;
 
 private:
     std::string ReadRaw();
@@ -143,6 +149,9 @@ public:
         int ToLineLength = 0;
         int FirstLine = 0; // line of the first cut text, 0 when none
         int Total() const { return AtLineBreak + AtControlCharacter + ToLineLength; }
+        // Why texts were cut, for a message: "2 texts were cut at a line break (the first at
+        // line 3)".
+        std::string Describe() const;
     };
 
     explicit SaveFileWriter(LineSink &sink) : sink_(sink) {}

@@ -70,6 +70,7 @@ void CommandExchange::SendCommand(const std::string &command) {
     replyBuffer_.clear();
     timer_.Stop();
     replyTimedOut_ = false;
+    heardSinceCommand_ = false;
     port_.Write(command);
     TrimTerminal(kTerminalSendLines);
     terminal_.Append(command + "\n");
@@ -95,6 +96,20 @@ bool CommandExchange::MatchesCommand(const std::string &line, const std::string 
     // "DM" must not take the reply to "DMN": the mnemonic ends the word.
     return line.size() == mnemonic.size() || line[mnemonic.size()] == ' ' ||
            line[mnemonic.size()] == ',';
+}
+
+bool CommandExchange::IsAutoInformation(const std::string &line) {
+    // The mnemonics of the lines the radio sends on its own (busy, band, frequency, memory
+    // channel, S-meter, transmit and receive), each followed by its arguments or nothing.
+    static constexpr const char *kUnasked[] = {"BY",  "BUF", "BC", "FQ", "MC",
+                                               "VMC", "SM",  "TX", "RX"};
+    const std::string mnemonic = Mnemonic(line);
+    if (mnemonic.size() != line.size() && line[mnemonic.size()] != ' ')
+        return false;
+    for (const char *unasked : kUnasked)
+        if (mnemonic == unasked)
+            return true;
+    return false;
 }
 
 void CommandExchange::WaitForReply(const std::string &command) {
@@ -135,6 +150,8 @@ void CommandExchange::ComThread1PacketReceived(const std::string &buffer) {
         ShowReceived(buffer);
         return;
     }
+    if (!buffer.empty())
+        heardSinceCommand_ = true;
     replyBuffer_ += buffer;
     for (std::size_t p = replyBuffer_.find('\r'); p != std::string::npos;
          p = replyBuffer_.find('\r')) {
@@ -146,7 +163,15 @@ void CommandExchange::ComThread1PacketReceived(const std::string &buffer) {
 
 void CommandExchange::TakeLine(std::string line) {
     if (!CheckReplies) {
-        // The last complete line is the reply; an empty one ends no wait.
+        // The last complete line is the reply. An empty line, or a line the radio sends unasked
+        // while its auto-information is still on, is not an answer: it ends no wait and
+        // replaces no reply.
+        if (line.empty())
+            return;
+        if (IsAutoInformation(line)) {
+            ShowReceived(line + "\r");
+            return;
+        }
         lastReply_ = std::move(line);
         return;
     }

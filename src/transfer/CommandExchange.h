@@ -63,6 +63,11 @@ public:
     const std::string &LastReply() const { return lastReply_; }
     bool ReplyTimedOut() const { return replyTimedOut_; }
     const std::string &ReplyBuffer() const { return replyBuffer_; }
+    // The last command sent through QueryCommand or ExecuteCommand, without its CR.
+    const std::string &PendingCommand() const { return pending_; }
+    // True when the radio sent anything during a transfer since the last command went out:
+    // a wait that timed out although it did is a garbled reply, not a radio that is gone.
+    bool HeardSinceCommand() const { return heardSinceCommand_; }
 
     // True while a download or upload runs; routes packets to the reply slot.
     bool TransferInProgress = false;
@@ -79,6 +84,9 @@ public:
     static constexpr int kTerminalSendLines = 200;
     static constexpr int kTerminalReceiveLines = 30;
     static constexpr std::size_t kCutLength = 100;
+
+    // True for a line the radio sends unasked while auto-information is on ("BY 0,1").
+    static bool IsAutoInformation(const std::string &line);
 
     // The command's leading mnemonic (its text up to the first blank or control character).
     static std::string Mnemonic(const std::string &command);
@@ -101,6 +109,7 @@ private:
     bool replyTimedOut_ = false;
     std::string replyBuffer_;
     std::string pending_; // the command waiting for its reply, without its CR
+    bool heardSinceCommand_ = false;
 };
 
 } // namespace quarn

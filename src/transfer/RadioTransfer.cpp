@@ -1,12 +1,18 @@
 #include "RadioTransfer.h"
 
 #include "Errors.h"
+#include "InputFile.h"
 
 namespace quarn {
 
 namespace {
 
 const char *const kRadioName = "TH-D7";
+
+const char *const kDlNotRestored =
+    " The radio did not answer when its DL setting was put back, so it may still be in the "
+    "transfer's dual mode (DL 1): read or write the radio again once it answers, or set Dual "
+    "on the radio as it was.";
 
 std::string FailureMessage(const std::string &text, const char *otherFailure) {
     if (text == "Timeout")
@@ -59,16 +65,20 @@ void RadioTransfer::RunEpilogue() {
     dlToRestore_.clear();
 }
 
-void RadioTransfer::RestoreRadio() {
+bool RadioTransfer::RestoreRadio() {
     std::string dl;
     dl.swap(dlToRestore_);
     if (dl.empty())
-        return;
+        return true;
     try {
         exchange_.ExecuteCommand("DL " + dl + "\r");
+    } catch (const FailureText &failure) {
+        // The transfer's own failure is the one to report; a restore that was not answered
+        // is worth a word, as the radio may be left in DL 1.
+        return failure.Text() != "Timeout";
     } catch (...) {
-        // The transfer's own failure is the one to report.
     }
+    return true;
 }
 
 void RadioTransfer::ShowStoredEntry(bool keepEdits) {
@@ -106,18 +116,38 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
     try {
         body();
     } catch (const RadioRefusal &refusal) {
-        RestoreRadio();
+        const bool restored = RestoreRadio();
         status_.SetText(std::string(otherFailure) + " The radio refused \"" +
-                        refusal.ShortCommand() + "\".");
+                        refusal.ShortCommand() + "\"." + (restored ? "" : kDlNotRestored));
         restore();
         return;
     } catch (const FailureText &failure) {
-        // After a timeout the radio is gone; anything else leaves it able to answer.
-        if (failure.Text() != "Timeout")
-            RestoreRadio();
+        // A timeout with nothing heard means the radio is gone. A reply that did not fit its
+        // command is waited out as a timeout too, but the radio still answers: put DL back.
+        const bool answering = failure.Text() != "Timeout" || exchange_.HeardSinceCommand();
+        bool restored = true;
+        if (answering)
+            restored = RestoreRadio();
         else
             dlToRestore_.clear();
-        status_.SetText(FailureMessage(failure.Text(), otherFailure));
+        status_.SetText(FailureMessage(failure.Text(), otherFailure) +
+                        (restored ? "" : kDlNotRestored));
+        restore();
+        return;
+    } catch (const ConversionError &error) {
+        if (upload) {
+            RestoreRadio();
+            restore();
+            throw;
+        }
+        // During a read a value that does not convert is a reply that does not fit its
+        // command: nothing of that entry was stored.
+        const std::string command = exchange_.PendingCommand();
+        const bool restored = RestoreRadio();
+        status_.SetText(std::string(otherFailure) + " The radio's reply to \"" +
+                        EscapeControlCharacters(command) +
+                        "\" does not fit: " + EscapeControlCharacters(error.what()) + "." +
+                        (restored ? "" : kDlNotRestored));
         restore();
         return;
     } catch (...) {
@@ -134,6 +164,8 @@ void RadioTransfer::DownloadFromRadio() {
     try {
         RunTransfer("Downloading data", "Read error.", false, [this, &finished] {
             RunPrologue("0");
+            if (BeforeSections)
+                BeforeSections(exchange_);
             if (SwitchToFirstTab)
                 SwitchToFirstTab();
             else

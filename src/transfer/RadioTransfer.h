@@ -26,6 +26,10 @@ public:
     // or a download that stopped early): true writes anyway. Without it such a write is refused.
     std::function<bool(ImageOrigin origin)> ConfirmOverwriteAll;
 
+    // Called by a download once the radio has named itself and before any section is read,
+    // for a caller that asks the radio which model it is (it may raise an error to stop).
+    std::function<void(RadioLink &link)> BeforeSections;
+
     // The question ConfirmOverwriteAll asks, in plain words.
     static std::string OverwriteAllQuestion(ImageOrigin origin);
 
@@ -46,7 +50,9 @@ private:
     void RunTransfer(const std::string &caption, const char *otherFailure, bool upload, Body body);
     void RunPrologue(const std::string &dlDefault);
     void RunEpilogue();
-    void RestoreRadio();
+    // Sends the DL value the transfer found, once, when DL 1 may be in force. False when the
+    // radio did not answer it, so it may still be in the transfer's mode.
+    bool RestoreRadio();
     void ShowStoredEntry(bool keepEdits);
     void ShowStoredEntry();
 

@@ -11,7 +11,10 @@ namespace quarn {
 // its window: it takes an exclusive lock on a file named after the program and the user (held
 // until the process ends, so a crash frees it) and then listens on a local socket of that
 // name. A later copy finds the lock taken, asks the running copy on the socket to come to the
-// front and ends. Owned by main() for the life of the program.
+// front and ends. Lock and socket live in a folder only the user can enter, and a copy talks
+// only to a peer that runs as the same user, so nobody else can keep the program from
+// starting; when no such folder can be had, the program starts alone with a warning. Owned by
+// main() for the life of the program.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +26,8 @@ public:
     // "Quarnmutex" followed by the user id.
     static QString DefaultName();
 
-    explicit SingleInstance(QString name, QObject *parent = nullptr);
+    // folder: where lock and socket live; empty for PrivateFolder().
+    explicit SingleInstance(QString name, QString folder = {}, QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // Claims the program for this copy, or asks the copy that holds it to come to the front.
@@ -31,8 +35,21 @@ public:
     // not answer within timeoutMs still counts as running.
     Claim ClaimOrRaise(int timeoutMs = 3000);
 
-    // The lock file's path (beside the socket, in the temporary folder).
+    // The lock file's path (beside the socket, in the private folder).
     QString LockPath() const;
+    // The socket's full path.
+    QString SocketPath() const;
+    // False when no private folder could be had: the copy then runs alone.
+    bool HasPrivateFolder() const { return !folder_.isEmpty(); }
+
+    // The user's private folder: $XDG_RUNTIME_DIR, else "quarn-<uid>" in the temporary folder
+    // (made with mode 0700 when missing). Either must be a real folder (not a link) of this
+    // user that no one else may enter; otherwise the result is empty and why says the reason.
+    static QString PrivateFolder(QString *why = nullptr);
+    // True when the folder is a real folder owned by this user with no access for others.
+    static bool IsPrivateFolder(const QString &folder, QString *why = nullptr);
+    // True when the peer of the connected local socket runs as this user.
+    static bool PeerIsThisUser(int socketDescriptor);
 
 signals:
     // A later copy asked this one to bring its window to the front.
@@ -44,6 +61,8 @@ private:
     bool Listen();
 
     QString name_;
+    QString folder_;   // empty when no private folder could be had
+    QString unusable_; // why not
     QLocalServer *server_ = nullptr;
     int lockFd_ = -1;
 };

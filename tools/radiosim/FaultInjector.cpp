@@ -33,6 +33,22 @@ std::string FaultInjector::Garble(std::string_view reply, unsigned seed) {
     return garbage;
 }
 
+bool FaultInjector::DamageDue(std::string_view command) const {
+    if (config_.damageMnemonic.empty())
+        return false;
+    const std::string_view mnemonic = command.substr(0, command.find(' '));
+    return mnemonic == config_.damageMnemonic;
+}
+
+std::string FaultInjector::DamageField(std::string_view reply) {
+    std::string damaged(reply);
+    const std::size_t blank = damaged.find(' ');
+    if (blank == std::string::npos || blank + 1 >= damaged.size())
+        return damaged;
+    damaged.back() = damaged.back() == 'x' ? 'y' : 'x';
+    return damaged;
+}
+
 std::vector<std::string> FaultInjector::Split(std::string_view bytes) const {
     std::size_t pieces = std::clamp<std::size_t>(static_cast<std::size_t>(config_.splitPieces), 1,
                                                  std::max<std::size_t>(bytes.size(), 1));

@@ -8,12 +8,13 @@ namespace quarn::radiosim {
 
 // Which faults to inject; -1 (garbling: 0, splitting: 1 piece) means that fault is off.
 struct FaultConfig {
-    long silentAfter = -1;    // answer this many commands (0: none at all), then stay silent
-    long garbleEvery = 0;     // every K-th reply is garbage of the same length
-    long hangupAfter = -1;    // answer this many commands; the next one makes the radio hang up
-    int splitPieces = 1;      // send every reply in this many pieces ...
-    int splitGapMs = 0;       // ... with this gap between them
-    long extraLineAfter = -1; // after the reply to this command (1-based), one unsolicited line
+    long silentAfter = -1;      // answer this many commands (0: none at all), then stay silent
+    long garbleEvery = 0;       // every K-th reply is garbage of the same length
+    long hangupAfter = -1;      // answer this many commands; the next one makes the radio hang up
+    int splitPieces = 1;        // send every reply in this many pieces ...
+    int splitGapMs = 0;         // ... with this gap between them
+    long extraLineAfter = -1;   // after the reply to this command (1-based), one unsolicited line
+    std::string damageMnemonic{}; // replies to commands of this mnemonic get a damaged field
 };
 
 // Decides, command by command, what the faulty radio does, and shapes faulty replies. Pure and
@@ -34,6 +35,12 @@ public:
     // bytes cut into the configured number of pieces (fewer when bytes is shorter), in order.
     std::vector<std::string> Split(std::string_view bytes) const;
     int GapMs() const { return config_.splitGapMs; }
+    // True when the reply to this command line is to have a damaged field.
+    bool DamageDue(std::string_view command) const;
+    // The reply with its last value character replaced by a letter, so one field no longer
+    // has its form while the mnemonic stays and the reply still matches its command. "N", "?"
+    // and replies without a value are left alone.
+    static std::string DamageField(std::string_view reply);
     // True when the command just counted is followed by an unsolicited line, as a radio sends
     // auto-information before "AI 0" takes effect.
     bool ExtraLineDue() const { return commands_ == config_.extraLineAfter; }

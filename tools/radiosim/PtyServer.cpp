@@ -193,6 +193,8 @@ PtyServer::LineResult PtyServer::HandleLine(const std::string &line, bool overlo
     std::string reply = overlong ? std::string("?") : handler_.Handle(line);
     if (action == FaultInjector::Action::AnswerGarbled) {
         reply = FaultInjector::Garble(reply, static_cast<unsigned>(faults_.CommandCount()));
+    } else if (faults_.DamageDue(line)) {
+        reply = FaultInjector::DamageField(reply);
     }
     if (!SleepFor(config_.turnaroundMs)) {
         return LineResult::Interrupted;

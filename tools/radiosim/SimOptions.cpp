@@ -42,6 +42,8 @@ std::string UsageText() {
            "  --split PIECES:GAPMS   send each reply in PIECES pieces, GAPMS apart\n"
            "  --extra-line-after K   after the reply to the K-th command, send one\n"
            "                         unsolicited line (\"BY 0,1\")\n"
+           "  --damage-field MN      replies to commands of mnemonic MN (e.g. MR) have\n"
+           "                         their last value character replaced by a letter\n"
            "  --hangup-after K       answer K commands; the next one closes the pty and\n"
            "                         ends the simulator (the state is dumped first)\n"
            "  --log FILE             log received lines (\"> line\") and replies (\"< line\")\n"
@@ -96,7 +98,8 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
                                                   "--garble-every",
                                                   "--hangup-after",
                                                   "--split",
-                                                  "--extra-line-after"};
+                                                  "--extra-line-after",
+                                                  "--damage-field"};
         if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) ==
             std::end(kValueFlags)) {
             return fail("unknown argument " + flag);
@@ -147,6 +150,10 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             if (!ParseNumber(value, 1, kMaxCount, o.faults.extraLineAfter)) {
                 return fail("--extra-line-after must be 1 or more");
             }
+        } else if (flag == "--damage-field") {
+            if (value.empty() || value.find(' ') != std::string::npos)
+                return fail("--damage-field must be a command mnemonic, e.g. MR");
+            o.faults.damageMnemonic = value;
         } else if (flag == "--hangup-after") {
             if (!ParseNumber(value, 0, kMaxCount, o.faults.hangupAfter)) {
                 return fail("--hangup-after must be a count");

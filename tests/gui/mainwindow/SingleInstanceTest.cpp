@@ -15,11 +15,11 @@
 #include <spawn.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
 
 using namespace quarn;
 using namespace quarn::test;
@@ -94,9 +94,9 @@ TEST(SingleInstanceTest, FirstClaimsLaterCopiesRaiseIt) {
 TEST(SingleInstanceTest, ALiveSocketIsNeverTakenAway) {
     // A running copy that answers on the socket without holding the lock (an older build).
     const QString name = TestName("live");
-    QLocalServer running;
-    ASSERT_TRUE(running.listen(name));
     SingleInstance later(name);
+    QLocalServer running;
+    ASSERT_TRUE(running.listen(later.SocketPath()));
     EXPECT_EQ(later.ClaimOrRaise(2000), SingleInstance::Claim::OtherRunning);
     EXPECT_TRUE(running.isListening());
     EXPECT_TRUE(WaitFor([&] { return running.hasPendingConnections(); }))
@@ -106,7 +106,8 @@ TEST(SingleInstanceTest, ALiveSocketIsNeverTakenAway) {
 
 TEST(SingleInstanceTest, ALeftOverSocketFileIsReplaced) {
     const QString name = TestName("stale");
-    const QByteArray path = QFile::encodeName(QDir::tempPath() + "/" + name);
+    SingleInstance copy(name);
+    const QByteArray path = QFile::encodeName(copy.SocketPath());
     // A socket file whose copy ended without removing it: bound, never listening.
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
@@ -116,11 +117,145 @@ TEST(SingleInstanceTest, ALeftOverSocketFileIsReplaced) {
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     ::close(fd);
 
-    SingleInstance copy(name);
     EXPECT_EQ(copy.ClaimOrRaise(500), SingleInstance::Claim::First);
     SingleInstance later(name);
     EXPECT_EQ(later.ClaimOrRaise(2000), SingleInstance::Claim::OtherRunning);
     QFile::remove(copy.LockPath());
+}
+
+// A scratch folder of this user that no one else may enter.
+class PrivateDir {
+public:
+    PrivateDir() {
+        path_ = (std::filesystem::temp_directory_path() / "quarn-si-XXXXXX").string();
+        if (!::mkdtemp(path_.data()))
+            path_.clear();
+    }
+    ~PrivateDir() {
+        if (!path_.empty())
+            std::filesystem::remove_all(path_);
+    }
+    QString Path() const { return QString::fromStdString(path_); }
+    std::string Sub(const char *name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+constexpr uid_t kOtherUser = 65534; // nobody
+
+TEST(SingleInstanceTest, OnlyAFolderOfThisUserThatOthersCannotEnterIsUsed) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "making another user's folder needs root";
+    PrivateDir dir;
+    const std::string foreign = dir.Sub("foreign"), open = dir.Sub("open"), link = dir.Sub("link"),
+                      own = dir.Sub("own");
+    ASSERT_EQ(::mkdir(foreign.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(foreign.c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 01777), 0);
+    ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(own.c_str(), link.c_str()), 0);
+    struct Case {
+        std::string folder;
+        const char *reason; // empty: used
+    } cases[] = {
+        {foreign, "it belongs to another user"},
+        {open, "other users may enter it"},
+        {link, "it is not a folder"},
+        {own, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        QString why;
+        const QString folder = QString::fromStdString(c.folder);
+        EXPECT_EQ(SingleInstance::IsPrivateFolder(folder, &why), *c.reason == 0);
+        EXPECT_EQ(why, *c.reason == 0 ? QString() : folder + ": " + c.reason);
+        // Quarn starts anyway, on its own.
+        SingleInstance copy(TestName("folder"), folder);
+        EXPECT_EQ(copy.HasPrivateFolder(), *c.reason == 0);
+        EXPECT_EQ(copy.ClaimOrRaise(500), SingleInstance::Claim::First);
+    }
+
+    // Without $XDG_RUNTIME_DIR, another user's folder where ours belongs stops nothing.
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(dir.Path()));
+    const std::string ours = dir.Sub("quarn-0");
+    ASSERT_EQ(::mkdir(ours.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(ours.c_str(), kOtherUser, kOtherUser), 0);
+    QString why;
+    EXPECT_EQ(SingleInstance::PrivateFolder(&why), QString());
+    EXPECT_EQ(why, QString::fromStdString(ours) + ": it belongs to another user");
+    std::filesystem::remove(ours);
+    EXPECT_EQ(SingleInstance::PrivateFolder(), QString::fromStdString(ours))
+        << "made afresh, mode 0700";
+    struct stat st {};
+    ASSERT_EQ(::stat(ours.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    if (savedTmp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmp);
+    if (!savedRuntime.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+}
+
+TEST(SingleInstanceTest, ASocketServedByAnotherUserIsIgnored) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "serving a socket as another user needs root";
+    PrivateDir dir;
+    const QString name = TestName("peer");
+    SingleInstance copy(name, dir.Path());
+    ASSERT_TRUE(copy.HasPrivateFolder());
+    const QByteArray path = QFile::encodeName(copy.SocketPath());
+
+    // Another user's process listens on the socket's name (bound before it dropped to its
+    // user, as the folder is ours) and reports each byte it is sent.
+    int ready[2], heard[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(heard), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.constData());
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+            ::setresgid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
+            ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0 || ::listen(fd, 4) != 0)
+            ::_exit(1);
+        (void)!::write(ready[1], "r", 1);
+        for (;;) {
+            int peer = ::accept(fd, nullptr, nullptr);
+            char c;
+            while (peer >= 0 && ::read(peer, &c, 1) == 1)
+                (void)!::write(heard[1], &c, 1);
+            if (peer >= 0)
+                ::close(peer);
+        }
+    }
+    ::close(ready[1]);
+    ::close(heard[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the other user's socket listens";
+
+    EXPECT_EQ(copy.ClaimOrRaise(1000), SingleInstance::Claim::First)
+        << "another user's socket does not stop this copy";
+    // This copy now answers on the name; a later copy of this user reaches it.
+    int raised = 0;
+    QObject::connect(&copy, &SingleInstance::RaiseRequested, [&] { ++raised; });
+    SingleInstance later(name, dir.Path());
+    EXPECT_EQ(later.ClaimOrRaise(2000), SingleInstance::Claim::OtherRunning);
+    EXPECT_TRUE(WaitFor([&] { return raised == 1; }));
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(::read(heard[0], &c, 1), 0) << "nothing was sent to the other user";
+    ::close(ready[0]);
+    ::close(heard[0]);
 }
 
 TEST(SingleInstanceTest, TwoCopiesStartedTogetherLeaveOneRunning) {

@@ -205,9 +205,131 @@ TEST(QuarnCtlTest, FailuresExitNonZeroAndLeaveNoPartialFile) {
     // A file that does not load is not sent at all.
     const Result broken = RunQuarnCtl({"write", "--port", silent.PtyPath(), output});
     EXPECT_EQ(broken.Code, 1);
-    EXPECT_EQ(broken.Err, "quarnctl: Could not load " + output + ": line 2 cannot be read.\n");
+    const std::string why = "quarnctl: Could not load " + output +
+                            ": line 1: channel 000: a record must be 43 characters long (34 in "
+                            "split form), found 12: \"old contents\". Nothing was changed.\n";
+    EXPECT_EQ(broken.Err, why);
     const Result check = RunQuarnCtl({"check", output});
     EXPECT_EQ(check.Code, 1);
+    EXPECT_EQ(check.Err, why) << "check and load say the same";
+}
+
+TEST(QuarnCtlTest, CheckAgreesWithLoadAndSaysWhy) {
+    TempDir dir;
+    const std::string good = dir.File("good.d7s");
+    {
+        RadioImage image;
+        image.Channels.AssignIfChanged(1, "00145500000,0,0,0,0,0,,09,,09,000000000,0,0", "ONE", "");
+        ASSERT_EQ(ImageFile::Save(good, image), "");
+    }
+    std::string bytes = Slurp(good);
+    const std::string malformed = dir.File("bad\x1b[2J.d7s");
+    std::ofstream(malformed, std::ios::binary)
+        << "001x4055000,1,0,0,0,1,,26,,15,000000000,0,0" + bytes.substr(bytes.find('\r'));
+    std::ofstream(dir.File("empty.d7s"));
+    struct Case {
+        std::string path;
+        int code;
+        std::string err, out;
+    } cases[] = {
+        {good, 0, "", good + " loads completely: 1 of 220 channels in use.\n"},
+        {malformed, 1,
+         "quarnctl: Could not load " + dir.File("bad\\x1b[2J.d7s") +
+             ": line 1: channel 000: the frequency (characters 1-11) must be 11 digits, found "
+             "\"001x4055000\". Nothing was changed.\n",
+         ""},
+        {dir.File("empty.d7s"), 1,
+         "quarnctl: Could not load " + dir.File("empty.d7s") +
+             ": the file is empty. Nothing was changed.\n",
+         ""},
+        {dir.File("nope.d7s"), 1,
+         "quarnctl: Could not open " + dir.File("nope.d7s") + ". No such file or directory.\n", ""},
+        {"/dev/zero", 1, "quarnctl: Could not open /dev/zero. It is not a regular file.\n", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        const Result check = RunQuarnCtl({"check", c.path});
+        EXPECT_EQ(check.Code, c.code);
+        EXPECT_EQ(check.Err, c.err);
+        EXPECT_EQ(check.Out, c.out);
+        // export-csv loads the same way: it refuses what check refuses.
+        const Result exported = RunQuarnCtl({"export-csv", c.path, dir.File("out.csv")});
+        EXPECT_EQ(exported.Code, c.code);
+        EXPECT_EQ(exported.Err, c.err);
+    }
+}
+
+TEST(QuarnCtlTest, MalformedReplyEndsTheReadAndPutsDlBack) {
+    TempDir dir;
+    const std::string output = dir.File("radio.d7s");
+    RadioSimProcess sim(SimArgs({"--fill", "20", "--damage-field", "MR"}));
+    const Result read = RunQuarnCtl({"read", "--port", sim.PtyPath(), "-o", output});
+    EXPECT_EQ(read.Code, 1);
+    EXPECT_EQ(read.Err.rfind("quarnctl: Read error. The radio's reply to \"MR 0,0,000\" does "
+                             "not fit: ",
+                             0),
+              0u)
+        << read.Err;
+    EXPECT_NE(read.Err.find(". Nothing was written to " + output + ".\n"), std::string::npos)
+        << read.Err;
+    EXPECT_FALSE(fs::exists(output));
+    const auto log = sim.LogLines();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("DL ", 0), 0u) << "the radio's DL setting is put back";
+}
+
+TEST(QuarnCtlTest, ReadFindsTheModelAndRefusesAWrongOne) {
+    TempDir dir;
+    const std::string output = dir.File("radio.d7s");
+    RadioSimProcess e(SimArgs({"--model", "E", "--fill", "5"}));
+    const Result wrong = RunQuarnCtl({"read", "--port", e.PtyPath(), "--model", "A", "-o", output});
+    EXPECT_EQ(wrong.Code, 1);
+    EXPECT_EQ(wrong.Err, "quarnctl: The radio is a TH-D7E, but --model A was given; leave --model "
+                         "out to read the radio as it is. Nothing was written to " +
+                             output + ".\n");
+    EXPECT_FALSE(fs::exists(output));
+
+    const Result found = RunQuarnCtl({"read", "--port", e.PtyPath(), "-o", output});
+    ASSERT_EQ(found.Code, 0) << found.Err;
+    const auto log = e.LogLines();
+    auto sent = [&](const std::string &command) {
+        return std::find(log.begin(), log.end(), command) != log.end();
+    };
+    EXPECT_TRUE(sent("TXN")) << "the model-E settings are read";
+    EXPECT_FALSE(sent("CR 0,0")) << "model E has no call channels to ask for";
+
+    RadioSimProcess a(SimArgs({"--model", "A", "--fill", "5"}));
+    const Result foundA = RunQuarnCtl({"read", "--port", a.PtyPath(), "-o", output});
+    ASSERT_EQ(foundA.Code, 0) << foundA.Err;
+    const auto logA = a.LogLines();
+    EXPECT_NE(std::find(logA.begin(), logA.end(), "CR 0,0"), logA.end());
+    EXPECT_EQ(std::find(logA.begin(), logA.end(), "TXN"), logA.end());
+}
+
+TEST(QuarnCtlTest, SaveSaysWhichTextsWereCut) {
+    // A name read from the radio may hold a line feed or a control character; the file keeps
+    // what fits, and the command line is told as the window's status bar is.
+    TempDir dir;
+    RadioImage image;
+    image.Channels.AssignIfChanged(3, "00145500000,0,0,0,0,0,,09,,09,000000000,0,0", "AB\nCD", "");
+    image.Channels.AssignIfChanged(4, "00145500000,0,0,0,0,0,,09,,09,000000000,0,0", "EF\x01G", "");
+    std::string cuts;
+    ASSERT_EQ(ImageFile::Save(dir.File("cut.d7s"), image, &cuts), "");
+    EXPECT_EQ(cuts, "1 text was cut at a line break and 1 text was cut at a control character "
+                    "(the first at line 12).");
+    EXPECT_EQ(SlotsOf(dir.File("cut.d7s"))[3].Name, "AB");
+}
+
+TEST(QuarnCtlTest, AnEmptyPortIsRefused) {
+    for (const char *command : {"read", "write"}) {
+        SCOPED_TRACE(command);
+        const Result result = std::string(command) == "read"
+                                  ? RunQuarnCtl({command, "--port", "", "-o", "x.d7s"})
+                                  : RunQuarnCtl({command, "--port", "", "x.d7s"});
+        EXPECT_EQ(result.Code, 1);
+        EXPECT_EQ(result.Err, "quarnctl: --port needs the serial device of the radio, e.g. "
+                              "/dev/ttyUSB0.\n");
+    }
 }
 
 TEST(QuarnCtlTest, InterruptCancelsLikeTheCancelButton) {

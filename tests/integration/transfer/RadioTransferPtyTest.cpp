@@ -253,6 +253,9 @@ TEST(RadioTransferFaultTest, GarbledRepliesNeverReachTheImage) {
             EXPECT_EQ(DumpedDl(radio), "0");
         } else {
             EXPECT_GT(taken, 0);
+            // The garbled reply was waited out, but the radio still answers: DL goes back.
+            EXPECT_EQ(radio.Sim.LogLines().back(), "DL 0");
+            EXPECT_EQ(DumpedDl(radio), "0");
         }
     }
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -103,6 +105,107 @@ TEST(ChannelCsvTest, ExportThenImportGivesTheSameChannelsAsAnEdit) {
     EXPECT_EQ(target.Channels.At(5).RxRecord, std::string(DefaultRecord));
     EXPECT_FALSE(target.Channels.ChangeMark(5));
     EXPECT_FALSE(target.UnsavedChanges);
+}
+
+// Channels as the program itself makes them, drawn from a fixed seed: every step, shift,
+// reverse, tone, mode and lockout choice, split channels with transmit steps of their own, and
+// names.
+std::map<int, Slot> GeneratedChannels(unsigned seed) {
+    std::uint32_t x = seed * 2654435761u + 1;
+    auto next = [&x](int n) {
+        x = x * 1103515245u + 12345u;
+        return static_cast<int>((x >> 8) % static_cast<std::uint32_t>(n));
+    };
+    struct Band {
+        Hertz low, high;
+        bool am;
+    } bands[] = {
+        {144000000, 146000000, false}, {430000000, 438000000, false}, {120000000, 130000000, true}};
+    std::map<int, Slot> slots;
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i) {
+        if (next(3) == 0)
+            continue;
+        const Band &band = bands[next(3)];
+        const int step = next(10);
+        const Hertz hz = StepTable[static_cast<std::size_t>(step)].hertz;
+        auto inBand = [&] { return band.low + 1000000 + next(100) * hz; };
+        const Hertz rx = inBand();
+        const bool split = next(4) == 0;
+        const int shift = split ? 0 : next(3);
+        const int reverse = next(2);
+        const int tone = next(3); // 0 off, 1 tone, 2 CTCSS
+        char record[64];
+        const int toneNumber = ToneIndexToNumber(next(38));
+        const int ctcssNumber = ToneIndexToNumber(next(38));
+        const int mode = band.am ? next(2) : 0;
+        const int lockout = next(2);
+        Slot slot;
+        if (split) {
+            std::snprintf(record, sizeof record, "%011lld,%d,0,%d,%d,%d,,%02d,,%02d,,%d,%d",
+                          static_cast<long long>(rx), step, reverse, tone == 1, tone == 2,
+                          toneNumber, ctcssNumber, mode, lockout);
+            slot.RxRecord = record;
+            const int txStep = next(10);
+            const Hertz tx =
+                band.low + 1000000 + next(100) * StepTable[static_cast<std::size_t>(txStep)].hertz;
+            std::snprintf(record, sizeof record, "%011lld,%d,", static_cast<long long>(tx), txStep);
+            slot.TxRecord = record;
+        } else {
+            std::snprintf(record, sizeof record, "%011lld,%d,%d,%d,%d,%d,,%02d,,%02d,%09lld,%d,%d",
+                          static_cast<long long>(rx), step, shift, reverse, tone == 1, tone == 2,
+                          toneNumber, ctcssNumber, static_cast<long long>(next(50) * 20000), mode,
+                          lockout);
+            slot.RxRecord = record;
+        }
+        for (int n = next(9); n > 0; --n)
+            slot.Name += static_cast<char>('A' + next(26));
+        slots[i] = slot;
+    }
+    return slots;
+}
+
+TEST(ChannelCsvTest, ExportThenImportOfOwnChannelsGivesThemBack) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        RadioImage source;
+        Fill(source, GeneratedChannels(seed));
+        RadioImage target;
+        const CsvImportPlan plan =
+            ChannelCsv::PlanImport(ChannelCsv::Export(source.Channels), kModelA);
+        EXPECT_EQ(plan.Adapted, 0) << plan.Report.front();
+        EXPECT_EQ(plan.Skipped, 0);
+        ChannelCsv::Apply(plan, target);
+        for (int i = 0; i < ChannelTable::kSlotCount; ++i)
+            ASSERT_EQ(target.Channels.At(i), source.Channels.At(i)) << ChannelTable::ChannelId(i);
+    }
+}
+
+TEST(ChannelCsvTest, ValuesThatCannotBeHeldAreSkippedWithAReason) {
+    const std::string header = "Location,Name,Frequency,Duplex,Offset,Mode,TStep\r\n";
+    struct Case {
+        std::string row;
+        std::string report; // part of the row's report
+    } cases[] = {
+        {"1,BIG,145.500000,,999.999999,FM,12.50",
+         "skipped: shift 1000.000 MHz does not fit the record"},
+        {"1,LONG," + std::string(10000, '9') + ",,0,FM,12.50",
+         "Frequency \"" + std::string(40, '9') + "...\" is not a number of MHz"},
+        {"1,ESC,14\x1b[2J5.5,,0,FM,12.50", "Frequency \"14\\x1b[2J5.5\" is not a number of MHz"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.report);
+        std::string report;
+        try {
+            const CsvImportPlan plan = ChannelCsv::PlanImport(header + c.row + "\r\n", kModelA);
+            EXPECT_TRUE(plan.Stores.empty());
+            for (const std::string &line : plan.Report)
+                report += line + "\n";
+        } catch (const CsvFormatError &e) {
+            report = e.what();
+        }
+        EXPECT_NE(report.find(c.report), std::string::npos) << report;
+        EXPECT_LT(report.size(), 200u) << "a long field is not echoed whole";
+    }
 }
 
 // A file as CHIRP writes it for another radio: older header, LF or CRLF, quoted names.
@@ -283,6 +386,15 @@ TEST(ChannelCsvCommandsTest, ExportWritesTheFileAndImportReportsEveryRow) {
     host.Path = dir.File("missing/out.csv");
     commands.ExportCsv1Click();
     EXPECT_EQ(host.Status.rfind("Export failed: ", 0), 0u) << host.Status;
+
+    // Only a regular file of a sane size is read, and a refusal says why.
+    for (const auto &[path, why] :
+         {std::pair<std::string, std::string>{dir.File("none.csv"), "No such file or directory"},
+          {"/dev/zero", "It is not a regular file"}}) {
+        host.Path = path;
+        into.ImportCsv1Click();
+        EXPECT_EQ(host.Status, "Could not open " + path + ". " + why + ".");
+    }
 }
 
 } // namespace

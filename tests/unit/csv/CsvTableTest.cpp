@@ -32,6 +32,19 @@ TEST(CsvTableTest, ByteOrderMarkBlankLinesAndLfEndings) {
     EXPECT_EQ(parsed[2].Line, 4);
 }
 
+TEST(CsvTableTest, EveryLineEndStyleCountsLinesAlike) {
+    // Blank line 2, rows on lines 3 and 5, a field across lines 3-4.
+    for (const std::string end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        const auto parsed = CsvTable::Parse("Location,Name" + end + end + "1,\"two" + end +
+                                            "lines\"" + end + "2,Y" + end);
+        ASSERT_EQ(parsed.size(), 3u);
+        EXPECT_EQ(parsed[0].Line, 1);
+        EXPECT_EQ(parsed[1].Line, 3);
+        EXPECT_EQ(parsed[2].Line, 5);
+    }
+}
+
 struct MalformedCase {
     const char *text;
     int line;
@@ -50,6 +63,7 @@ TEST_P(CsvTableMalformedTest, NamesTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CsvTableMalformedTest,
                          testing::Values(MalformedCase{"a,b\r\n1,\"x\"y,2\r\n", 2},
+                                         MalformedCase{"a,b\r1,2\r3,4\r\"x\"y\r", 4},
                                          MalformedCase{"a,b\n1,2\n3,\"open\n\n", 3}));
 
 } // namespace

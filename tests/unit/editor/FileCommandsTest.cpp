@@ -1,4 +1,5 @@
 #include "FileCommands.h"
+#include "InputFile.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quarn;
@@ -125,6 +127,15 @@ TEST_F(FileCommandsTest, SaveThenLoadRoundTrips) {
     EXPECT_EQ(freshFiles.LoadedFileName(), Path("a.d7s"));
 }
 
+// The file with line n (1-based) replaced by text.
+std::string WithLine(const std::string &file, int n, const std::string &text) {
+    std::size_t begin = 0;
+    for (int i = 1; i < n; ++i)
+        begin = file.find('\n', begin) + 1;
+    const std::size_t end = file.find('\r', begin);
+    return file.substr(0, begin) + text + file.substr(end);
+}
+
 TEST_F(FileCommandsTest, LoadThatCannotReadEverythingChangesNothingAndSaysWhy) {
     const std::string good = GoodFile();
     const int lines = static_cast<int>(std::count(good.begin(), good.end(), '\n'));
@@ -135,13 +146,15 @@ TEST_F(FileCommandsTest, LoadThatCannotReadEverythingChangesNothingAndSaysWhy) {
     for (char c : good)
         if (c != '\r')
             lfOnly += c;
+    // Lines of the first VFO entry and of the first call channel.
+    const int vfoRecord = 661, vfoUpper = 662, vfoPower = 664, callRecord = 677;
     struct Case {
         const char *name;
         std::string bytes;
         std::string reason; // empty: loads
     };
     const Case cases[] = {
-        {"empty", "", "line 1 is missing: the file ends early"},
+        {"empty", "", "the file is empty"},
         {"one line short", good.substr(0, good.rfind('\n', good.size() - 3) + 1),
          "line " + std::to_string(lines) + " is missing: the file ends early"},
         {"last line without end", good.substr(0, good.size() - 2) + "NAME",
@@ -154,40 +167,106 @@ TEST_F(FileCommandsTest, LoadThatCannotReadEverythingChangesNothingAndSaysWhy) {
         {"byte 0 splitting a line",
          good.substr(0, line3) + std::string("A\0B", 3) + good.substr(line3),
          "line 3 holds a control character (code 0)"},
+        // Records without the record's layout.
+        {"letter in the frequency",
+         WithLine(good, 1, "001x4055000,1,0,0,0,1,,26,,15,000000000,0,0"),
+         "line 1: channel 000: the frequency (characters 1-11) must be 11 digits, found "
+         "\"001x4055000\""},
+        {"byte-order mark", "\xef\xbb\xbf" + good,
+         "line 1: channel 000: a record must be 43 characters long (34 in split form), found "
+         "46: \"\xef\xbb\xbf"
+         "00000000000,1,0,0,0,0,,09,,09,0000000...\""},
+        {"garbage", WithLine(good, 1, "garbage"),
+         "line 1: channel 000: a record must be 43 characters long (34 in split form), found "
+         "7: \"garbage\""},
+        {"step not a digit", WithLine(good, 1, "00145000000,Z,0,0,0,0,,09,,09,000000000,0,0"),
+         "line 1: channel 000: the step (character 13) must be a digit 0-9, found \"Z\""},
+        {"shift 3", WithLine(good, 16, "00145000000,1,3,0,0,0,,09,,09,000000000,0,0"),
+         "line 16: channel 005: the shift (character 15) must be a digit 0-2, found \"3\""},
+        {"tone number 40", WithLine(good, 1, "00145000000,1,0,0,0,0,,40,,09,000000000,0,0"),
+         "line 1: channel 000: the tone number (characters 24-25) must be a number 01-39 in 2 "
+         "digits, found \"40\""},
+        {"comma missing", WithLine(good, 1, "00145000000,1,0,0,0,0,,09,,09,000000000;0,0"),
+         "line 1: channel 000: character 40 must be a comma, found \";\""},
+        {"split record with a bad mode", WithLine(good, 1, "00145000000,1,0,0,0,0,,09,,09,,7,0"),
+         "line 1: channel 000: the mode (character 32) must be a digit 0-1, found \"7\""},
+        {"transmit record", WithLine(good, 2, "0014500000x,1,"),
+         "line 2: channel 000: the transmit frequency (characters 1-11) must be 11 digits, "
+         "found \"0014500000x\""},
+        {"VFO record in split form",
+         WithLine(good, vfoRecord, "00118000000,0,0,0,0,0,,09,,09,,0,0"),
+         "line 661: VFO record: a record must be 41 or 43 characters long, found 34: "
+         "\"00118000000,0,0,0,0,0,,09,,09,,0,0\""},
+        {"VFO record with a bad offset",
+         WithLine(good, vfoRecord, "00118000000,0,0,0,0,0,,09,,09,0006000x0,0"),
+         "line 661: VFO record: the offset (characters 31-39) must be 9 digits, found "
+         "\"0006000x0\""},
+        {"call channel record", WithLine(good, callRecord, "x"),
+         "line 677: call channel record: a record must be 41 or 43 characters long (34 in "
+         "split form), found 1: \"x\""},
+        // Number lines outside their range.
+        {"VFO limit that wrapped", WithLine(good, vfoUpper, "4294967432"),
+         "line 662: expected a number 0-999, found \"4294967432\""},
+        {"VFO limit of 20 digits", WithLine(good, vfoUpper, "99999999999999999999"),
+         "line 662: expected a number 0-999, found \"99999999999999999999\""},
+        {"band power 9", WithLine(good, vfoPower, "9"),
+         "line 664: expected a number 0-2, found \"9\""},
+        {"number line without a number", WithLine(good, vfoPower, "x"),
+         "line 664: expected a number 0-2, found \"x\""},
         {"LF line ends", lfOnly, ""},
         {"blanks and controls around values",
          good.substr(0, line3) + " \t NAME \x01" + good.substr(line3), ""},
+        {"split record and its transmit record",
+         WithLine(WithLine(good, 1, "00145000000,1,0,0,0,0,,09,,09,,0,0"), 2, "00118000000,3,"),
+         ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         image.Channels.AssignIfChanged(5, kRecord, "KEEP", "");
         image.UnsavedChanges = true;
         const auto before = image.Channels.At(5);
+        const auto vfoBefore = image.Vfos.At(0);
         WriteAll(Path("in.d7s"), c.bytes);
         bool loaded = files.LoadFile(Path("in.d7s"));
         if (!c.reason.empty()) {
             EXPECT_FALSE(loaded);
             EXPECT_EQ(image.Channels.At(5), before);
+            EXPECT_EQ(image.Vfos.At(0), vfoBefore);
             EXPECT_TRUE(image.UnsavedChanges);
             EXPECT_EQ(files.LoadedFileName(), "");
             EXPECT_EQ(host.status, "Could not load " + Path("in.d7s") + ": " + c.reason +
                                        ". Nothing was changed.");
         } else {
-            EXPECT_TRUE(loaded);
+            EXPECT_TRUE(loaded) << host.status;
             EXPECT_EQ(image.Channels.At(5).Name, "HOME");
         }
     }
 }
 
-TEST_F(FileCommandsTest, RecordThatCannotBeShownLoadsAndSavesBackUnchanged) {
-    const std::string bad = "00145000000,Z,0,0,0,0,,09,,09,000000000,0,0";
-    const std::string good = GoodFile();
-    WriteAll(Path("in.d7s"), bad + good.substr(good.find('\r')));
-    ASSERT_TRUE(files.LoadFile(Path("in.d7s"))) << host.status;
-    EXPECT_EQ(image.Channels.At(0).RxRecord, bad);
-    EXPECT_FALSE(image.Editor.Editable());
-    ASSERT_TRUE(files.SaveFile(Path("out.d7s")));
-    EXPECT_EQ(ReadAll(Path("out.d7s")), ReadAll(Path("in.d7s")));
+TEST_F(FileCommandsTest, OnlyRegularFilesOfASaneSizeAreRead) {
+    // A device, a FIFO without a writer and an oversized file are refused before reading, so
+    // none can block the load or fill the memory.
+    const std::string fifo = Path("fifo.d7s");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.d7s");
+    {
+        std::ofstream big(dir / "big.d7s", std::ios::binary);
+        big.seekp(static_cast<std::streamoff>(kMaxSaveFileBytes));
+        big.put('x');
+    }
+    struct Case {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {Path("zero.d7s"), "It is not a regular file"},
+        {fifo, "It is not a regular file"},
+        {Path("big.d7s"), "It is larger than 1 MB, far more than such a file holds"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(files.LoadFile(c.path));
+        EXPECT_EQ(host.status, "Could not open " + c.path + ". " + c.reason + ".");
+    }
 }
 
 TEST_F(FileCommandsTest, MissingFileAndUncreatableSaveSayCouldNotOpenAndWhy) {

@@ -115,13 +115,19 @@ TEST_F(DtmfTableTest, ReadStoresMemoriesWholeAndClearsOnlyOptionMarks) {
     EXPECT_EQ(image.Editor.Controls.DTMFEdit, "0123*#");
     EXPECT_EQ(radio.Steps, 13);
 
-    // "N" gives "0" for each option; any TXH value but 1 clears TX hold.
+    // "N" gives "0" for each option.
     radio = ScriptedRadio();
-    radio.Replies["TXH"] = "TXH 2";
     table().ReadFromRadio(radio);
     EXPECT_EQ(table().TxSpeed(), 0);
     EXPECT_FALSE(table().TxHold());
     EXPECT_EQ(table().Pause(), 0);
+
+    // A TXH value other than 0 or 1 is a damaged reply: the read ends and TX hold stays.
+    table().UserSetTxHold(true);
+    radio = ScriptedRadio();
+    radio.Replies["TXH"] = "TXH 2";
+    EXPECT_THROW(table().ReadFromRadio(radio), ConversionError);
+    EXPECT_TRUE(table().TxHold());
 
     // A memory whose name does not arrive keeps its old code.
     radio = ScriptedRadio();

@@ -77,9 +77,10 @@ TEST(RadioImageTest, IncompleteFileChangesNothing)
     }
 }
 
-TEST(RadioImageTest, RecordOfTheShownRowThatCannotBeShownLoadsAndIsNotEditable)
+TEST(RadioImageTest, MalformedRecordIsRefusedAndChangesNothing)
 {
-    // Whatever a save wrote loads back: a bad record only keeps the editor off that channel.
+    // A record without the record's layout would show as an empty channel and be written back
+    // over the radio's: the whole file is refused, naming the line.
     const std::string bad = "00145125000,x,1,0,1,0,,12,,09,000600000,0,0";
     RadioImage source;
     source.Channels.AssignIfChanged(0, bad, "BAD", "");
@@ -88,13 +89,19 @@ TEST(RadioImageTest, RecordOfTheShownRowThatCannotBeShownLoadsAndIsNotEditable)
     RadioImage image;
     image.ResetToDefaults();
     image.Editor.TabSet1 = EditorPanelState::ChannelsTab;
+    const std::string before = SavedImage(image);
     image.UnsavedChanges = true;
     StringByteSource bytes(file);
-    EXPECT_NO_THROW(image.LoadAllSections(bytes));
-    EXPECT_EQ(image.Channels.At(0).RxRecord, bad);
-    EXPECT_FALSE(image.UnsavedChanges);
-    EXPECT_FALSE(image.Editor.Editable());
-    EXPECT_EQ(SavedImage(image), file);
+    try {
+        image.LoadAllSections(bytes);
+        ADD_FAILURE() << "the file was taken";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.LineNumber(), 1);
+        EXPECT_EQ(e.Reason(), "line 1: channel 000: the step (character 13) must be a digit 0-9, "
+                              "found \"x\"");
+    }
+    EXPECT_TRUE(image.UnsavedChanges);
+    EXPECT_EQ(SavedImage(image), before);
 }
 
 std::vector<std::string> Tail(const std::vector<std::string> &names, std::size_t n)

@@ -145,7 +145,7 @@ TEST(SettingsBlocksTest, ChangedOnlyUploadAfterADownloadSendsNothingButSteps) {
 TEST(SettingsBlocksTest, RepliesAndTheirDefaults) {
     StartedImage image;
     ScriptedRadio radio;
-    radio.Replies = {{"BC", "BC 1"},      {"DUP", "DUP x"},    {"BEL 1", "BEL 1,1"},
+    radio.Replies = {{"BC", "BC 1"},      {"DUP", "DUP 0"},    {"BEL 1", "BEL 1,1"},
                      {"CNT", "CNT 12"},   {"SV", "SV 9"},      {"MP", "MP 51285000000072501"},
                      {"ICO", "ICO 0,e"},  {"ARL", "ARL 2497"}, {"POSC", "POSC 7"},
                      {"SKTN", "SKTN 02"}, {"MAC", "MAC 3"},    {"SMY", "SMY AB"}};
@@ -154,7 +154,7 @@ TEST(SettingsBlocksTest, RepliesAndTheirDefaults) {
     const auto &r = image.RadioSettings;
     EXPECT_EQ(r.Number(F(r, "BandRadioGroup")), 1);
     EXPECT_EQ(r.Number(F(r, "DualCheckBox")), 1);
-    EXPECT_EQ(r.Number(F(r, "DuplexCheckBox")), 0); // only "1" turns a flag on
+    EXPECT_EQ(r.Number(F(r, "DuplexCheckBox")), 0);
     EXPECT_EQ(r.Number(F(r, "BAlertCheckBox")), 1);
     EXPECT_EQ(r.Text(F(r, "PowerOnMessageEdit")), "HELLO"); // "N"
     EXPECT_EQ(r.Number(F(r, "ContrastSpinEdit")), 12);

@@ -52,6 +52,26 @@ TEST(FaultInjectorTest, ExtraLineFollowsOnlyTheChosenCommand) {
     EXPECT_FALSE(none.ExtraLineDue());
 }
 
+TEST(FaultInjectorTest, DamagedFieldKeepsTheMnemonic) {
+    FaultInjector faults({.damageMnemonic = "MR"});
+    EXPECT_TRUE(faults.DamageDue("MR 0,0,001"));
+    EXPECT_FALSE(faults.DamageDue("MNA 0,001"));
+    EXPECT_FALSE(faults.DamageDue("MRX"));
+    EXPECT_FALSE(FaultInjector({}).DamageDue("MR 0,0,001"));
+    struct Case {
+        const char *reply, *damaged;
+    } cases[] = {
+        {"MR 0,0,001,00145000000,1,0,0,0,0,,09,,09,000000000,0,0",
+         "MR 0,0,001,00145000000,1,0,0,0,0,,09,,09,000000000,0,x"},
+        {"BC x", "BC y"},
+        {"N", "N"},
+        {"?", "?"},
+        {"MR ", "MR "},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FaultInjector::DamageField(c.reply), c.damaged) << c.reply;
+}
+
 TEST(FaultInjectorTest, GarbageHasTheLengthButNoCharacterOfTheReply) {
     for (std::string reply : {"ID TH-D7", "N", "?", "MR 0,0,005,00145125000,2,1,0,1,0,,12,,09"}) {
         for (unsigned seed : {1u, 2u, 77u}) {

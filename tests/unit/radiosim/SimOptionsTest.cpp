@@ -44,6 +44,8 @@ TEST(SimOptionsTest, ReadsEveryOption) {
                                          "7",
                                          "--extra-line-after",
                                          "2",
+                                         "--damage-field",
+                                         "MR",
                                          "--log",
                                          "sim.log",
                                          "--link",
@@ -63,6 +65,7 @@ TEST(SimOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.faults.splitGapMs, 25);
     EXPECT_EQ(o.faults.hangupAfter, 7);
     EXPECT_EQ(o.faults.extraLineAfter, 2);
+    EXPECT_EQ(o.faults.damageMnemonic, "MR");
     EXPECT_EQ(o.logPath, "sim.log");
     EXPECT_EQ(o.linkPath, "/tmp/x");
 
@@ -87,6 +90,7 @@ TEST(SimOptionsTest, RejectsBadArguments) {
         {"--garble-every", "0"},
         {"--hangup-after", "-2"},
         {"--extra-line-after", "0"},
+        {"--damage-field", ""},
         {"--turnaround-ms", ""},
         {"--frobnicate"},
         {"stray"},

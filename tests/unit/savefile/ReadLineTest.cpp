@@ -7,8 +7,7 @@ using namespace quarn;
 namespace {
 
 // Reads the lines of a text until the first failure.
-std::vector<std::string> ReadAll(const std::string &text)
-{
+std::vector<std::string> ReadAll(const std::string &text) {
     StringByteSource source(text);
     std::vector<std::string> lines;
     char buffer[kLineBufferSize];
@@ -19,8 +18,7 @@ std::vector<std::string> ReadAll(const std::string &text)
 
 } // namespace
 
-TEST(ReadLineTest, LineLengthLimits)
-{
+TEST(ReadLineTest, LineLengthLimits) {
     struct Case {
         const char *what;
         std::string text;
@@ -45,24 +43,21 @@ TEST(ReadLineTest, LineLengthLimits)
     }
 }
 
-TEST(ReadLineTest, CrLfAndLfFilesReadAlike)
-{
+TEST(ReadLineTest, CrLfAndLfFilesReadAlike) {
     auto crlf = ReadAll("one\r\ntwo\r\n\r\nfour\r\n");
     auto lf = ReadAll("one\ntwo\n\nfour\n");
     EXPECT_EQ(crlf, lf);
     EXPECT_EQ(crlf, (std::vector<std::string>{"one", "two", "", "four"}));
 }
 
-TEST(ReadLineTest, CrNotBeforeLfStaysInTheLine)
-{
+TEST(ReadLineTest, CrNotBeforeLfStaysInTheLine) {
     auto lines = ReadAll("a\rb\r\n");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "a\rb");
     EXPECT_EQ(TrimLine(lines[0]), "a\rb");
 }
 
-TEST(ReadLineTest, ByteZeroEndsTheLineEarly)
-{
+TEST(ReadLineTest, ByteZeroEndsTheLineEarly) {
     std::string text("ab\0cd\r\n", 7);
     StringByteSource source(text);
     char buffer[kLineBufferSize];
@@ -72,8 +67,7 @@ TEST(ReadLineTest, ByteZeroEndsTheLineEarly)
     EXPECT_STREQ(buffer, "cd");
 }
 
-TEST(ReadLineTest, FailedLongLineLosesTheCharacterRead)
-{
+TEST(ReadLineTest, FailedLongLineLosesTheCharacterRead) {
     // The 101st character is taken from the file when the buffer is found full.
     std::string text = std::string(100, 'a') + "bc\n";
     StringByteSource source(text);
@@ -83,35 +77,73 @@ TEST(ReadLineTest, FailedLongLineLosesTheCharacterRead)
     EXPECT_STREQ(buffer, "c");
 }
 
-TEST(TrimLineTest, RemovesBlanksAndControlCharactersAtBothEnds)
-{
+TEST(TrimLineTest, RemovesBlanksAndControlCharactersAtBothEnds) {
     EXPECT_EQ(TrimLine("  \t HOME \x01"), "HOME");
     EXPECT_EQ(TrimLine("A B"), "A B");
     EXPECT_EQ(TrimLine("   "), "");
     EXPECT_EQ(TrimLine("\xe9t\xe9"), "\xe9t\xe9"); // Latin-1 bytes are not blanks
 }
 
-TEST(SaveFileReaderTest, LineKinds)
-{
+TEST(SaveFileReaderTest, LineKinds) {
+    // A number line is its leading number; a flag is set exactly by 1.
     struct Case {
         std::string line;
         long number;
         bool flag;
     } cases[] = {
-        {"12", 12, false},     {"12abc", 12, false}, {"abc", 0, false}, {"", 0, false},
-        {"1", 1, true},        {"2", 2, false},      {"  -7", -7, false}, {"+3", 3, false},
-        {" 1 extra", 1, true},
+        {"12", 12, false},     {"12abc", 12, false}, {"1", 1, true},
+        {"2", 2, false},       {"  -7", -7, false},  {"+3", 3, false},
+        {" 1 extra", 1, true}, {"abc", -1, false},   {"", -1, false},
     };
     for (const auto &c : cases) {
-        StringByteSource numbers(c.line + "\r\n" + c.line + "\r\n");
-        SaveFileReader reader(numbers);
-        EXPECT_EQ(reader.ReadNumber(), c.number) << c.line;
+        StringByteSource lines(c.line + "\r\n" + c.line + "\r\n");
+        SaveFileReader reader(lines);
+        if (c.number == -1)
+            EXPECT_THROW(reader.ReadNumber(-100, 100), FileError) << c.line;
+        else
+            EXPECT_EQ(reader.ReadNumber(-100, 100), c.number) << c.line;
         EXPECT_EQ(reader.ReadFlag(), c.flag) << c.line;
     }
 }
 
-TEST(SaveFileReaderTest, ReadErrorNamesTheLine)
-{
+TEST(SaveFileReaderTest, NumberOutsideItsRangeIsRefusedWithWhatItHolds) {
+    struct Case {
+        std::string line;
+        long min, max;
+        std::string reason; // empty: taken
+    } cases[] = {
+        {"9", 0, 9, ""},
+        {"0", 0, 9, ""},
+        {"-1", -1, 9, ""},
+        {"x", 0, 9, "line 2: expected a number 0-9, found \"x\""},
+        {"10", 0, 9, "line 2: expected a number 0-9, found \"10\""},
+        {"-1", 0, 2, "line 2: expected a number 0-2, found \"-1\""},
+        {"4294967432", 0, 999, "line 2: expected a number 0-999, found \"4294967432\""},
+        {"99999999999999999999", 0, 999,
+         "line 2: expected a number 0-999, found \"99999999999999999999\""},
+        {"-5", -1, 4, "line 2: expected a number -1 to 4, found \"-5\""},
+        {std::string(60, '7'), 0, 9,
+         "line 2: expected a number 0-9, found \"" + std::string(40, '7') + "...\""},
+    };
+    for (const auto &c : cases) {
+        StringByteSource lines("first\r\n" + c.line + "\r\n");
+        SaveFileReader reader(lines);
+        reader.ReadText();
+        if (c.reason.empty()) {
+            EXPECT_EQ(reader.ReadNumber(c.min, c.max), std::stol(c.line));
+            continue;
+        }
+        try {
+            reader.ReadNumber(c.min, c.max);
+            ADD_FAILURE() << c.line << " was taken";
+        } catch (const FileError &e) {
+            EXPECT_EQ(e.LineNumber(), 2);
+            EXPECT_EQ(e.Reason(), c.reason);
+        }
+    }
+}
+
+TEST(SaveFileReaderTest, ReadErrorNamesTheLine) {
     StringByteSource source("one\r\n" + std::string(100, 'x') + "\r\n");
     SaveFileReader reader(source);
     EXPECT_EQ(reader.ReadText(), "one");

@@ -37,8 +37,10 @@ protected:
         // A position and a comment the radio can take, so that an upload of everything sends
         // every setting.
         AprsSettingsBlock &aprs = image.AprsSettings;
-        for (auto [control, text] : {std::pair{"LatDegEdit", "51"}, {"LatMinEdit", "28.500"},
-                                     {"LongDegEdit", "000"}, {"LongMinEdit", "07.250"}})
+        for (auto [control, text] : {std::pair{"LatDegEdit", "51"},
+                                     {"LatMinEdit", "28.500"},
+                                     {"LongDegEdit", "000"},
+                                     {"LongMinEdit", "07.250"}})
             aprs.Store(aprs.FieldIndex(control), std::string(text));
         for (const char *control : {"NSRadioGroup", "EWRadioGroup", "PositionCommentComboBox"})
             aprs.Store(aprs.FieldIndex(control), 0);
@@ -393,6 +395,97 @@ TEST_F(RadioTransferTest, WriteAllWithoutAQuestionToAskIsRefused) {
     image.Origin = ImageOrigin::Loaded;
     transfer.UploadToRadio(true);
     EXPECT_FALSE(radio.Sent.empty());
+}
+
+TEST_F(RadioTransferTest, IdentityCheckSkipsEmptyAndUnaskedLines) {
+    // Lines that arrive with the identity reply in one packet: the reply still counts.
+    for (const std::string reply :
+         {"ID TH-D7\r", "ID TH-D7\rBY 0,1", "ID TH-D7\rBUF 0,00145000000\r\r", "\rID TH-D7"}) {
+        SCOPED_TRACE(testing::PrintToString(reply));
+        radio.Sent.clear();
+        radio.Replies["ID"] = reply;
+        transfer.DownloadFromRadio();
+        ASSERT_GE(radio.Sent.size(), 2u);
+        EXPECT_EQ(radio.Sent[1], "BCN 0");
+        EXPECT_EQ(line.Status.Text(), "");
+        ExpectIdle();
+    }
+    // Packet-mode text is still taken as the answer, so the radio is asked to leave it.
+    radio.Sent.clear();
+    radio.Replies["ID"] = "cmd:";
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(std::vector<std::string>(radio.Sent.begin(), radio.Sent.begin() + 2),
+              (std::vector<std::string>{"ID", "TC 1"}));
+    EXPECT_EQ(line.Status.Text(), "Mode error.");
+}
+
+TEST_F(RadioTransferTest, MalformedReplyEndsTheReadNamingTheCommand) {
+    const ChannelTable::Slot before{kHome, "", "KEEP"};
+    struct Case {
+        const char *what;
+        std::string command, reply, status;
+    } cases[] = {
+        {"letter in the frequency", "MR 0,0,005",
+         "MR 0,0,005,001x4125000,2,1,0,1,0,,12,,09,000600000,0,0",
+         "Read error. The radio's reply to \"MR 0,0,005\" does not fit: the frequency "
+         "(characters 1-11) must be 11 digits, found \"001x4125000\"."},
+        {"record cut short", "MR 0,0,005", "MR 0,0,005,00145125000,2,1",
+         "Read error. The radio's reply to \"MR 0,0,005\" does not fit: a record must be 43 "
+         "characters long (34 in split form), found 15: \"00145125000,2,1\"."},
+        {"transmit record", "MR 0,1,L0", "MR 0,1,L0,0011800000x,3,",
+         "Read error. The radio's reply to \"MR 0,1,L0\" does not fit: the transmit frequency "
+         "(characters 1-11) must be 11 digits, found \"0011800000x\"."},
+        {"flag that is not 0 or 1", "DUP", "DUP x",
+         "Read error. The radio's reply to \"DUP\" does not fit: expected 0 or 1, found "
+         "\"x\"."},
+        {"choice the list does not have", "APO", "APO 5",
+         "Read error. The radio's reply to \"APO\" does not fit: expected a number 0-2, found "
+         "\"5\"."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        image.Channels.AssignIfChanged(5, before.RxRecord, before.Name, before.TxRecord);
+        radio.Replies.clear();
+        radio.Replies[c.command] = c.reply;
+        radio.Sent.clear();
+        transfer.DownloadFromRadio();
+        EXPECT_EQ(line.Status.Text(), c.status);
+        EXPECT_EQ(image.Channels.At(5).Name,
+                  std::string(c.command) == "MR 0,0,005" ? "KEEP" : "HOME")
+            << "nothing of the entry in flight is stored";
+        EXPECT_EQ(radio.Sent.back(), "DL 0") << "DL is put back";
+        EXPECT_NE(image.Origin, ImageOrigin::Downloaded);
+        ExpectIdle();
+    }
+}
+
+TEST_F(RadioTransferTest, ReplyThatDoesNotMatchIsWaitedOutThenDlIsPutBack) {
+    // The reply to "MR 0,0,010" is damaged past its mnemonic: it is not taken, the wait times
+    // out, but the radio still answers, so its DL is put back.
+    radio.Replies["MR 0,0,010"] = "XR 0,0,010,garbled";
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(line.Status.Text(), kLost);
+    EXPECT_EQ(std::vector<std::string>(radio.Sent.end() - 2, radio.Sent.end()),
+              (std::vector<std::string>{"MR 0,0,010", "DL 0"}));
+    ExpectIdle();
+
+    // A radio that does not answer at all is not sent the restore.
+    radio.Sent.clear();
+    radio.Silent = [](const std::string &command) { return command == "MR 0,0,010"; };
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(line.Status.Text(), kLost);
+    EXPECT_EQ(radio.Sent.back(), "MR 0,0,010");
+
+    // The restore itself unanswered: the status bar says how to leave DL 1.
+    radio.Sent.clear();
+    radio.Silent = [](const std::string &command) { return command == "DL 0"; };
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(line.Status.Text(),
+              kLost + " The radio did not answer when its DL setting was put back, so it may "
+                      "still be in the transfer's dual mode (DL 1): read or write the radio "
+                      "again once it answers, or set Dual on the radio as it was.");
+    EXPECT_EQ(radio.Sent.back(), "DL 0");
+    ExpectIdle();
 }
 
 TEST_F(RadioTransferTest, OtherFailureTextsBecomeReadOrWriteError) {
