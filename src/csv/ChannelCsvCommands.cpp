@@ -78,7 +78,14 @@ bool ChannelCsvCommands::ImportFile(const std::string &path) {
         return false;
     }
     ChannelCsv::Apply(plan, image_);
-    host_.SetStatusText("Imported " + shown + ": " + plan.Summary());
+    // The file's name without its folder; escaped like every name shown.
+    const int stored = static_cast<int>(plan.Stores.size());
+    const auto slash = path.find_last_of('/');
+    host_.SetStatusText(
+        "Imported " + std::to_string(stored) +
+        (stored == 1 ? " channel from " : " channels from ") +
+        EscapeControlCharacters(slash == std::string::npos ? path : path.substr(slash + 1)) + " (" +
+        std::to_string(plan.Skipped) + " skipped).");
     host_.ShowImportSummary(plan.Summary(), plan.Report);
     return true;
 }

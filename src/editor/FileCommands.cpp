@@ -17,6 +17,11 @@ std::string CouldNotOpen(const std::string &path, const std::string &reason) {
 
 } // namespace
 
+std::string BaseName(const std::string &path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string DisplayPath(const std::string &path) {
     return EscapeControlCharacters(path);
 }
@@ -71,6 +76,9 @@ bool FileCommands::LoadFile(const std::string &path) {
     page_.SwitchToFirstTab();
     store();
     loadedFileName_ = path;
+    host_.SetStatusText("Loaded " + DisplayPath(BaseName(path)) + ".");
+    if (FileUsed)
+        FileUsed(path);
     return true;
 }
 
@@ -119,6 +127,10 @@ bool FileCommands::SaveFile(const std::string &path) {
     if (writer.CutCount() > 0)
         host_.SetStatusText("Saved " + DisplayPath(path) + ", but " + writer.CutTexts().Describe() +
                             ".");
+    else
+        host_.SetStatusText("Saved " + DisplayPath(BaseName(path)) + ".");
+    if (FileUsed)
+        FileUsed(path);
     return true;
 }
 

@@ -37,6 +37,8 @@ public:
 // The main window owns one.
 // A path as a one-line message shows it: line breaks and other control characters escaped.
 std::string DisplayPath(const std::string &path);
+// The file's name without its folder.
+std::string BaseName(const std::string &path);
 
 class FileCommands {
 public:
@@ -73,6 +75,9 @@ public:
     // Full path of the last file that loaded successfully; empty before the first.
     const std::string &LoadedFileName() const { return loadedFileName_; }
     void SetSinkFactory(SinkFactory factory) { sinkFactory_ = std::move(factory); }
+
+    // Told the full path after a file loaded or saved successfully (caption, recent files).
+    std::function<void(const std::string &path)> FileUsed;
 
 private:
     RadioImage &image_;

@@ -98,6 +98,13 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
                                 Body body) {
     status_.SetText("");
     progress_.Prepare(caption, image_.TransferStepCount());
+    progress_.SetSection("checking the radio");
+    TransferOutcome outcome;
+    outcome.Upload = upload;
+    outcome.All = all_;
+    outcome.Total = progress_.Maximum();
+    outcome.MarksBefore = ChangeMarkCount::Of(image_);
+    const auto started = Clock();
     const bool saved = exchange_.TransferInProgress;
     const bool savedChecks = exchange_.CheckReplies;
     exchange_.TransferInProgress = true;
@@ -112,7 +119,12 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
         exchange_.CheckReplies = savedChecks;
         progress_.Hide();
         ShowStoredEntry(upload);
+        outcome.Steps = progress_.Position();
+        outcome.Took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock() - started);
+        outcome.MarksAfter = ChangeMarkCount::Of(image_);
+        outcome_ = outcome;
     };
+    outcome.Ending = TransferOutcome::End::Failed;
     try {
         body();
     } catch (const RadioRefusal &refusal) {
@@ -132,6 +144,8 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
             dlToRestore_.clear();
         status_.SetText(FailureMessage(failure.Text(), otherFailure) +
                         (restored ? "" : kDlNotRestored));
+        if (failure.Text() == "Cancel")
+            outcome.Ending = TransferOutcome::End::Cancelled;
         restore();
         return;
     } catch (const ConversionError &error) {
@@ -155,10 +169,12 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
         restore();
         throw;
     }
+    outcome.Ending = TransferOutcome::End::Finished;
     restore();
 }
 
 void RadioTransfer::DownloadFromRadio() {
+    all_ = true;
     const bool wasComplete = image_.Complete();
     bool finished = false;
     try {
@@ -170,8 +186,10 @@ void RadioTransfer::DownloadFromRadio() {
                 SwitchToFirstTab();
             else
                 image_.Editor.TabSet1 = EditorPanelState::ChannelsTab;
-            for (auto &section : image_.TransferSections())
+            for (auto &section : image_.TransferSections()) {
+                progress_.SetSection(section.Name);
                 section.ReadFromRadio(exchange_);
+            }
             RunEpilogue();
             finished = true;
         });
@@ -187,14 +205,20 @@ void RadioTransfer::DownloadFromRadio() {
 }
 
 void RadioTransfer::UploadToRadio(bool all) {
+    all_ = all;
     if (all && !image_.Complete() && !(ConfirmOverwriteAll && ConfirmOverwriteAll(image_.Origin))) {
         status_.SetText("Nothing was written to the radio.");
+        outcome_ = TransferOutcome{};
+        outcome_.Upload = true;
+        outcome_.All = true;
         return;
     }
     RunTransfer("Uploading data", "Write error.", true, [this, all] {
         RunPrologue("");
-        for (auto &section : image_.TransferSections())
+        for (auto &section : image_.TransferSections()) {
+            progress_.SetSection(section.Name);
             section.WriteToRadio(exchange_, all);
+        }
         RunEpilogue();
         // Settings whose values the radio cannot take were left out; say which.
         status_.SetText(image_.UploadNote());

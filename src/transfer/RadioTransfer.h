@@ -4,6 +4,9 @@
 #include "RadioImage.h"
 #include "TransferPorts.h"
 #include "TransferProgress.h"
+#include "TransferSummary.h"
+
+#include <chrono>
 
 #include <functional>
 #include <string>
@@ -45,6 +48,13 @@ public:
     // window disables the commands that must not start then.
     bool Busy() const { return depth_ > 0; }
 
+    // How the last procedure ended; TransferSummary turns it into the window's sentence.
+    const TransferOutcome &LastOutcome() const { return outcome_; }
+    // The clock that times a procedure; tests set their own.
+    std::function<std::chrono::steady_clock::time_point()> Clock = [] {
+        return std::chrono::steady_clock::now();
+    };
+
 private:
     template <typename Body>
     void RunTransfer(const std::string &caption, const char *otherFailure, bool upload, Body body);
@@ -63,6 +73,8 @@ private:
     int depth_ = 0;
     // The radio's own DL value while "DL 1" may be in force; empty when nothing needs restoring.
     std::string dlToRestore_;
+    TransferOutcome outcome_;
+    bool all_ = true; // the running upload's choice
 };
 
 } // namespace quarn

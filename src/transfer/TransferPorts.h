@@ -60,6 +60,9 @@ public:
     virtual void SetCaption(const std::string &caption) = 0;
     virtual void SetMaximum(int maximum) = 0;
     virtual void SetPosition(int position) = 0;
+    // The part of the image the transfer works on now ("memory channels"); shown where the
+    // view has room for it.
+    virtual void SetSection(const std::string & /*section*/) {}
     virtual void ShowWindow() = 0;
     virtual void HideWindow() = 0;
 };

@@ -18,6 +18,8 @@ public:
     // One step done; raises the failure text "Cancel" once the Cancel button was pressed.
     // It handles no events itself: a click is seen here only after a reply wait ran it.
     void StepProgress();
+    // The section the next steps belong to.
+    void SetSection(const std::string &section) { view_.SetSection(section); }
     // The Cancel button (and Escape).
     void BitBtn1Click();
     void Hide();

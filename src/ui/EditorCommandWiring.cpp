@@ -1,6 +1,7 @@
 #include "EditorCommandWiring.h"
 
 #include "ByteText.h"
+#include "EntryHints.h"
 #include "EntryMasks.h"
 #include "SpinButton.h"
 
@@ -39,6 +40,16 @@ EditorCommandWiring::EditorCommandWiring(RadioImage &image, MemoryEditorPage &pa
     rxFreqEdit_ = Child<QLineEdit>(memoryPage, "RxFreqEdit");
     txFreqEdit_ = Child<QLineEdit>(memoryPage, "TxFreqEdit");
     offsetFreqEdit_ = Child<QLineEdit>(memoryPage, "OffsetFreqEdit");
+    editorPanel_ = Child<QWidget>(memoryPage, "EditorPanel");
+    // The page refuses a name typed past its length (it puts the text back); say why. This
+    // runs after the page's own handler, so the editor already holds what was taken.
+    auto *nameEdit = Child<QLineEdit>(memoryPage, "MemoryNameEdit");
+    connect(nameEdit, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        const std::string bytes = Bytes(typed);
+        if (bytes.size() > EditorControls::kTypedNameLength &&
+            bytes != image_.Editor.Controls.MemoryNameEdit)
+            Hint(EntryHints::NameCut(static_cast<int>(EditorControls::kTypedNameLength)));
+    });
     popupMenu1_ = Child<QMenu>(memoryPage, "PopupMenu1");
     popupMenu2_ = Child<QMenu>(memoryPage, "PopupMenu2");
 
@@ -291,6 +302,68 @@ void EditorCommandWiring::SetEditText(QLineEdit *edit, const QString &text) {
     edit->setModified(false);
 }
 
+void EditorCommandWiring::Hint(const std::string &hint) {
+    if (!hint.empty() && ShowHint)
+        ShowHint(hint);
+}
+
+void EditorCommandWiring::LeaveFrequencyEdit(QLineEdit *edit) {
+    EditorControls &c = image_.Editor.Controls;
+    const bool transmit = edit == txFreqEdit_;
+    const std::string typed = transmit ? c.TxFreqEdit : c.RxFreqEdit;
+    if (transmit)
+        rules_.TxFreqEditExit();
+    else
+        rules_.RxFreqEditExit();
+    const std::string &now = transmit ? c.TxFreqEdit : c.RxFreqEdit;
+    std::string hint = EntryHints::BandMove(
+        transmit, typed, now, ParseMHz(c.RxFreqEdit, c.Separator).value_or(0), c.Separator);
+    // A value the user typed on this visit that the step does not reach.
+    if (hint.empty() && Bytes(entryText_) != now)
+        hint =
+            EntryHints::OffStep(now, transmit ? c.TxStepComboBox : c.RxStepComboBox, c.Separator);
+    Hint(hint);
+}
+
+bool EditorCommandWiring::EditorKey(QObject *watched, QKeyEvent *key) {
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || !editorPanel_->isAncestorOf(widget) || !widget->isEnabled())
+        return false;
+    auto *edit = qobject_cast<QLineEdit *>(widget);
+    const int code = key->key();
+    if (code == Qt::Key_Return || code == Qt::Key_Enter) {
+        if (edit == rxFreqEdit_ || edit == txFreqEdit_ || edit == offsetFreqEdit_) {
+            if (!MayLeave(edit)) {
+                RefuseLeaving(edit);
+                return true;
+            }
+            if (edit != offsetFreqEdit_)
+                LeaveFrequencyEdit(edit);
+        }
+        // As leaving the row does: the entry is stored as one undo step.
+        page_.StoreEditor();
+        if (edit) {
+            // Esc now takes back to what was stored.
+            entryText_ = edit->displayText();
+            edit->setModified(false);
+        }
+        if (image_.Observer)
+            image_.Observer->EditorChanged();
+        return true;
+    }
+    if (!edit)
+        return false;
+    const bool masked = !edit->inputMask().isEmpty();
+    if (code == Qt::Key_Escape && !masked && edit->isModified()) {
+        // Typing replaces the whole text as the user would, so the field reports it.
+        edit->selectAll();
+        edit->insert(entryText_);
+        edit->setModified(false);
+        return true;
+    }
+    return false;
+}
+
 bool EditorCommandWiring::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -338,6 +411,8 @@ bool EditorCommandWiring::eventFilter(QObject *watched, QEvent *event) {
         break;
     }
     case QEvent::KeyPress: {
+        if (EditorKey(watched, static_cast<QKeyEvent *>(event)))
+            return true;
         if (watched != rxFreqEdit_ && watched != txFreqEdit_ && watched != offsetFreqEdit_)
             break;
         auto *edit = static_cast<QLineEdit *>(watched);
@@ -359,9 +434,9 @@ bool EditorCommandWiring::eventFilter(QObject *watched, QEvent *event) {
         }
         break;
     case QEvent::FocusIn:
-        if (!restoringFocus_ &&
-            (watched == rxFreqEdit_ || watched == txFreqEdit_ || watched == offsetFreqEdit_))
-            entryText_ = static_cast<QLineEdit *>(watched)->displayText();
+        if (auto *edit = qobject_cast<QLineEdit *>(watched);
+            edit && !restoringFocus_ && editorPanel_->isAncestorOf(edit))
+            entryText_ = edit->displayText();
         break;
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
@@ -375,10 +450,8 @@ bool EditorCommandWiring::eventFilter(QObject *watched, QEvent *event) {
             QTimer::singleShot(0, this, [this] { refusing_ = nullptr; });
             break;
         }
-        if (watched == rxFreqEdit_)
-            rules_.RxFreqEditExit();
-        else if (watched == txFreqEdit_)
-            rules_.TxFreqEditExit();
+        if (watched == rxFreqEdit_ || watched == txFreqEdit_)
+            LeaveFrequencyEdit(static_cast<QLineEdit *>(watched));
         break;
     }
     default:

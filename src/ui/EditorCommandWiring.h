@@ -14,6 +14,7 @@
 
 class QAction;
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QTableWidget;
@@ -45,6 +46,8 @@ public:
 
     // Asked before an Insert drops filled channels; the window asks with a message box.
     std::function<bool(int dropped)> AskInsertDrop;
+    // Shows a hint about what an editor field did with the user's input (status bar).
+    std::function<void(const std::string &hint)> ShowHint;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -62,6 +65,12 @@ private:
     bool MayLeave(QLineEdit *edit) const;
     void RefuseLeaving(QLineEdit *edit);
     void SetEditText(QLineEdit *edit, const QString &text);
+    // Enter stores the editor's entry, Esc takes back a field's typing, and a name field says
+    // when it refuses a character. True when the key was taken.
+    bool EditorKey(QObject *watched, QKeyEvent *key);
+    // Runs the band rule of a frequency edit that is left, with its hint.
+    void LeaveFrequencyEdit(QLineEdit *edit);
+    void Hint(const std::string &hint);
 
     RadioImage &image_;
     MemoryEditorPage &page_;
@@ -84,7 +93,8 @@ private:
     QAction *undo1_ = nullptr;
     QAction *redo1_ = nullptr;
     QList<QAction *> listActions_;
-    QString entryText_;            // the focused masked edit's text when it was entered
+    QWidget *editorPanel_ = nullptr;
+    QString entryText_;            // the focused editor field's text when it was entered
     QPointer<QLineEdit> refusing_; // lost the focus to a press that is to be refused
     QObject *swallowRelease_ = nullptr;
     bool restoringFocus_ = false;

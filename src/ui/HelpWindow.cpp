@@ -55,6 +55,14 @@ QUrl THelpWindow::TopicUrl(int context) {
         return QUrl("qrc:/help/steps.html");
     case 23:
         return QUrl("qrc:/help/offsets.html");
+    case 24:
+        return QUrl("qrc:/help/editor.html");
+    case 25:
+        return QUrl("qrc:/help/other-lists.html");
+    case 26:
+        return QUrl("qrc:/help/settings.html");
+    case 27:
+        return QUrl("qrc:/help/terminal.html");
     default:
         return ContentsUrl();
     }

@@ -3,6 +3,7 @@
 #include "AboutDialog.h"
 #include "AprsSettingsPage.h"
 #include "ChangedDialog.h"
+#include "ControlGuide.h"
 #include "EditorCommandWiring.h"
 #include "HelpWindow.h"
 #include "MemoryChannelsPage.h"
@@ -12,7 +13,10 @@
 #include "PortDiagnosis.h"
 #include "ProgressDialog.h"
 #include "RadioSettingsPage.h"
+#include "SettingsBinder.h"
 #include "SstvSettingsPage.h"
+#include "StatusReports.h"
+#include "TransferSummary.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,6 +25,7 @@
 #include <QLabel>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
@@ -83,6 +88,8 @@ TMainForm::TMainForm(QWidget *parent)
     statusBar()->setObjectName("StatusBar1");
     statusBar()->setSizeGripEnabled(false);
     statusLine_.Attach(statusBar());
+    reports_ = new StatusReports(image_, this);
+    statusBar()->addPermanentWidget(reports_->MarkedField());
     terminalView_.Attach(terminalPage_->ReceiveView());
 
     // The three dialogs, created once after the main window and reused.
@@ -100,6 +107,7 @@ TMainForm::TMainForm(QWidget *parent)
         return AskOverwriteRadio(RadioTransfer::OverwriteAllQuestion(origin));
     };
     files_ = std::make_unique<FileCommands>(image_, page_, *this);
+    files_->FileUsed = [this](const std::string &path) { FileUsed(path); };
     csv_ = std::make_unique<ChannelCsvCommands>(image_, *this);
     terminalPage_->SendCommand = [this](const std::string &command) {
         exchange_->SendCommand(command);
@@ -107,6 +115,8 @@ TMainForm::TMainForm(QWidget *parent)
     image_.Observer = this;
     ConnectPort();
     InstallEntryRule();
+    WireStatusReports();
+    NameControls(this);
 
     move(194, 115);
     FormCreate();
@@ -121,6 +131,10 @@ void TMainForm::showEvent(QShowEvent *event) {
     sized_ = true;
     layout()->invalidate();
     layout()->activate();
+    // The size and place kept from the last run win over what the layout asks for; only now
+    // that the layout knows the hidden controls can the window be as small as it was.
+    if (!keptGeometry_.isEmpty() && restoreGeometry(keptGeometry_))
+        return;
     resize(sizeHint().expandedTo(QSize(566, 328)));
 }
 
@@ -158,8 +172,26 @@ void TMainForm::BuildMenus() {
     files->setObjectName("Files1");
     readFile1_ = AddAction(files, tr("&Load"), "ReadFile1");
     writeFile1_ = AddAction(files, tr("&Save"), "Writefile1");
+    readFile1_->setShortcut(QKeySequence::Open);
+    writeFile1_->setShortcut(QKeySequence::Save);
     exportCsv1_ = AddAction(files, tr("Export channels (CSV)\u2026"), "ExportCsv1");
     importCsv1_ = AddAction(files, tr("Import channels (CSV)\u2026"), "ImportCsv1");
+    recentMenu_ = AddMenu(files, tr("&Recent files"), "RecentFiles1");
+    // Files that have gone since the list was kept are dropped when the list is opened.
+    connect(recentMenu_, &QMenu::aboutToShow, this, [this] {
+        const auto gone = recent_.DropMissing([](const std::string &path) {
+            return QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(path)));
+        });
+        if (gone.empty())
+            return;
+        std::string names;
+        for (const std::string &path : gone)
+            names += (names.empty() ? "" : ", ") + DisplayPath(RecentFiles::FileName(path));
+        statusLine_.SetText("Taken off Recent files because they are no longer there: " + names +
+                            ".");
+        KeepRecentFiles();
+        RebuildRecentMenu();
+    });
     connect(exportCsv1_, &QAction::triggered, this, &TMainForm::ExportCsv1Click);
     connect(importCsv1_, &QAction::triggered, this, &TMainForm::ImportCsv1Click);
     files->addSeparator();
@@ -247,6 +279,17 @@ void TMainForm::FormCreate() {
         move(x(), top);
     if (int left = settings.value("Positions/FormLeft").toInt(&ok); ok)
         move(left, y());
+    // Size and place as the window was left; Qt puts a window back on a screen that is there.
+    keptGeometry_ = settings.value("Positions/Geometry").toByteArray();
+    if (!restoreGeometry(keptGeometry_))
+        keptGeometry_.clear();
+
+    std::vector<std::string> recent;
+    for (const QString &path : settings.value("Recent/Files").toStringList())
+        recent.push_back(QFile::encodeName(path).toStdString());
+    recent_.Assign(recent);
+    recent_.SetFolder(QFile::encodeName(settings.value("Recent/Folder").toString()).toStdString());
+    RebuildRecentMenu();
 
     int port = settings.value("Settings/ComPort", 1).toInt(&ok);
     if (!ok || port < 0)
@@ -271,6 +314,7 @@ void TMainForm::FormClose() {
     QSettings settings = Settings();
     settings.setValue("Positions/FormTop", y());
     settings.setValue("Positions/FormLeft", x());
+    settings.setValue("Positions/Geometry", saveGeometry());
     settings.setValue("Settings/ComPort", comThread1_.Port());
     settings.setValue("Settings/Model", image_.RadioModel);
     settings.sync();
@@ -327,6 +371,7 @@ void TMainForm::SelectModel(int model) {
 
 void TMainForm::ReadFile1Click() {
     files_->ReadFile1Click();
+    reports_->Changed();
 }
 
 bool TMainForm::OpenFile(const QString &path) {
@@ -336,6 +381,96 @@ bool TMainForm::OpenFile(const QString &path) {
 
 void TMainForm::Writefile1Click() {
     files_->Writefile1Click();
+    reports_->Changed();
+}
+
+void TMainForm::OpenRecentFile(const std::string &path) {
+    if (TransferRunning())
+        return;
+    if (!QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(path)))) {
+        recent_.Remove(path);
+        KeepRecentFiles();
+        RebuildRecentMenu();
+        statusLine_.SetText(DisplayPath(path) +
+                            " is no longer there; it was taken off Recent files.");
+        return;
+    }
+    statusLine_.SetText("");
+    if (!files_->OfferToSaveChanges(FileCommands::SaveOccasion::Load))
+        return;
+    files_->LoadFile(path);
+    reports_->Changed();
+}
+
+void TMainForm::FileUsed(const std::string &path) {
+    reports_->SetFile(path);
+    recent_.Add(path);
+    KeepRecentFiles();
+    RebuildRecentMenu();
+}
+
+void TMainForm::KeepRecentFiles() {
+    QStringList paths;
+    for (const std::string &path : recent_.Paths())
+        paths << QFile::decodeName(QByteArray::fromStdString(path));
+    QSettings settings = Settings();
+    settings.setValue("Recent/Files", paths);
+    settings.setValue("Recent/Folder",
+                      QFile::decodeName(QByteArray::fromStdString(recent_.Folder())));
+    settings.sync();
+}
+
+void TMainForm::RebuildRecentMenu() {
+    recentMenu_->clear();
+    const auto &paths = recent_.Paths();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        QAction *item = recentMenu_->addAction(StatusBarLine::Decode(recent_.MenuText(i)));
+        item->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
+        item->setToolTip(QFile::decodeName(QByteArray::fromStdString(paths[i])));
+        const std::string path = paths[i];
+        connect(item, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
+    }
+    recentMenu_->menuAction()->setEnabled(!TransferRunning() && !paths.empty());
+}
+
+QString TMainForm::DialogFolder() const {
+    return QFile::decodeName(QByteArray::fromStdString(recent_.Folder()));
+}
+
+void TMainForm::DialogChoseFile(const std::string &path) {
+    recent_.SetFolder(RecentFiles::FolderOf(path));
+    KeepRecentFiles();
+}
+
+void TMainForm::WireStatusReports() {
+    reports_->RefreshMarks = [this] {
+        memoryPage_->MirrorMarks();
+        for (SettingsBinder *binder : findChildren<SettingsBinder *>())
+            binder->MirrorMarks();
+        // The DTMF options sit on the radio page but belong to the DTMF list.
+        const std::pair<const char *, DtmfTable::Option> options[] = {
+            {"TXSpeedRadioGroup", DtmfTable::TxSpeedOption},
+            {"TXHoldCheckBox", DtmfTable::TxHoldOption},
+            {"PauseComboBox", DtmfTable::PauseOption}};
+        for (const auto &[name, option] : options)
+            if (auto *control = radioPage_->findChild<QWidget *>(name))
+                SettingsBinder::ShowMark(SettingsBinder::CaptionOf(control, radioPage_),
+                                         image_.Dtmf.OptionMark(option));
+    };
+    // The pages mirror a block's changes; the caption and the count follow them.
+    for (SettingsBlock *block : std::initializer_list<SettingsBlock *>{
+             &image_.RadioSettings, &image_.AprsSettings, &image_.SstvSettings}) {
+        block->Changed = [previous = block->Changed, this] {
+            if (previous)
+                previous();
+            reports_->Changed();
+        };
+    }
+    editWiring_->ShowHint = [this](const std::string &hint) {
+        // A hint gives way to the next report; it does not stay as one.
+        statusBar()->showMessage(StatusBarLine::Decode(hint), 8000);
+    };
+    reports_->Changed();
 }
 
 void TMainForm::ExportCsv1Click() {
@@ -344,6 +479,7 @@ void TMainForm::ExportCsv1Click() {
 
 void TMainForm::ImportCsv1Click() {
     csv_->ImportCsv1Click();
+    reports_->Changed();
 }
 
 std::optional<std::string> TMainForm::AskCsvOpenFileName() {
@@ -354,9 +490,13 @@ std::optional<std::string> TMainForm::AskCsvOpenFileName() {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({tr("CSV files (*.csv)"), tr("All files (*)")});
+    if (!DialogFolder().isEmpty())
+        dialog.setDirectory(DialogFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    const std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    DialogChoseFile(path);
+    return path;
 }
 
 std::optional<std::string> TMainForm::AskCsvSaveFileName() {
@@ -367,9 +507,13 @@ std::optional<std::string> TMainForm::AskCsvSaveFileName() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(tr("CSV files (*.csv)"));
     dialog.setDefaultSuffix("csv");
+    if (!DialogFolder().isEmpty())
+        dialog.setDirectory(DialogFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    const std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    DialogChoseFile(path);
+    return path;
 }
 
 void TMainForm::ShowImportSummary(const std::string &summary,
@@ -437,9 +581,13 @@ void TMainForm::RunTransfer(const std::function<void()> &procedure) {
         procedure();
     } catch (...) {
         finish();
+        reports_->RefreshNow();
         throw;
     }
+    // The procedure's own message (a failure's, the upload's note) stays first.
+    statusLine_.SetText(TransferSummary(transfer_->LastOutcome(), statusLine_.Text()));
     finish();
+    reports_->RefreshNow();
 }
 
 void TMainForm::UpdateCommandStates() {
@@ -449,21 +597,14 @@ void TMainForm::UpdateCommandStates() {
         a->setEnabled(idle);
     for (QAction *a : comItems_)
         a->setEnabled(idle);
+    if (recentMenu_)
+        recentMenu_->menuAction()->setEnabled(idle && !recent_.Paths().empty());
     if (editWiring_)
         editWiring_->UpdateStates(!idle);
 }
 
 int TMainForm::HelpContext(const QWidget *control) {
-    if (!control)
-        return 0;
-    const QString name = control->objectName();
-    if (name == "ChannelStringGrid")
-        return 21;
-    if (name == "RxStepComboBox" || name == "TxStepComboBox")
-        return 22;
-    if (name == "OffsetFreqEdit")
-        return 23;
-    return 0;
+    return HelpTopicOf(control);
 }
 
 void TMainForm::Contents1Click() {
@@ -489,26 +630,32 @@ void TMainForm::BringToFront() {
 
 void TMainForm::ChannelRowChanged(int index) {
     memoryPage_->MirrorChannelRow(index);
+    reports_->Changed();
 }
 
 void TMainForm::VfoRowChanged(int index) {
     memoryPage_->Lists()->MirrorVfoRow(index);
+    reports_->Changed();
 }
 
 void TMainForm::CallRowChanged(int index) {
     memoryPage_->Lists()->MirrorCallRow(index);
+    reports_->Changed();
 }
 
 void TMainForm::DtmfRowChanged(int index) {
     memoryPage_->Lists()->MirrorDtmfRow(index);
+    reports_->Changed();
 }
 
 void TMainForm::DtmfOptionsChanged() {
     radioPage_->MirrorDtmfOptions();
+    reports_->Changed();
 }
 
 void TMainForm::EditorChanged() {
     memoryPage_->MirrorEditor();
+    reports_->Changed();
     // Say once why the channel in the grid's row cannot be edited.
     const std::string &reason = image_.Editor.NotShownReason;
     if (reason != shownReason_) {
@@ -529,9 +676,13 @@ std::optional<std::string> TMainForm::AskOpenFileName() {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(tr("TH-D7 Save files (*.d7s)"));
     dialog.setDefaultSuffix("d7s");
+    if (!DialogFolder().isEmpty())
+        dialog.setDirectory(DialogFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    const std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    DialogChoseFile(path);
+    return path;
 }
 
 std::optional<std::string> TMainForm::AskSaveFileName(const std::string &preset) {
@@ -545,11 +696,15 @@ std::optional<std::string> TMainForm::AskSaveFileName(const std::string &preset)
     // The old file is never damaged by a save (it is replaced only when the new one is
     // complete), so an existing name is replaced without a question.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!DialogFolder().isEmpty())
+        dialog.setDirectory(DialogFolder());
     if (!preset.empty())
         dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(preset)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    const std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    DialogChoseFile(path);
+    return path;
 }
 
 FileCommandHost::Answer TMainForm::AskSaveChanges(const std::string &fileName, bool offerCancel) {

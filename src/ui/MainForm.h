@@ -9,6 +9,7 @@
 #include "QtTransferPorts.h"
 #include "RadioImage.h"
 #include "RadioTransfer.h"
+#include "RecentFiles.h"
 #include "SerialPortWriter.h"
 #include "TransferProgress.h"
 
@@ -19,6 +20,7 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 class QTabWidget;
 
 namespace quarn {
@@ -34,6 +36,7 @@ class TChangedDialog;
 class THelpWindow;
 class TProgressDialog;
 class TPortDialog;
+class StatusReports;
 
 // The program's main window: menus, pages, status bar and dialogs, and the owner of the radio
 // image, the serial port, the command exchange and the transfer procedures for the life of the
@@ -66,8 +69,15 @@ public:
     void SelectComPort(unsigned port, bool closeFirst);
     void SelectModel(int model);
 
-    // Help context number of a control: 21 the channel list, 22 the step lists, 23 the offset.
+    // Help context number of a control: 21 the channel list, 22 the step lists, 23 the offset,
+    // and the topic of its page for every other control (see ControlGuide).
     static int HelpContext(const QWidget *control);
+
+    // Files, "Recent files": loads one of them (after the same question as Load); a file that
+    // is gone is dropped from the list with a word in the status bar.
+    void OpenRecentFile(const std::string &path);
+    const RecentFiles &Recent() const { return recent_; }
+    StatusReports &Reports() { return *reports_; }
 
     // Lets tests answer the file dialogs and prompts; null restores the real dialogs.
     void SetDialogs(FileCommandHost *dialogs) { dialogs_ = dialogs; }
@@ -123,6 +133,13 @@ private:
     void RunTransfer(const std::function<void()> &procedure);
     void UpdateCommandStates();
     void InstallEntryRule();
+    void WireStatusReports();
+    void RebuildRecentMenu();
+    void KeepRecentFiles();
+    void FileUsed(const std::string &path);
+    // The folder the next file dialog opens in.
+    QString DialogFolder() const;
+    void DialogChoseFile(const std::string &path);
 
     RadioImage image_;
     MemoryEditorPage page_{image_};
@@ -174,6 +191,10 @@ private:
     ChannelCsvHost *csvDialogs_ = nullptr;
     QAction *exportCsv1_ = nullptr;
     QAction *importCsv1_ = nullptr;
+    QMenu *recentMenu_ = nullptr;
+    StatusReports *reports_ = nullptr;
+    RecentFiles recent_;
+    QByteArray keptGeometry_; // the window's size and place from the last run
     int transferDepth_ = 0;
     bool closeRequested_ = false;
     bool sized_ = false;

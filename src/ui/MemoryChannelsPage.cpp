@@ -48,7 +48,8 @@ QTableWidget *MakeGrid(const char *name, int rows, QWidget *parent) {
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
     grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     grid->horizontalHeader()->setHighlightSections(false);
-    grid->setColumnWidth(0, 10);
+    // The first column holds the row's change mark.
+    grid->setColumnWidth(0, std::max(10, grid->fontMetrics().horizontalAdvance(kChangeMark) + 6));
     grid->setColumnWidth(1, 40);
     grid->horizontalHeader()->setStretchLastSection(true);
     for (int r = 0; r < rows; ++r)
@@ -503,6 +504,12 @@ void MemoryChannelsPage::MirrorEditor() {
         QSignalBlocker block(channelGrid_);
         channelGrid_->setCurrentCell(row, std::max(channelGrid_->currentColumn(), 1));
     }
+}
+
+void MemoryChannelsPage::MirrorMarks() {
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i)
+        ShowChangeMark(channelGrid_, i, image_.Channels.ChangeMark(i));
+    lists_->MirrorMarks();
 }
 
 void MemoryChannelsPage::MirrorChannelRow(int index) {

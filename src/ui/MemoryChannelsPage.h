@@ -38,6 +38,8 @@ public:
     void MirrorEditor();
     // Copies one slot's grid row into the channel grid.
     void MirrorChannelRow(int index);
+    // Shows the change marks of all four lists in their grids' first column.
+    void MirrorMarks();
 
     QTableWidget *ChannelGrid() const { return channelGrid_; }
     QTabBar *TabSet() const { return tabSet1_; }

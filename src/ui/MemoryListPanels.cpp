@@ -45,6 +45,20 @@ void SetText(QLineEdit *edit, const QString &text) {
 
 } // namespace
 
+void ShowChangeMark(QTableWidget *grid, int row, bool marked) {
+    QTableWidgetItem *item = grid->item(row, 0);
+    if (!item)
+        return;
+    const QString text = marked ? QString::fromUtf8(kChangeMark) : QString();
+    if (item->text() == text)
+        return;
+    item->setText(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    item->setToolTip(marked ? QObject::tr("Changed: Write radio, Changed only sends it")
+                            : QString());
+    item->setData(Qt::AccessibleTextRole, marked ? QObject::tr("changed") : QString());
+}
+
 MemoryListPanels::MemoryListPanels(RadioImage &image, MemoryEditorPage &page, QWidget *memoryPage)
     : QObject(memoryPage), image_(image), page_(page),
       vfoGrid_(Child<QTableWidget>(memoryPage, "VFOStringGrid")),
@@ -104,6 +118,15 @@ void MemoryListPanels::MirrorCallRow(int index) {
 
 void MemoryListPanels::MirrorDtmfRow(int index) {
     SetCell(dtmfGrid_, index, 2, Show(image_.Dtmf.GridText(index)));
+}
+
+void MemoryListPanels::MirrorMarks() {
+    for (int i = 0; i < VfoTable::kEntryCount; ++i)
+        ShowChangeMark(vfoGrid_, i, image_.Vfos.ChangeMark(i));
+    for (int i = 0; i < CallChannelTable::kEntryCount; ++i)
+        ShowChangeMark(callGrid_, i, image_.CallChannels.ChangeMark(i));
+    for (int i = 0; i < DtmfTable::kMemoryCount; ++i)
+        ShowChangeMark(dtmfGrid_, i, image_.Dtmf.ChangeMark(i));
 }
 
 void MemoryListPanels::MirrorEditor() {

@@ -12,6 +12,11 @@ class QWidget;
 
 namespace quarn {
 
+// The mark a grid's first column shows for an entry marked as changed.
+inline constexpr const char *kChangeMark = "\u25CF";
+// Shows or clears the mark of a grid row; the row's first cell also tells a screen reader.
+void ShowChangeMark(QTableWidget *grid, int row, bool marked);
+
 // The "VFO", "Call" and "DTMF" lists of the "Memory Channels" page: their grids, and the
 // editor controls only the VFO list uses (program VFO limits and power). It mirrors the
 // tables' rows and those controls, and hands grid moves and edits to the page logic. The
@@ -27,6 +32,8 @@ public:
     void MirrorDtmfRow(int index);
     // Copies the VFO controls' values and the grids' current rows into the widgets.
     void MirrorEditor();
+    // Shows the three lists' change marks in their grids' first column.
+    void MirrorMarks();
 
 private:
     void Connect();

@@ -1,6 +1,9 @@
 #include "ProgressDialog.h"
 
+#include "TransferSummary.h"
+
 #include <QCloseEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,12 +19,17 @@ TProgressDialog::TProgressDialog(QWidget *parent) : QDialog(parent) {
     bar_->setMinimum(0);
     bar_->setFixedSize(355, 13);
     bar_->setTextVisible(false);
+    detail_ = new QLabel(this);
+    detail_->setObjectName("ProgressDetailLabel");
+    detail_->setFixedWidth(355);
+    bar_->setAccessibleName(tr("Progress"));
     cancel_ = new QPushButton(tr("Cancel"), this);
     cancel_->setObjectName("BitBtn1");
     cancel_->setAutoDefault(false);
 
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();
+    layout->addWidget(detail_, 0, Qt::AlignHCenter);
     layout->addWidget(bar_, 0, Qt::AlignHCenter);
     layout->addStretch();
     layout->addWidget(cancel_, 0, Qt::AlignHCenter);
@@ -42,7 +50,23 @@ void TProgressDialog::SetMaximum(int maximum) {
 }
 
 void TProgressDialog::SetPosition(int position) {
+    if (position == 0)
+        started_.start();
+    position_ = position;
+    // The line first, so whoever watches the bar sees both at the same step.
+    ShowDetail();
     bar_->setValue(position);
+}
+
+void TProgressDialog::SetSection(const std::string &section) {
+    section_ = section;
+    ShowDetail();
+}
+
+void TProgressDialog::ShowDetail() {
+    const auto elapsed = std::chrono::milliseconds(started_.isValid() ? started_.elapsed() : 0);
+    detail_->setText(
+        QString::fromStdString(ProgressDetail(section_, position_, bar_->maximum(), elapsed)));
 }
 
 void TProgressDialog::ShowWindow() {

@@ -3,17 +3,20 @@
 #include "TransferPorts.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <functional>
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 
 namespace quarn {
 
-// The progress window of downloads and uploads: caption, bar and a Cancel button that Escape
-// also triggers. Not modal, so the main window stays live. Created once by the main window and
-// reused; the transfer's progress state drives it through ProgressView.
+// The progress window of downloads and uploads: caption, a line saying the section, the step
+// and the time left, the bar and a Cancel button that Escape also triggers. Not modal, so the main
+// window stays live. Created once by the main window and reused; the transfer's progress state
+// drives it through ProgressView.
 class TProgressDialog : public QDialog, public ProgressView {
     Q_OBJECT
 public:
@@ -25,18 +28,27 @@ public:
     void SetCaption(const std::string &caption) override;
     void SetMaximum(int maximum) override;
     void SetPosition(int position) override;
+    void SetSection(const std::string &section) override;
     void ShowWindow() override;
     void HideWindow() override;
 
     QProgressBar *ProgressBar() const { return bar_; }
     QPushButton *CancelButton() const { return cancel_; }
+    // The line that says which section, which step and how long is left.
+    QLabel *DetailLabel() const { return detail_; }
 
 protected:
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void ShowDetail();
+
+    QLabel *detail_;
     QProgressBar *bar_;
+    QElapsedTimer started_;
+    std::string section_;
+    int position_ = 0;
     QPushButton *cancel_;
 };
 

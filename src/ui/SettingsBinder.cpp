@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -114,6 +115,17 @@ QWidget *SettingsBinder::Make(const char *control, QWidget *parent) {
     }
     }
     binding.Widget->setObjectName(control);
+    // A screen reader names the control by its caption (else its setting's) unless the page
+    // names it otherwise; a choice without a text by its setting and number.
+    const QString caption = QString::fromUtf8(
+        f.Caption.empty() ? std::string(block_.Row(block_.RowOf(field)).Caption) : f.Caption);
+    if (binding.Widget->accessibleName().isEmpty() && !caption.isEmpty())
+        binding.Widget->setAccessibleName(caption);
+    if (binding.Group)
+        for (QAbstractButton *button : binding.Group->buttons())
+            if (button->text().isEmpty() && button->accessibleName().isEmpty())
+                button->setAccessibleName(caption + QLatin1Char(' ') +
+                                          QString::number(binding.Group->id(button) + 1));
     bindings_.push_back(binding);
     return binding.Widget;
 }
@@ -191,6 +203,54 @@ void SettingsBinder::Mirror() {
             companion->setVisible(visible);
         w->setEnabled(block_.Enabled(b.Field));
     }
+    MirrorMarks();
+}
+
+QWidget *SettingsBinder::MarkTarget(const Binding &binding,
+                                    const QHash<QWidget *, QLabel *> &captions) const {
+    if (QLabel *label = captions.value(binding.Widget))
+        return label;
+    return binding.Widget;
+}
+
+QHash<QWidget *, QLabel *> SettingsBinder::Captions() const {
+    // Looked up each time: a page may lay its captions out after the controls were made.
+    QHash<QWidget *, QLabel *> captions;
+    auto *page = qobject_cast<QWidget *>(parent());
+    if (!page)
+        return captions;
+    for (QLabel *label : page->findChildren<QLabel *>())
+        if (label->buddy())
+            captions.insert(label->buddy(), label);
+    return captions;
+}
+
+QWidget *SettingsBinder::MarkTarget(const char *control) const {
+    const Binding *b = Find(control);
+    return b ? MarkTarget(*b, Captions()) : nullptr;
+}
+
+void SettingsBinder::MirrorMarks() {
+    const QHash<QWidget *, QLabel *> captions = Captions();
+    for (const Binding &b : bindings_) {
+        const bool marked = block_.ChangeMark(block_.RowOf(b.Field));
+        ShowMark(MarkTarget(b, captions), marked);
+    }
+}
+
+void SettingsBinder::ShowMark(QWidget *target, bool marked) {
+    if (!target || target->font().bold() == marked)
+        return;
+    QFont font = target->font();
+    font.setBold(marked);
+    target->setFont(font);
+}
+
+QWidget *SettingsBinder::CaptionOf(QWidget *control, QWidget *page) {
+    for (QLabel *label : page->findChildren<QLabel *>())
+        if (label->buddy() == control)
+            return label;
+    return control;
 }
 
 } // namespace quarn

@@ -2,6 +2,7 @@
 
 #include "SettingsBlock.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -38,6 +39,15 @@ public:
 
     // Copies every value, the enabled state and the visibility into the controls.
     void Mirror();
+    // Shows each setting's change mark: the caption of a marked setting is bold (the label
+    // whose buddy the control is, else the control's own text).
+    void MirrorMarks();
+    // Shows a setting's mark on the widget that carries its caption: bold while marked.
+    static void ShowMark(QWidget *target, bool marked);
+    // The label whose buddy the control is, among the labels under page; else the control.
+    static QWidget *CaptionOf(QWidget *control, QWidget *page);
+    // The widget that shows the field's mark (its label, or the control itself).
+    QWidget *MarkTarget(const char *control) const;
 
 private:
     struct Binding {
@@ -48,6 +58,9 @@ private:
     };
     Binding *Find(const char *control);
     const Binding *Find(const char *control) const;
+    QWidget *MarkTarget(const Binding &binding, const QHash<QWidget *, QLabel *> &captions) const;
+    // The page's labels by the control they caption.
+    QHash<QWidget *, QLabel *> Captions() const;
 
     SettingsBlock &block_;
     std::vector<Binding> bindings_;

@@ -59,7 +59,8 @@ TEST_F(MainWindowTest, StartsAsModelAOnCom1WithChannel000AndNothingUnsaved) {
     RadioSimProcess sim({"--unpaced"});
     auto form = StartForm(sim.PtyPath(), dialogs);
 
-    EXPECT_EQ(form->windowTitle(), "Quarn Control Program");
+    EXPECT_EQ(form->windowTitle(), "Quarn Control Program[*]") << "no file: the program's caption";
+    EXPECT_FALSE(form->isWindowModified());
     EXPECT_TRUE(Find<QAction>(*form, "A1")->isChecked());
     EXPECT_FALSE(Find<QAction>(*form, "E1")->isChecked());
     EXPECT_TRUE(Find<QAction>(*form, "Com11")->isChecked());
@@ -181,7 +182,7 @@ TEST_F(MainWindowTest, EditorWorksWithoutAPortAndAReadReportsTheLostRadio) {
     dialogs.PromptAnswers.push_back(FileCommandHost::Answer::No);
     Find<QAction>(*form, "Readradio1")->trigger();
     EXPECT_EQ(dialogs.Prompts, 1) << "the edits are unsaved";
-    EXPECT_EQ(StatusText(*form), "Lost/failed to achieve connection with radio.");
+    EXPECT_EQ(StatusText(*form), "Lost/failed to achieve connection with radio. Nothing was read.");
     EXPECT_FALSE(form->ProgressWindow()->isVisible());
     EXPECT_TRUE(Find<QAction>(*form, "Readradio1")->isEnabled());
 }
@@ -202,7 +203,8 @@ TEST_F(MainWindowTest, ReadRadioFillsTheGridAndChangedOnlyWritesTheEditedChannel
     });
 
     Find<QAction>(*form, "Readradio1")->trigger();
-    EXPECT_EQ(StatusText(*form), "");
+    EXPECT_TRUE(StatusText(*form).startsWith("Read the radio: 282 steps in "))
+        << StatusText(*form).toStdString();
     EXPECT_TRUE(commandsDisabled) << "commands that would clash are off during a transfer";
     EXPECT_TRUE(Find<QAction>(*form, "Readradio1")->isEnabled());
     EXPECT_FALSE(form->ProgressWindow()->isVisible());
@@ -223,7 +225,8 @@ TEST_F(MainWindowTest, ReadRadioFillsTheGridAndChangedOnlyWritesTheEditedChannel
     EXPECT_TRUE(Row(*form, 5).endsWith("-NEWNAME"));
     const std::size_t before = sim.LogLines().size();
     Find<QAction>(*form, "Changedonly1")->trigger();
-    EXPECT_EQ(StatusText(*form), "");
+    EXPECT_TRUE(StatusText(*form).startsWith("Wrote 1 changed entry and 0 settings to the radio in "))
+        << StatusText(*form).toStdString();
     auto log = sim.LogLines();
     std::vector<std::string> writes;
     for (std::size_t i = before; i < log.size(); ++i)
@@ -258,10 +261,11 @@ TEST_F(MainWindowTest, ReadRadioAsksAboutEditsAndWriteAllAsksBeforeErasingTheRad
     // After a complete read, writing everything asks nothing.
     dialogs.PromptAnswers.push_back(FileCommandHost::Answer::No);
     Find<QAction>(*form, "Readradio1")->trigger();
-    ASSERT_EQ(StatusText(*form), "");
+    ASSERT_TRUE(StatusText(*form).startsWith("Read the radio: ")) << StatusText(*form).toStdString();
     EXPECT_EQ(Find<QLineEdit>(*form, "MemoryNameEdit")->text(), "HOME");
     Find<QAction>(*form, "All1")->trigger();
-    EXPECT_EQ(StatusText(*form), "");
+    EXPECT_TRUE(StatusText(*form).startsWith("Wrote every entry and setting to the radio: "))
+        << StatusText(*form).toStdString();
     EXPECT_EQ(dialogs.OverwriteQuestions.size(), 1u);
     EXPECT_EQ(sim.LogLines().back(), "DL 0");
 }
@@ -276,7 +280,8 @@ TEST_F(MainWindowTest, CancelStopsATransferAndClosingDuringOneClosesAfterIt) {
             QTimer::singleShot(0, form->ProgressWindow()->CancelButton(), &QPushButton::click);
     });
     Find<QAction>(*form, "Readradio1")->trigger();
-    EXPECT_EQ(StatusText(*form), "Cancelled by user.");
+    EXPECT_TRUE(StatusText(*form).startsWith("Cancelled by user. Read cancelled after "))
+        << StatusText(*form).toStdString();
     EXPECT_FALSE(form->ProgressWindow()->isVisible());
     EXPECT_LT(bar->value(), 10);
 
@@ -288,7 +293,8 @@ TEST_F(MainWindowTest, CancelStopsATransferAndClosingDuringOneClosesAfterIt) {
             QTimer::singleShot(0, [&] { QTest::keyClick(form->ProgressWindow(), Qt::Key_Escape); });
     });
     Find<QAction>(*form, "Readradio1")->trigger();
-    EXPECT_EQ(StatusText(*form), "Cancelled by user.");
+    EXPECT_TRUE(StatusText(*form).startsWith("Cancelled by user. Read cancelled after "))
+        << StatusText(*form).toStdString();
 
     // Closing the window during a transfer cancels it and closes once it has unwound.
     QObject::disconnect(bar, nullptr, nullptr, nullptr);
@@ -298,7 +304,8 @@ TEST_F(MainWindowTest, CancelStopsATransferAndClosingDuringOneClosesAfterIt) {
     });
     QTimer::singleShot(0, Find<QAction>(*form, "Readradio1"), &QAction::trigger);
     EXPECT_TRUE(WaitFor([&] { return !form->isVisible(); }));
-    EXPECT_EQ(StatusText(*form), "Cancelled by user.");
+    EXPECT_TRUE(StatusText(*form).startsWith("Cancelled by user. Read cancelled after "))
+        << StatusText(*form).toStdString();
     EXPECT_FALSE(form->TransferRunning());
 }
 
@@ -314,7 +321,7 @@ TEST_F(MainWindowTest, SaveLoadRoundTripWithTheMendsAndTheClosePrompt) {
     // Save takes the editor in first.
     dialogs.SaveAnswers = {dir.File("a.d7s")};
     Find<QAction>(*form, "Writefile1")->trigger();
-    EXPECT_EQ(StatusText(*form), "");
+    EXPECT_EQ(StatusText(*form), "Saved a.d7s.");
     EXPECT_FALSE(form->Image().UnsavedChanges);
     EXPECT_EQ(Row(*form, 2), "438.00600-REP");
 

@@ -129,7 +129,7 @@ TEST_F(MemoryListsTest, ReadRadioFillsTheVfoCallAndDtmfGrids) {
     RadioSimProcess sim({"--unpaced", "--fill", "3"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     Find<QAction>(*form, "Readradio1")->trigger();
-    ASSERT_EQ(StatusText(*form), "");
+    ASSERT_TRUE(StatusText(*form).startsWith("Read the radio: ")) << StatusText(*form).toStdString();
     EXPECT_EQ(Cell(*form, "VFOStringGrid", 1, 2), "145.50000");
     EXPECT_EQ(Cell(*form, "CallStringGrid", 0, 2), "145.00000");
     EXPECT_EQ(Cell(*form, "DTMFStringGrid", 0, 2), "0123456789");

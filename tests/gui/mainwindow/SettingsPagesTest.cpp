@@ -158,7 +158,7 @@ TEST(SettingsPagesTest, ReadRadioFillsEveryPage) {
     ScriptedDialogs dialogs;
     auto form = StartForm(sim.PtyPath(), dialogs);
     Find<QAction>(*form, "Readradio1")->trigger();
-    EXPECT_EQ(StatusText(*form), "");
+    EXPECT_TRUE(StatusText(*form).startsWith("Read the radio: ")) << StatusText(*form).toStdString();
     EXPECT_EQ(Find<QLineEdit>(*form, "PowerOnMessageEdit")->text(), "Quarn!");
     EXPECT_EQ(Find<QSpinBox>(*form, "ContrastSpinEdit")->value(), 11);
     EXPECT_FALSE(Find<QCheckBox>(*form, "DualCheckBox")->isChecked());

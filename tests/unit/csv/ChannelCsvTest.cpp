@@ -377,7 +377,8 @@ TEST(ChannelCsvCommandsTest, ExportWritesTheFileAndImportReportsEveryRow) {
     RadioImage fresh;
     ChannelCsvCommands into(fresh, host);
     into.ImportCsv1Click();
-    EXPECT_EQ(host.Status, "Imported " + *host.Path + ": 8 rows: 8 stored (0 adapted), 0 skipped.");
+    const std::string name = host.Path->substr(host.Path->find_last_of('/') + 1);
+    EXPECT_EQ(host.Status, "Imported 8 channels from " + name + " (0 skipped).");
     ASSERT_EQ(host.Rows.size(), 8u);
     EXPECT_EQ(host.Rows[0], "line 2, location 0: stored in 000");
     EXPECT_EQ(fresh.Channels.At(219), image.Channels.At(219));

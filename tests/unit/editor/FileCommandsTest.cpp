@@ -110,9 +110,11 @@ protected:
 TEST_F(FileCommandsTest, SaveThenLoadRoundTrips) {
     image.Channels.AssignIfChanged(7, kRecord, "HOME", "");
     image.Channels.AssignIfChanged(201, kRecord, "UP", "");
+    std::vector<std::string> used;
+    files.FileUsed = [&used](const std::string &path) { used.push_back(path); };
     ASSERT_TRUE(files.SaveFile(Path("a.d7s")));
     EXPECT_FALSE(image.UnsavedChanges);
-    EXPECT_EQ(host.status, "old message") << "a good save leaves its message to the caller";
+    EXPECT_EQ(host.status, "Saved a.d7s.");
 
     RadioImage fresh;
     MemoryEditorPage freshPage(fresh);
@@ -120,7 +122,10 @@ TEST_F(FileCommandsTest, SaveThenLoadRoundTrips) {
     fresh.ResetToDefaults();
     freshPage.InitialState();
     fresh.UnsavedChanges = true;
+    freshFiles.FileUsed = files.FileUsed;
     ASSERT_TRUE(freshFiles.LoadFile(Path("a.d7s")));
+    EXPECT_EQ(host.status, "Loaded a.d7s.");
+    EXPECT_EQ(used, (std::vector<std::string>{Path("a.d7s"), Path("a.d7s")}));
     for (int i = 0; i < ChannelTable::kSlotCount; ++i)
         EXPECT_EQ(fresh.Channels.At(i), image.Channels.At(i)) << i;
     EXPECT_FALSE(fresh.UnsavedChanges);

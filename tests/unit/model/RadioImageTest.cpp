@@ -1,3 +1,4 @@
+#include "ChangeMarks.h"
 #include "RadioImage.h"
 
 #include "Errors.h"
@@ -213,4 +214,31 @@ TEST(RadioImageTest, SaveFileHoldsTheListsInOrderAndLoadsBack)
     EXPECT_TRUE(loaded.CallChannels.ChangeMark(1));
     EXPECT_TRUE(loaded.Dtmf.ChangeMark(9));
     EXPECT_FALSE(loaded.UnsavedChanges);
+}
+
+// The window's marked count: what a changed-only write of the selected model would send.
+TEST(RadioImageTest, ChangeMarkCountCountsWhatAChangedOnlyWriteSends)
+{
+    RadioImage image;
+    image.ResetToDefaults();
+    const ChangeMarkCount start = ChangeMarkCount::Of(image);
+
+    image.Channels.AssignIfChanged(3, kHome, "A", "");
+    image.Channels.AssignIfChanged(4, kHome, "B", "");
+    image.CallChannels.AssignIfChanged(0, kHome, "");
+    // One drop-down setting the model transfers, edited to another item.
+    SettingsBlock &block = image.RadioSettings;
+    int field = 0;
+    while (!(block.Field(field).Kind == ControlKind::DropDownList &&
+             block.Field(field).Items.size() > 1 && block.Transferred(block.RowOf(field))))
+        ++field;
+    block.Edit(field, block.Number(field) == 0 ? 1 : 0);
+
+    ChangeMarkCount a = ChangeMarkCount::Of(image);
+    EXPECT_EQ(a.Entries - start.Entries, 3);
+    EXPECT_EQ(a.Settings - start.Settings, 1);
+
+    // Model E has no call channels to send: their mark is not counted.
+    image.RadioModel = kModelE;
+    EXPECT_EQ(ChangeMarkCount::Of(image).Entries - start.Entries, 2);
 }

@@ -296,6 +296,49 @@ TEST_F(RadioTransferTest, CancelDuringTheLastStepRestoresDlInsteadOfTheEpilogue)
     ExpectIdle();
 }
 
+// The outcome the window's summary is made from: the ending, how far it got, how long it took
+// (on the procedure's own clock) and the marks a changed-only write cleared.
+TEST_F(RadioTransferTest, OutcomeRecordsEndingStepsTimeAndMarks) {
+    auto now = std::chrono::steady_clock::time_point{};
+    transfer.Clock = [&now] { return now += std::chrono::milliseconds(1500); };
+    radio.OnCommand = [&](const std::string &command) {
+        if (command == "MR 0,0,005")
+            line.Pump.Events.push_back([&] { line.Progress.BitBtn1Click(); });
+    };
+    transfer.DownloadFromRadio();
+    TransferOutcome o = transfer.LastOutcome();
+    EXPECT_EQ(o.Ending, TransferOutcome::End::Cancelled);
+    EXPECT_FALSE(o.Upload);
+    EXPECT_EQ(o.Steps, 6);
+    EXPECT_EQ(o.Total, 282);
+    EXPECT_EQ(o.Took, std::chrono::milliseconds(1500));
+
+    radio.OnCommand = nullptr;
+    image.Channels.AssignIfChanged(3, kHome, "A", "");
+    image.Channels.AssignIfChanged(4, kHome, "B", "");
+    const ChangeMarkCount before = ChangeMarkCount::Of(image);
+    ASSERT_GE(before.Entries, 2);
+    transfer.UploadToRadio(false);
+    o = transfer.LastOutcome();
+    EXPECT_EQ(o.Ending, TransferOutcome::End::Finished);
+    EXPECT_TRUE(o.Upload);
+    EXPECT_FALSE(o.All);
+    EXPECT_EQ(o.Steps, o.Total);
+    EXPECT_EQ(o.MarksBefore, before);
+    EXPECT_EQ(o.MarksAfter, ChangeMarkCount::Of(image));
+    EXPECT_FALSE(image.Channels.ChangeMark(3) || image.Channels.ChangeMark(4));
+
+    radio.Silent = [](const std::string &command) { return command == "ID"; };
+    transfer.UploadToRadio(false);
+    EXPECT_EQ(transfer.LastOutcome().Ending, TransferOutcome::End::Failed);
+    EXPECT_EQ(transfer.LastOutcome().Steps, 0);
+
+    image.Origin = ImageOrigin::Defaults;
+    confirmOverwrite = false;
+    transfer.UploadToRadio(true);
+    EXPECT_EQ(transfer.LastOutcome().Ending, TransferOutcome::End::NotStarted);
+}
+
 // A slot takes its reads together or not at all.
 TEST_F(RadioTransferTest, TimeoutLeavesTheSlotInFlightAsItWas) {
     channels["007"] = {kHome, "", "SEVEN"};

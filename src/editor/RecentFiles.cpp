@@ -1,0 +1,80 @@
+#include "RecentFiles.h"
+
+#include <algorithm>
+
+namespace quarn {
+
+namespace {
+
+std::string Escaped(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '&')
+            out += '&';
+    }
+    return out;
+}
+
+} // namespace
+
+void RecentFiles::Assign(const std::vector<std::string> &paths) {
+    paths_.clear();
+    for (const std::string &path : paths) {
+        if (path.empty() || std::find(paths_.begin(), paths_.end(), path) != paths_.end())
+            continue;
+        if (paths_.size() == kMaximum)
+            break;
+        paths_.push_back(path);
+    }
+}
+
+void RecentFiles::Add(const std::string &path) {
+    if (path.empty())
+        return;
+    Remove(path);
+    paths_.insert(paths_.begin(), path);
+    if (paths_.size() > kMaximum)
+        paths_.resize(kMaximum);
+    folder_ = FolderOf(path);
+}
+
+void RecentFiles::Remove(const std::string &path) {
+    paths_.erase(std::remove(paths_.begin(), paths_.end(), path), paths_.end());
+}
+
+std::vector<std::string>
+RecentFiles::DropMissing(const std::function<bool(const std::string &)> &exists) {
+    std::vector<std::string> dropped;
+    std::vector<std::string> kept;
+    for (const std::string &path : paths_)
+        (exists(path) ? kept : dropped).push_back(path);
+    paths_ = std::move(kept);
+    return dropped;
+}
+
+std::string RecentFiles::FileName(const std::string &path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string RecentFiles::FolderOf(const std::string &path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string RecentFiles::MenuText(std::size_t i) const {
+    const std::string &path = paths_.at(i);
+    const std::string name = FileName(path);
+    const bool shared = std::count_if(paths_.begin(), paths_.end(), [&](const std::string &p) {
+                            return FileName(p) == name;
+                        }) > 1;
+    std::string text = "&" + std::to_string(i + 1) + " " + Escaped(name);
+    if (shared)
+        text += " (" + Escaped(FolderOf(path)) + ")";
+    return text;
+}
+
+} // namespace quarn

@@ -1,0 +1,95 @@
+#include "TransferSummary.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace quarn {
+
+namespace {
+
+std::string Counted(int n, const char *one, const char *many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Joined(const std::string &first, const std::string &second) {
+    if (first.empty())
+        return second;
+    if (second.empty())
+        return first;
+    return first + " " + second;
+}
+
+std::string Finished(const TransferOutcome &o) {
+    const std::string took = SecondsText(o.Took);
+    if (!o.Upload)
+        return "Read the radio: " + Counted(o.Total, "step", "steps") + " in " + took + ".";
+    if (o.All)
+        return "Wrote every entry and setting to the radio: " + Counted(o.Total, "step", "steps") +
+               " in " + took + ".";
+    const int entries = o.MarksBefore.Entries - o.MarksAfter.Entries;
+    const int settings = o.MarksBefore.Settings - o.MarksAfter.Settings;
+    if (entries <= 0 && settings <= 0)
+        return "Nothing was marked as changed, so no entry or setting was written to the radio.";
+    return "Wrote " + Counted(entries, "changed entry", "changed entries") + " and " +
+           Counted(settings, "setting", "settings") + " to the radio in " + took + ".";
+}
+
+// What a stop after some steps means for the image (read) or the radio (write).
+std::string Consequence(const TransferOutcome &o) {
+    if (!o.Upload)
+        return "the entries not yet read keep their earlier values.";
+    if (o.All)
+        return "the radio keeps its earlier values for what was not yet written.";
+    return "what was not yet written keeps its change mark.";
+}
+
+std::string Stopped(const TransferOutcome &o) {
+    const char *what = o.Upload ? "write" : "read";
+    if (o.Steps == 0)
+        return o.Upload ? "Nothing was written to the radio." : "Nothing was read.";
+    const std::string howFar =
+        std::to_string(o.Steps) + " of " + std::to_string(o.Total) + " steps; " + Consequence(o);
+    if (o.Ending == TransferOutcome::End::Cancelled)
+        return std::string(o.Upload ? "Write" : "Read") + " cancelled after " + howFar;
+    return std::string("The ") + what + " stopped after " + howFar;
+}
+
+} // namespace
+
+std::string ProgressDetail(const std::string &section, int position, int maximum,
+                           std::chrono::milliseconds elapsed) {
+    std::string text = section;
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    text += (text.empty() ? "Step " : ": step ") + std::to_string(position) + " of " +
+            std::to_string(maximum);
+    if (position > 0 && position < maximum) {
+        const long long left = elapsed.count() * (maximum - position) / position / 1000;
+        char clock[32];
+        std::snprintf(clock, sizeof clock, "%lld:%02lld", left / 60, left % 60);
+        text += std::string(", about ") + clock + " left";
+    }
+    return text;
+}
+
+std::string SecondsText(std::chrono::milliseconds took) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(took.count()) / 1000.0);
+    return text;
+}
+
+std::string TransferSummary(const TransferOutcome &outcome, const std::string &procedureText) {
+    switch (outcome.Ending) {
+    case TransferOutcome::End::NotStarted:
+        return procedureText;
+    case TransferOutcome::End::Finished:
+        // The upload's note of settings left out follows what was written.
+        return Joined(Finished(outcome), procedureText);
+    case TransferOutcome::End::Cancelled:
+    case TransferOutcome::End::Failed:
+        break;
+    }
+    return Joined(procedureText, Stopped(outcome));
+}
+
+} // namespace quarn

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ChangeMarks.h"
+
+#include <chrono>
+#include <string>
+
+namespace quarn {
+
+// How a download or upload ended, as the transfer procedure saw it: enough to tell the user
+// what was done, how far it got and what that means for the image and the radio.
+struct TransferOutcome {
+    enum class End {
+        NotStarted, // refused before the first command (Write All from an incomplete image)
+        Finished,
+        Cancelled,
+        Failed, // a failure text other than "Cancel", a refusal or an error object
+    };
+    End Ending = End::NotStarted;
+    bool Upload = false;
+    bool All = false;
+    int Steps = 0; // steps completed
+    int Total = 0;
+    std::chrono::milliseconds Took{0};
+    // The marks before and after; a changed-only write clears the marks of what it sent.
+    ChangeMarkCount MarksBefore;
+    ChangeMarkCount MarksAfter;
+};
+
+// The status bar's sentence at a transfer's end. The procedure's own message (a failure's
+// message, the note of settings an upload left out) keeps its words; what happened, how far
+// and what it means for the entries is added to it.
+std::string TransferSummary(const TransferOutcome &outcome, const std::string &procedureText);
+
+// The progress window's line under its caption: the section, the step and, once a step is
+// done, the time left at the pace so far: "Memory channels: step 12 of 282, about 0:25 left".
+std::string ProgressDetail(const std::string &section, int position, int maximum,
+                           std::chrono::milliseconds elapsed);
+
+// "29.8 s": a duration as the summaries show it.
+std::string SecondsText(std::chrono::milliseconds took);
+
+} // namespace quarn

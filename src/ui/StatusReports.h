@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ChangeMarks.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QLabel;
+class QMainWindow;
+
+namespace quarn {
+
+class RadioImage;
+
+// What the main window shows of the image's state beyond its pages: the caption naming the
+// file with Qt's unsaved mark, and the status bar's permanent field with the count of marked
+// entries and settings. Changes are gathered and shown once the event loop runs again, so a
+// transfer that touches hundreds of rows refreshes the window once per event, not per row.
+// Owned by the main window.
+class StatusReports : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char *kProgramCaption = "Quarn Control Program";
+
+    StatusReports(RadioImage &image, QMainWindow *window);
+
+    // The file the image was last loaded from or saved to (full path); empty for none.
+    void SetFile(const std::string &path);
+    const std::string &File() const { return file_; }
+    // Something in the image may have changed: refresh when control returns to the event loop.
+    void Changed();
+    // Refreshes the caption, the count and (through RefreshMarks) the visible marks now.
+    void RefreshNow();
+
+    // The caption for a file ("radio.d7s[*] - Quarn Control Program"), or the program's
+    // caption with the mark's placeholder when there is none.
+    static QString Caption(const std::string &path);
+
+    // The permanent field at the status bar's right.
+    QLabel *MarkedField() const { return markedField_; }
+    // Shows the marks where the user edits (grids, settings controls); set by the window.
+    std::function<void()> RefreshMarks;
+
+private:
+    RadioImage &image_;
+    QMainWindow *window_;
+    QLabel *markedField_;
+    std::string file_;
+    bool pending_ = false;
+};
+
+} // namespace quarn
