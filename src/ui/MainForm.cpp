@@ -376,7 +376,9 @@ void TMainForm::ReadFile1Click() {
 
 bool TMainForm::OpenFile(const QString &path) {
     SetStatusText("");
-    return files_->LoadFile(QFile::encodeName(path).toStdString());
+    const bool loaded = files_->LoadFile(QFile::encodeName(path).toStdString());
+    reports_->Changed();
+    return loaded;
 }
 
 void TMainForm::Writefile1Click() {

@@ -150,7 +150,7 @@ TEST_F(StartFileTest, AFileNamedAtStartIsLoadedLikeFilesLoad) {
     EXPECT_EQ(Find<QTableWidget>(*form, "ChannelStringGrid")->item(2, 2)->text(), "438.00600-REP");
     EXPECT_EQ(form->Files().LoadedFileName(), dir.File("club.d7s"));
     EXPECT_FALSE(form->Image().UnsavedChanges);
-    EXPECT_EQ(StatusText(*form), "");
+    EXPECT_EQ(StatusText(*form), "Loaded club.d7s.");
 }
 
 TEST_F(StartFileTest, AFileThatDoesNotLoadLeavesTheDefaultsAndSaysWhy) {
