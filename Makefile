@@ -8,30 +8,51 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup configure build run test demo bench sanitize fuzz clean
+CONFIGURED := $(BUILD)/CMakeCache.txt
+
+.PHONY: all setup configure build run test demo bench package install-check sanitize fuzz clean
 
 all: build
 
 setup:
 	@./scripts/setup
 
+# The build folder is configured once; after that CMake re-runs itself when a CMakeLists.txt
+# changes, so an everyday build goes straight to the compiler. `make configure` forces it.
+$(CONFIGURED):
+	@./scripts/setup
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_WERROR=ON $(LAUNCHER) >/dev/null
+
 configure: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_WERROR=ON $(LAUNCHER) >/dev/null
 
-build: configure
+build: $(CONFIGURED)
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds only the program, not the tests.
+run: $(CONFIGURED)
+	@cmake --build $(BUILD) -j $(JOBS) --target quarn
 	@./scripts/run-quarn $(BUILD)
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-demo: build
+demo: $(CONFIGURED)
+	@cmake --build $(BUILD) -j $(JOBS) --target quarn radiosim
 	@./scripts/demo $(BUILD)
 
 bench: build
 	@./bench/run $(BUILD)
+
+# The Debian package quarn_<version>_<arch>.deb, in the build folder.
+package: $(CONFIGURED)
+	@cmake --build $(BUILD) -j $(JOBS) --target quarn quarnctl
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls "$$(pwd)"/quarn_*.deb
+
+# Installs into a staging folder and checks the desktop entry, AppStream file and man pages.
+install-check: $(CONFIGURED)
+	@cmake --build $(BUILD) -j $(JOBS) --target quarn quarnctl
+	@./scripts/check-install $(BUILD)
 
 # The test suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder.
 sanitize: setup

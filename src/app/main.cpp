@@ -1,22 +1,56 @@
+#include "CommandLine.h"
+#include "FileCommands.h"
 #include "MainForm.h"
 #include "QuarnApplication.h"
 #include "SingleInstance.h"
+#include "StartFile.h"
+#include "Version.h"
 
+#include <cstdio>
 #include <exception>
+
+namespace {
+
+int Answer(const quarn::CommandLine &commandLine) {
+    const bool error = commandLine.action == quarn::CommandLine::Action::Error;
+    std::fputs(commandLine.text.toLocal8Bit().constData(), error ? stderr : stdout);
+    return error ? 2 : 0;
+}
+
+} // namespace
 
 // Starts Quarn: one copy per user, the main window with its dialogs, then the event loop.
 int main(int argc, char **argv) {
+    // --help and --version answer before the application object, which needs a display.
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    if (const quarn::CommandLine early = quarn::ParseCommandLine(raw);
+        early.action == quarn::CommandLine::Action::Help ||
+        early.action == quarn::CommandLine::Action::Version)
+        return Answer(early);
+
     quarn::QuarnApplication app(argc, argv);
+    app.setApplicationVersion(QString::fromUtf8(quarn::VersionText()));
+    const quarn::CommandLine commandLine = quarn::ParseCommandLine(app.arguments());
+    if (commandLine.action != quarn::CommandLine::Action::Run)
+        return Answer(commandLine);
 
     // Claimed before any window is built, so two copies started together never both run.
     quarn::SingleInstance instance(quarn::SingleInstance::DefaultName());
-    if (instance.ClaimOrRaise() == quarn::SingleInstance::Claim::OtherRunning)
+    if (instance.ClaimOrRaise() == quarn::SingleInstance::Claim::OtherRunning) {
+        if (!commandLine.file.isEmpty())
+            std::fprintf(stderr,
+                         "quarn: Quarn is already running; open %s there with Files, Load.\n",
+                         quarn::DisplayPath(commandLine.file.toStdString()).c_str());
         return 0;
+    }
 
     try {
         quarn::TMainForm form;
         QObject::connect(&instance, &quarn::SingleInstance::RaiseRequested, &form,
                          &quarn::TMainForm::BringToFront);
+        quarn::OpenStartFile(form, commandLine);
         form.show();
         return app.exec();
     } catch (const std::exception &e) {

@@ -10,6 +10,7 @@
 #include "InputFile.h"
 #include "RadioImage.h"
 #include "RadioSession.h"
+#include "Version.h"
 
 #include <CLI/CLI.hpp>
 
@@ -116,6 +117,8 @@ int QuarnCtl::Run(int argc, const char *const *argv) {
     CLI::App app{"quarnctl: reads, writes and converts TH-D7 radio images without a window."};
     app.require_subcommand(1);
     app.set_help_all_flag("--help-all", "Print the help of every command");
+    app.set_version_flag("--version", std::string("quarnctl ") + VersionText(),
+                         "Print the version and exit");
 
     std::string port, model = "A", output, input, changedFrom, csv, base;
     auto addModel = [&](CLI::App *command) {

@@ -395,6 +395,13 @@ void TMainForm::ReadFile1Click() {
     reports_->Changed();
 }
 
+bool TMainForm::OpenFile(const QString &path) {
+    SetStatusText("");
+    const bool loaded = files_->LoadFile(QFile::encodeName(path).toStdString());
+    reports_->Changed();
+    return loaded;
+}
+
 void TMainForm::Writefile1Click() {
     files_->Writefile1Click();
     reports_->Changed();

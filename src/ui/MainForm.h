@@ -98,6 +98,8 @@ public:
     void SetCsvDialogs(ChannelCsvHost *dialogs) { csvDialogs_ = dialogs; }
     // Brings the window to the front (a second copy of the program asked for it).
     void BringToFront();
+    // Loads a save file named on the command line, through the same load as Files, Load.
+    bool OpenFile(const QString &path);
 
     RadioImage &Image() { return image_; }
     FileCommands &Files() { return *files_; }

@@ -2,15 +2,28 @@
 
 #include "ErrorDisplay.h"
 
+#include <QIcon>
 #include <QMessageBox>
 
 #include <exception>
+
+// The icons are compiled into this library; a static library must register them itself.
+static void LoadIcons() {
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace quarn {
 
 QuarnApplication::QuarnApplication(int &argc, char **argv) : QApplication(argc, argv) {
     setApplicationName("Quarn");
     setOrganizationName("Bovanti");
+    // Ties the windows to the installed desktop entry (its name and icon in the task bar).
+    setDesktopFileName("io.github.quarn.Quarn");
+    LoadIcons();
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/quarn-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
 }
 
 bool QuarnApplication::notify(QObject *receiver, QEvent *event) {

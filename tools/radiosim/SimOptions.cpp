@@ -50,7 +50,8 @@ std::string UsageText() {
            "  --link PATH            also make PATH a symbolic link to the pty's slave\n"
            "  --stop-on-stdin-eof    stop when standard input ends (a test harness keeps\n"
            "                         a pipe open there, so the simulator ends with it)\n"
-           "  --help                 show this text\n";
+           "  --help                 show this text\n"
+           "  --version              show the version\n";
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string> &args) {
@@ -71,12 +72,13 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             parsed.error = message;
             return parsed;
         };
-        if (flag == "--help" || flag == "--need-tc" || flag == "--unpaced" ||
+        if (flag == "--help" || flag == "--version" || flag == "--need-tc" || flag == "--unpaced" ||
             flag == "--stop-on-stdin-eof") {
             if (inlineValue) {
                 return fail(flag + " takes no value");
             }
             o.help = o.help || flag == "--help";
+            o.version = o.version || flag == "--version";
             o.needTc = o.needTc || flag == "--need-tc";
             o.stopOnStdinEof = o.stopOnStdinEof || flag == "--stop-on-stdin-eof";
             if (flag == "--unpaced") {

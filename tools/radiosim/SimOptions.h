@@ -22,6 +22,7 @@ struct SimOptions {
     int turnaroundMs = 2;
     FaultConfig faults;
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedOptions {

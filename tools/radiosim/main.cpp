@@ -7,6 +7,7 @@
 #include "PtyServer.h"
 #include "RadioState.h"
 #include "SimOptions.h"
+#include "Version.h"
 
 #include <cerrno>
 #include <csignal>
@@ -85,6 +86,10 @@ int main(int argc, char **argv) {
     const SimOptions &options = parsed.options;
     if (options.help) {
         std::cout << UsageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "radiosim " << quarn::VersionText() << "\n";
         return 0;
     }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "CommandLine.h"
+
+namespace quarn {
+
+class TMainForm;
+
+// Loads the save file the command line named (`quarn radio.d7s`) into the new window, through
+// the window's own load. A file that does not load leaves the defaults and says why in the
+// status bar, as Files, Load would. False when a file was named and did not load.
+bool OpenStartFile(TMainForm &form, const CommandLine &commandLine);
+
+} // namespace quarn
