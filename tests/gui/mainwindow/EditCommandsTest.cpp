@@ -76,7 +76,7 @@ TEST_F(EditCommandsTest, SpinButtonStepsTheReceiveFrequency) {
 TEST_F(EditCommandsTest, PopupCutThenCtrlZInTheGridTakesItBack) {
     grid->setFocus();
     grid->setCurrentCell(1, 1);
-    grid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 2), true);
+    grid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, grid->columnCount() - 1), true);
     Action("CutandClear1")->trigger();
     EXPECT_EQ(Row(1), "");
     EXPECT_EQ(Row(3), "");
@@ -174,21 +174,27 @@ TEST_F(EditCommandsTest, RightClickKeepsTheSelectionAndTheCurrentRow) {
         EXPECT_TRUE(WaitFor([&] { return popup1->isVisible(); }, 3000)) << row;
         popup1->hide();
     };
+    // The rows covered by the selection: Qt may report one block of rows as several ranges.
+    auto selectedRows = [&] {
+        int top = grid->rowCount(), bottom = -1;
+        for (const QTableWidgetSelectionRange &r : grid->selectedRanges()) {
+            top = std::min(top, r.topRow());
+            bottom = std::max(bottom, r.bottomRow());
+        }
+        return std::make_pair(top, bottom);
+    };
     grid->setFocus();
     grid->setCurrentCell(1, 1);
-    grid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 2), true);
+    grid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, grid->columnCount() - 1), true);
     rightClick(3);
     EXPECT_EQ(grid->currentRow(), 1);
     EXPECT_EQ(form->Image().Editor.ChannelGridRow, 2);
-    ASSERT_EQ(grid->selectedRanges().size(), 1);
-    EXPECT_EQ(grid->selectedRanges().first().topRow(), 1);
-    EXPECT_EQ(grid->selectedRanges().first().bottomRow(), 3);
+    EXPECT_EQ(selectedRows(), std::make_pair(1, 3));
 
     rightClick(5);
     EXPECT_EQ(grid->currentRow(), 5);
     EXPECT_EQ(form->Image().Editor.ChannelGridRow, 6);
-    ASSERT_EQ(grid->selectedRanges().size(), 1);
-    EXPECT_EQ(grid->selectedRanges().first().rowCount(), 1);
+    EXPECT_EQ(selectedRows(), std::make_pair(5, 5));
     EXPECT_EQ(form->Image().Editor.ChannelSelectionTop, 6);
     EXPECT_EQ(form->Image().Editor.ChannelSelectionBottom, 6);
 }
