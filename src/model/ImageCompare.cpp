@@ -1,5 +1,6 @@
 #include "ImageCompare.h"
 
+#include "InputFile.h"
 #include "MemoryRecord.h"
 #include "RadioImage.h"
 
@@ -12,21 +13,7 @@ constexpr const char *kNone = "(none)";
 // Texts from a file or the radio, with control characters escaped so that a report line stays
 // one line.
 std::string Shown(std::string_view text) {
-    static const char hex[] = "0123456789abcdef";
-    if (text.empty())
-        return kNone;
-    std::string shown;
-    for (char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 0x20 || code == 0x7f) {
-            shown += "\\x";
-            shown += hex[code >> 4];
-            shown += hex[code & 15];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
+    return text.empty() ? std::string(kNone) : EscapeControlCharacters(text);
 }
 
 std::string Mhz(std::string_view digits) {

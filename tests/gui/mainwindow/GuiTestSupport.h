@@ -3,8 +3,11 @@
 #include "FileCommands.h"
 #include "MainForm.h"
 
+#include <QSettings>
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
@@ -50,6 +53,21 @@ std::string NoDevice();
 QString StatusText(TMainForm &form);
 // Whether the status bar holds what a read that ran to its end says: where its backup went.
 bool SaysBackupKept(TMainForm &form);
+
+// A window test's fixture: fresh settings, scripted dialogs, and no error shown by the
+// application's general error display.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings("Bovanti", "Quarn").clear();
+        ShownErrors.clear();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join("\n").toStdString();
+    }
+
+    ScriptedDialogs dialogs;
+};
 
 template <typename T> T *Find(TMainForm &form, const char *name) {
     return form.findChild<T *>(QString::fromLatin1(name));

@@ -33,18 +33,7 @@ using namespace quarn::test;
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QSettings("Bovanti", "Quarn").clear();
-        ShownErrors.clear();
-    }
-    void TearDown() override {
-        EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join("\n").toStdString();
-    }
-
-    ScriptedDialogs dialogs;
-};
+class MainWindowTest : public WindowTest {};
 
 QString Row(TMainForm &form, int index) {
     return Find<QTableWidget>(form, "ChannelStringGrid")->item(index, 2)->text();
@@ -231,7 +220,8 @@ TEST_F(MainWindowTest, ReadRadioFillsTheGridAndChangedOnlyWritesTheEditedChannel
     EXPECT_TRUE(Row(*form, 5).endsWith("-NEWNAME"));
     const std::size_t before = sim.LogLines().size();
     Find<QAction>(*form, "Changedonly1")->trigger();
-    EXPECT_TRUE(StatusText(*form).startsWith("Wrote 1 changed entry and 0 settings to the radio in "))
+    EXPECT_TRUE(
+        StatusText(*form).startsWith("Wrote 1 changed entry and 0 settings to the radio in "))
         << StatusText(*form).toStdString();
     auto log = sim.LogLines();
     std::vector<std::string> writes;
@@ -268,7 +258,8 @@ TEST_F(MainWindowTest, ReadRadioAsksAboutEditsAndWriteAllAsksBeforeErasingTheRad
     // After a complete read, writing everything asks nothing.
     dialogs.PromptAnswers.push_back(FileCommandHost::Answer::No);
     Find<QAction>(*form, "Readradio1")->trigger();
-    ASSERT_TRUE(StatusText(*form).startsWith("Read the radio: ")) << StatusText(*form).toStdString();
+    ASSERT_TRUE(StatusText(*form).startsWith("Read the radio: "))
+        << StatusText(*form).toStdString();
     // The read is kept as a backup, and the status bar says where.
     const auto backups = ListBackups(TMainForm::BackupFolder());
     ASSERT_EQ(backups.size(), 1u);
@@ -289,8 +280,7 @@ TEST_F(MainWindowTest, ReadRadioAsksAboutEditsAndWriteAllAsksBeforeErasingTheRad
     Find<QAction>(*form, "All1")->trigger();
     ASSERT_EQ(dialogs.OverwriteQuestions.size(), 2u);
     EXPECT_NE(dialogs.OverwriteQuestions[1].find("Against the newest backup of this model, read " +
-                                                 backups[0].Name.Date + " " +
-                                                 backups[0].Name.Time +
+                                                 backups[0].Name.Date + " " + backups[0].Name.Time +
                                                  ", the write changes 20 channels and "),
               std::string::npos)
         << dialogs.OverwriteQuestions[1];

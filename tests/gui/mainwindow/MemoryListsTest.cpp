@@ -21,18 +21,7 @@ using namespace quarn::test;
 
 namespace {
 
-class MemoryListsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QSettings("Bovanti", "Quarn").clear();
-        ShownErrors.clear();
-    }
-    void TearDown() override {
-        EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join("\n").toStdString();
-    }
-
-    ScriptedDialogs dialogs;
-};
+class MemoryListsTest : public WindowTest {};
 
 QString Cell(TMainForm &form, const char *grid, int row, int column) {
     return Find<QTableWidget>(form, grid)->item(row, column)->text();
@@ -129,7 +118,8 @@ TEST_F(MemoryListsTest, ReadRadioFillsTheVfoCallAndDtmfGrids) {
     RadioSimProcess sim({"--unpaced", "--fill", "3"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     Find<QAction>(*form, "Readradio1")->trigger();
-    ASSERT_TRUE(StatusText(*form).startsWith("Read the radio: ")) << StatusText(*form).toStdString();
+    ASSERT_TRUE(StatusText(*form).startsWith("Read the radio: "))
+        << StatusText(*form).toStdString();
     EXPECT_TRUE(SaysBackupKept(*form)) << StatusText(*form).toStdString();
     EXPECT_EQ(Cell(*form, "VFOStringGrid", 1, 2), "145.50000");
     EXPECT_EQ(Cell(*form, "CallStringGrid", 0, 2), "145.00000");

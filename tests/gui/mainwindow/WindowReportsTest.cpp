@@ -38,17 +38,8 @@ using namespace quarn::test;
 
 namespace {
 
-class WindowReportsTest : public ::testing::Test {
+class WindowReportsTest : public WindowTest {
 protected:
-    void SetUp() override {
-        QSettings("Bovanti", "Quarn").clear();
-        ShownErrors.clear();
-    }
-    void TearDown() override {
-        EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join("\n").toStdString();
-    }
-
-    ScriptedDialogs dialogs;
     TempDir dir;
 };
 

@@ -110,7 +110,7 @@ TEST(ImageCompareTest, EachSectionNamesItsChangesInTheUsersWords) {
          [](RadioImage &i) {
              EditSetting(i.SstvSettings, "SSTVCallEdit", std::string("N0\tCALL"));
          },
-         "SSTV and Sky Command settings", "SSTV, My Callsign: (none) -> N0\\x09CALL"},
+         "SSTV and Sky Command settings", "SSTV, My Callsign: (none) -> N0\\tCALL"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
