@@ -47,13 +47,15 @@ bool FileCommands::OfferToSaveChanges(SaveOccasion /*occasion*/) {
 }
 
 void FileCommands::ReadFile1Click() {
+    OpenChosenFile([this] { return host_.AskOpenFileName(); });
+}
+
+bool FileCommands::OpenChosenFile(const std::function<std::optional<std::string>()> &choose) {
     host_.SetStatusText("");
     if (!OfferToSaveChanges(SaveOccasion::Load))
-        return;
-    auto path = host_.AskOpenFileName();
-    if (!path)
-        return;
-    LoadFile(*path);
+        return false;
+    auto path = choose();
+    return path && LoadFile(*path);
 }
 
 bool FileCommands::LoadFile(const std::string &path) {

@@ -63,6 +63,9 @@ public:
     // ReadFile1Click: prompt when needed (a cancelled prompt or save stops it), Open dialog,
     // load.
     void ReadFile1Click();
+    // Every way of opening a file (Load, a recent file, a backup): the question about unsaved
+    // changes first, then the choice (none stops), then the load. True when a file loaded.
+    bool OpenChosenFile(const std::function<std::optional<std::string>()> &choose);
     // Writefile1Click: Save dialog, save. True when the file was written.
     bool Writefile1Click();
     // The two procedures without their dialogs.

@@ -1,5 +1,7 @@
 #include "RecentFiles.h"
 
+#include "FileCommands.h"
+
 #include <algorithm>
 
 namespace quarn {
@@ -75,6 +77,17 @@ std::string RecentFiles::MenuText(std::size_t i) const {
     if (shared)
         text += " (" + Escaped(FolderOf(path)) + ")";
     return text;
+}
+
+std::string RecentFiles::DroppedText(const std::vector<std::string> &gone) {
+    std::string names;
+    for (const std::string &path : gone)
+        names += (names.empty() ? "" : ", ") + DisplayPath(FileName(path));
+    return "Taken off Recent files because they are no longer there: " + names + ".";
+}
+
+std::string RecentFiles::GoneText(const std::string &path) {
+    return DisplayPath(path) + " is no longer there; it was taken off Recent files.";
 }
 
 } // namespace quarn

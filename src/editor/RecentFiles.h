@@ -33,6 +33,11 @@ public:
     // share a file name; ampersands doubled so they show.
     std::string MenuText(std::size_t i) const;
 
+    // The status bar's word when entries were dropped because their files are gone: all those
+    // found when the menu opened, or the one chosen.
+    static std::string DroppedText(const std::vector<std::string> &gone);
+    static std::string GoneText(const std::string &path);
+
 private:
     std::vector<std::string> paths_;
     std::string folder_;

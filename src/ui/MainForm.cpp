@@ -2,9 +2,7 @@
 
 #include "AboutDialog.h"
 #include "AprsSettingsPage.h"
-#include "BackupDialog.h"
-#include "CompareWindow.h"
-#include "ImageBackup.h"
+#include "BackupCommands.h"
 #include "ChangedDialog.h"
 #include "ControlGuide.h"
 #include "EditorCommandWiring.h"
@@ -16,26 +14,22 @@
 #include "PortDialog.h"
 #include "ProgressDialog.h"
 #include "RadioSettingsPage.h"
+#include "RecentFilesMenu.h"
 #include "SettingsBinder.h"
 #include "SstvSettingsPage.h"
 #include "StatusReports.h"
 #include "TransferSummary.h"
-
-#include <algorithm>
-#include <ctime>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
@@ -113,14 +107,12 @@ TMainForm::TMainForm(QWidget *parent)
     transfer_->SwitchToFirstTab = [this] { page_.SwitchToFirstTab(); };
     transfer_->ConfirmOverwriteAll = [this](ImageOrigin origin) {
         return AskOverwriteRadio(
-            RadioTransfer::OverwriteAllQuestion(origin, WriteAllNote(image_, BackupFolder())));
-    };
-    // Every completed read is kept; a backup that cannot be written only says so.
-    transfer_->DownloadCompleted = [this] {
-        statusLine_.SetText(
-            BackupReport(BackUpImage(image_, BackupFolder(), BackupCount(), std::time(nullptr))));
+            RadioTransfer::OverwriteAllQuestion(origin, backups_->WriteAllNote()));
     };
     files_ = std::make_unique<FileCommands>(image_, page_, *this);
+    backups_ = std::make_unique<BackupCommands>(image_, page_, *files_, statusLine_, this);
+    // Every completed read is kept; a backup that cannot be written only says so.
+    transfer_->DownloadCompleted = [this] { backups_->KeepRead(); };
     files_->FileUsed = [this](const std::string &path) { FileUsed(path); };
     csv_ = std::make_unique<ChannelCsvCommands>(image_, *this);
     terminalPage_->SendCommand = [this](const std::string &command) {
@@ -193,22 +185,13 @@ void TMainForm::BuildMenus() {
     writeFile1_->setShortcut(QKeySequence::Save);
     exportCsv1_ = AddAction(files, tr("Export channels (CSV)\u2026"), "ExportCsv1");
     importCsv1_ = AddAction(files, tr("Import channels (CSV)\u2026"), "ImportCsv1");
-    recentMenu_ = AddMenu(files, tr("&Recent files"), "RecentFiles1");
-    // Files that have gone since the list was kept are dropped when the list is opened.
-    connect(recentMenu_, &QMenu::aboutToShow, this, [this] {
-        const auto gone = recent_.DropMissing([](const std::string &path) {
-            return QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(path)));
-        });
-        if (gone.empty())
-            return;
-        std::string names;
-        for (const std::string &path : gone)
-            names += (names.empty() ? "" : ", ") + DisplayPath(RecentFiles::FileName(path));
-        statusLine_.SetText("Taken off Recent files because they are no longer there: " + names +
-                            ".");
-        KeepRecentFiles();
-        RebuildRecentMenu();
-    });
+    recent_ = new RecentFilesMenu(AddMenu(files, tr("&Recent files"), "RecentFiles1"));
+    recent_->Busy = [this] { return TransferRunning(); };
+    recent_->Report = [this](const std::string &text) { statusLine_.SetText(text); };
+    recent_->Open = [this](const std::string &path) {
+        files_->OpenChosenFile([&path] { return std::optional<std::string>(path); });
+        reports_->Changed();
+    };
     connect(exportCsv1_, &QAction::triggered, this, &TMainForm::ExportCsv1Click);
     connect(importCsv1_, &QAction::triggered, this, &TMainForm::ImportCsv1Click);
     openBackup1_ = AddAction(files, tr("Open backup..."), "OpenBackup1");
@@ -305,12 +288,7 @@ void TMainForm::FormCreate() {
     if (!restoreGeometry(keptGeometry_))
         keptGeometry_.clear();
 
-    std::vector<std::string> recent;
-    for (const QString &path : settings.value("Recent/Files").toStringList())
-        recent.push_back(QFile::encodeName(path).toStdString());
-    recent_.Assign(recent);
-    recent_.SetFolder(QFile::encodeName(settings.value("Recent/Folder").toString()).toStdString());
-    RebuildRecentMenu();
+    recent_->Restore(settings);
 
     int port = settings.value("Settings/ComPort", 1).toInt(&ok);
     if (!ok || port < 0)
@@ -408,61 +386,16 @@ void TMainForm::Writefile1Click() {
 }
 
 void TMainForm::OpenRecentFile(const std::string &path) {
-    if (TransferRunning())
-        return;
-    if (!QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(path)))) {
-        recent_.Remove(path);
-        KeepRecentFiles();
-        RebuildRecentMenu();
-        statusLine_.SetText(DisplayPath(path) +
-                            " is no longer there; it was taken off Recent files.");
-        return;
-    }
-    statusLine_.SetText("");
-    if (!files_->OfferToSaveChanges(FileCommands::SaveOccasion::Load))
-        return;
-    files_->LoadFile(path);
-    reports_->Changed();
+    recent_->OpenEntry(path);
+}
+
+const RecentFiles &TMainForm::Recent() const {
+    return recent_->List();
 }
 
 void TMainForm::FileUsed(const std::string &path) {
     reports_->SetFile(path);
-    recent_.Add(path);
-    KeepRecentFiles();
-    RebuildRecentMenu();
-}
-
-void TMainForm::KeepRecentFiles() {
-    QStringList paths;
-    for (const std::string &path : recent_.Paths())
-        paths << QFile::decodeName(QByteArray::fromStdString(path));
-    QSettings settings = Settings();
-    settings.setValue("Recent/Files", paths);
-    settings.setValue("Recent/Folder",
-                      QFile::decodeName(QByteArray::fromStdString(recent_.Folder())));
-    settings.sync();
-}
-
-void TMainForm::RebuildRecentMenu() {
-    recentMenu_->clear();
-    const auto &paths = recent_.Paths();
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        QAction *item = recentMenu_->addAction(StatusBarLine::Decode(recent_.MenuText(i)));
-        item->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
-        item->setToolTip(QFile::decodeName(QByteArray::fromStdString(paths[i])));
-        const std::string path = paths[i];
-        connect(item, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
-    }
-    recentMenu_->menuAction()->setEnabled(!TransferRunning() && !paths.empty());
-}
-
-QString TMainForm::DialogFolder() const {
-    return QFile::decodeName(QByteArray::fromStdString(recent_.Folder()));
-}
-
-void TMainForm::DialogChoseFile(const std::string &path) {
-    recent_.SetFolder(RecentFiles::FolderOf(path));
-    KeepRecentFiles();
+    recent_->FileUsed(path);
 }
 
 void TMainForm::WireStatusReports() {
@@ -470,15 +403,7 @@ void TMainForm::WireStatusReports() {
         memoryPage_->MirrorMarks();
         for (SettingsBinder *binder : findChildren<SettingsBinder *>())
             binder->MirrorMarks();
-        // The DTMF options sit on the radio page but belong to the DTMF list.
-        const std::pair<const char *, DtmfTable::Option> options[] = {
-            {"TXSpeedRadioGroup", DtmfTable::TxSpeedOption},
-            {"TXHoldCheckBox", DtmfTable::TxHoldOption},
-            {"PauseComboBox", DtmfTable::PauseOption}};
-        for (const auto &[name, option] : options)
-            if (auto *control = radioPage_->findChild<QWidget *>(name))
-                SettingsBinder::ShowMark(SettingsBinder::CaptionOf(control, radioPage_),
-                                         image_.Dtmf.OptionMark(option));
+        radioPage_->MirrorDtmfOptionMarks();
     };
     // The pages mirror a block's changes; the caption and the count follow them.
     for (SettingsBlock *block : std::initializer_list<SettingsBlock *>{
@@ -513,13 +438,7 @@ std::optional<std::string> TMainForm::AskCsvOpenFileName() {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({tr("CSV files (*.csv)"), tr("All files (*)")});
-    if (!DialogFolder().isEmpty())
-        dialog.setDirectory(DialogFolder());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    const std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
-    DialogChoseFile(path);
-    return path;
+    return recent_->RunDialog(dialog);
 }
 
 std::optional<std::string> TMainForm::AskCsvSaveFileName() {
@@ -530,13 +449,7 @@ std::optional<std::string> TMainForm::AskCsvSaveFileName() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(tr("CSV files (*.csv)"));
     dialog.setDefaultSuffix("csv");
-    if (!DialogFolder().isEmpty())
-        dialog.setDirectory(DialogFolder());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    const std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
-    DialogChoseFile(path);
-    return path;
+    return recent_->RunDialog(dialog);
 }
 
 void TMainForm::ShowImportSummary(const std::string &summary,
@@ -566,57 +479,31 @@ void TMainForm::ShowImportSummary(const std::string &summary,
 }
 
 std::string TMainForm::BackupFolder() {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (data.isEmpty())
-        return {};
-    return QFile::encodeName(data + "/backups").toStdString();
-}
-
-int TMainForm::BackupCount() {
-    bool ok = false;
-    const int count = Settings().value("Settings/BackupCount", kDefaultBackupCount).toInt(&ok);
-    return ok ? std::max(count, 1) : kDefaultBackupCount;
+    return BackupCommands::Folder();
 }
 
 TBackupDialog *TMainForm::BackupDialog() {
-    if (!backupDialog_)
-        backupDialog_ = new TBackupDialog(this);
-    return backupDialog_;
+    return backups_->Dialog();
 }
 
 TCompareWindow *TMainForm::CompareWindow() {
-    if (!compareWindow_)
-        compareWindow_ = new TCompareWindow(this);
-    return compareWindow_;
+    return backups_->Window();
 }
 
 void TMainForm::OpenBackup1Click() {
     if (TransferRunning())
         return;
-    statusLine_.SetText("");
-    // As Load: the question about unsaved changes first, then the choice, then the load.
-    files_->OfferToSaveChanges(FileCommands::SaveOccasion::Load);
-    if (auto path = BackupDialog()->Choose(BackupFolder()))
-        files_->LoadFile(*path);
+    backups_->OpenBackup();
+    reports_->Changed();
 }
 
 void TMainForm::CompareFile1Click() {
-    if (TransferRunning())
-        return;
-    QFileDialog dialog(this, tr("Compare with file"));
-    dialog.setObjectName("CompareDialog1");
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(tr("TH-D7 Save files (*.d7s)"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    CompareWith(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
+    if (!TransferRunning())
+        backups_->CompareWithChosenFile();
 }
 
 void TMainForm::CompareWith(const std::string &path) {
-    // What is still in the editor is part of the window's image.
-    page_.CollectFromEditor();
-    CompareWindow()->Compare(path, image_);
+    backups_->CompareWith(path);
 }
 
 void TMainForm::eXit1Click() {
@@ -675,8 +562,8 @@ void TMainForm::UpdateCommandStates() {
         a->setEnabled(idle);
     for (QAction *a : comItems_)
         a->setEnabled(idle);
-    if (recentMenu_)
-        recentMenu_->menuAction()->setEnabled(idle && !recent_.Paths().empty());
+    if (recent_)
+        recent_->UpdateState();
     if (editWiring_)
         editWiring_->UpdateStates(!idle);
 }
@@ -754,13 +641,7 @@ std::optional<std::string> TMainForm::AskOpenFileName() {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(tr("TH-D7 Save files (*.d7s)"));
     dialog.setDefaultSuffix("d7s");
-    if (!DialogFolder().isEmpty())
-        dialog.setDirectory(DialogFolder());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    const std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
-    DialogChoseFile(path);
-    return path;
+    return recent_->RunDialog(dialog);
 }
 
 std::optional<std::string> TMainForm::AskSaveFileName(const std::string &preset) {
@@ -774,15 +655,9 @@ std::optional<std::string> TMainForm::AskSaveFileName(const std::string &preset)
     // The old file is never damaged by a save (it is replaced only when the new one is
     // complete), so an existing name is replaced without a question.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!DialogFolder().isEmpty())
-        dialog.setDirectory(DialogFolder());
     if (!preset.empty())
         dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(preset)));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    const std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
-    DialogChoseFile(path);
-    return path;
+    return recent_->RunDialog(dialog);
 }
 
 FileCommandHost::Answer TMainForm::AskSaveChanges(const std::string &fileName, bool offerCancel) {

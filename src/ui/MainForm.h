@@ -20,7 +20,6 @@
 #include <memory>
 
 class QAction;
-class QMenu;
 class QTabWidget;
 
 namespace quarn {
@@ -39,6 +38,8 @@ class THelpWindow;
 class TProgressDialog;
 class TPortDialog;
 class StatusReports;
+class BackupCommands;
+class RecentFilesMenu;
 
 // The program's main window: menus, pages, status bar and dialogs, and the owner of the radio
 // image, the serial port, the command exchange and the transfer procedures for the life of the
@@ -76,9 +77,8 @@ public:
     // Shows the compare of the window's image with the file.
     void CompareWith(const std::string &path);
 
-    // Where every completed read is kept, and how many backups stay (Settings/BackupCount).
+    // Where every completed read is kept (see BackupCommands).
     static std::string BackupFolder();
-    static int BackupCount();
 
     void SelectComPort(unsigned port, bool closeFirst);
     void SelectModel(int model);
@@ -90,7 +90,7 @@ public:
     // Files, "Recent files": loads one of them (after the same question as Load); a file that
     // is gone is dropped from the list with a word in the status bar.
     void OpenRecentFile(const std::string &path);
-    const RecentFiles &Recent() const { return recent_; }
+    const RecentFiles &Recent() const;
     StatusReports &Reports() { return *reports_; }
 
     // Lets tests answer the file dialogs and prompts; null restores the real dialogs.
@@ -150,12 +150,7 @@ private:
     void UpdateCommandStates();
     void InstallEntryRule();
     void WireStatusReports();
-    void RebuildRecentMenu();
-    void KeepRecentFiles();
     void FileUsed(const std::string &path);
-    // The folder the next file dialog opens in.
-    QString DialogFolder() const;
-    void DialogChoseFile(const std::string &path);
 
     RadioImage image_;
     MemoryEditorPage page_{image_};
@@ -183,8 +178,6 @@ private:
     TAboutDialog *aboutDialog_ = nullptr;
     THelpWindow *helpWindow_ = nullptr;
     TPortDialog *portDialog_ = nullptr;
-    TBackupDialog *backupDialog_ = nullptr;
-    TCompareWindow *compareWindow_ = nullptr;
 
     QAction *readFile1_ = nullptr;
     QAction *writeFile1_ = nullptr;
@@ -211,9 +204,9 @@ private:
     QAction *importCsv1_ = nullptr;
     QAction *openBackup1_ = nullptr;
     QAction *compareFile1_ = nullptr;
-    QMenu *recentMenu_ = nullptr;
+    RecentFilesMenu *recent_ = nullptr;
     StatusReports *reports_ = nullptr;
-    RecentFiles recent_;
+    std::unique_ptr<BackupCommands> backups_;
     QByteArray keptGeometry_; // the window's size and place from the last run
     int transferDepth_ = 0;
     bool closeRequested_ = false;

@@ -205,4 +205,15 @@ void RadioSettingsPage::MirrorDtmfOptions() {
     pauseComboBox_->setCurrentIndex(dtmf.Pause() < pauseComboBox_->count() ? dtmf.Pause() : -1);
 }
 
+void RadioSettingsPage::MirrorDtmfOptionMarks() {
+    const std::pair<const char *, DtmfTable::Option> options[] = {
+        {"TXSpeedRadioGroup", DtmfTable::TxSpeedOption},
+        {"TXHoldCheckBox", DtmfTable::TxHoldOption},
+        {"PauseComboBox", DtmfTable::PauseOption}};
+    for (const auto &[name, option] : options)
+        if (auto *control = findChild<QWidget *>(name))
+            SettingsBinder::ShowMark(SettingsBinder::CaptionOf(control, this),
+                                     image_.Dtmf.OptionMark(option));
+}
+
 } // namespace quarn

@@ -28,6 +28,8 @@ public:
     // Copies the settings, the DTMF options and the model's visibility into the controls.
     void Mirror();
     void MirrorDtmfOptions();
+    // The DTMF options sit on this page but belong to the DTMF list: their change marks.
+    void MirrorDtmfOptionMarks();
 
 private:
     QWidget *BuildFunctions();

@@ -85,3 +85,26 @@ TEST(BackupWindowsTest, OpenBackupListsNewestFirstAndLoadsTheChoice) {
               "Memory channels: 1 difference\n  Channel 003: empty -> 145.500 MHz, name NEW\n");
     form->CompareWindow()->close();
 }
+
+// Cancel in the question about unsaved changes stops Open backup before the list is shown, as
+// it stops Load; the edits stay.
+TEST(BackupWindowsTest, CancelInTheSaveQuestionKeepsTheEdits) {
+    std::filesystem::remove_all(TMainForm::BackupFolder());
+    KeepBackup(3, kModelA, At(14, 9));
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+    form->Image().Channels.RestoreUndoEntry(5, {{kUsed, "", "EDIT"}, true});
+    form->Image().UnsavedChanges = true;
+
+    bool listShown = false;
+    QTimer::singleShot(0, form->BackupDialog(), [&] {
+        listShown = form->BackupDialog()->isVisible();
+        form->BackupDialog()->reject();
+    });
+    dialogs.PromptAnswers.push_back(FileCommandHost::Answer::Cancel);
+    Find<QAction>(*form, "OpenBackup1")->trigger();
+    EXPECT_EQ(dialogs.Prompts, 1);
+    EXPECT_FALSE(listShown);
+    EXPECT_EQ(form->Image().Channels.At(5).RxRecord, kUsed);
+    EXPECT_TRUE(form->Image().UnsavedChanges);
+}

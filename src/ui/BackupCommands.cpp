@@ -1,0 +1,79 @@
+#include "BackupCommands.h"
+
+#include "BackupDialog.h"
+#include "CompareWindow.h"
+#include "FileCommands.h"
+#include "ImageBackup.h"
+#include "MemoryEditorPage.h"
+#include "TransferPorts.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <ctime>
+
+namespace quarn {
+
+BackupCommands::BackupCommands(RadioImage &image, MemoryEditorPage &page, FileCommands &files,
+                               StatusLine &status, QWidget *parent)
+    : image_(image), page_(page), files_(files), status_(status), parent_(parent) {}
+
+std::string BackupCommands::Folder() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (data.isEmpty())
+        return {};
+    return QFile::encodeName(data + "/backups").toStdString();
+}
+
+int BackupCommands::Count() {
+    bool ok = false;
+    const int count =
+        QSettings("Bovanti", "Quarn").value("Settings/BackupCount", kDefaultBackupCount).toInt(&ok);
+    return ok ? std::max(count, 1) : kDefaultBackupCount;
+}
+
+void BackupCommands::KeepRead() {
+    status_.SetText(BackupReport(BackUpImage(image_, Folder(), Count(), std::time(nullptr))));
+}
+
+std::string BackupCommands::WriteAllNote() const {
+    return quarn::WriteAllNote(image_, Folder());
+}
+
+void BackupCommands::OpenBackup() {
+    files_.OpenChosenFile([this] { return Dialog()->Choose(Folder()); });
+}
+
+void BackupCommands::CompareWithChosenFile() {
+    QFileDialog dialog(parent_, QObject::tr("Compare with file"));
+    dialog.setObjectName("CompareDialog1");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QObject::tr("TH-D7 Save files (*.d7s)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    CompareWith(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
+}
+
+void BackupCommands::CompareWith(const std::string &path) {
+    // What is still in the editor is part of the window's image.
+    page_.CollectFromEditor();
+    Window()->Compare(path, image_);
+}
+
+TBackupDialog *BackupCommands::Dialog() {
+    if (!dialog_)
+        dialog_ = new TBackupDialog(parent_);
+    return dialog_;
+}
+
+TCompareWindow *BackupCommands::Window() {
+    if (!window_)
+        window_ = new TCompareWindow(parent_);
+    return window_;
+}
+
+} // namespace quarn
