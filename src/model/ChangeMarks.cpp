@@ -39,6 +39,25 @@ ChangeMarkCount ChangeMarkCount::Of(const RadioImage &image) {
     return count;
 }
 
+std::vector<bool> ChangeMarkState(const RadioImage &image) {
+    std::vector<bool> marks;
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i)
+        marks.push_back(image.Channels.ChangeMark(i));
+    for (int i = 0; i < VfoTable::kEntryCount; ++i)
+        marks.push_back(image.Vfos.ChangeMark(i));
+    for (int i = 0; i < CallChannelTable::kEntryCount; ++i)
+        marks.push_back(image.CallChannels.ChangeMark(i));
+    for (int i = 0; i < DtmfTable::kMemoryCount; ++i)
+        marks.push_back(image.Dtmf.ChangeMark(i));
+    for (auto option : {DtmfTable::TxSpeedOption, DtmfTable::TxHoldOption, DtmfTable::PauseOption})
+        marks.push_back(image.Dtmf.OptionMark(option));
+    for (const SettingsBlock *block : std::initializer_list<const SettingsBlock *>{
+             &image.RadioSettings, &image.AprsSettings, &image.SstvSettings})
+        for (int row = 0; row < block->RowCount(); ++row)
+            marks.push_back(block->ChangeMark(row));
+    return marks;
+}
+
 std::string ChangeMarkCount::Text() const {
     if (Entries == 0 && Settings == 0)
         return "No changes marked";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quarn {
 
@@ -17,5 +18,9 @@ struct ChangeMarkCount {
     // "23 entries and 4 settings marked"; "No changes marked" when there are none.
     std::string Text() const;
 };
+
+// Every change mark of the image in a fixed order, whatever the model sends: what the window
+// shows as marks, so that it redraws them only when one of them changed.
+std::vector<bool> ChangeMarkState(const RadioImage &image);
 
 } // namespace quarn

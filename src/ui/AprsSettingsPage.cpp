@@ -88,11 +88,9 @@ AprsSettingsPage::AprsSettingsPage(RadioImage &image, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pageControl3_, 1);
     layout->addWidget(new WrappingTabBar(pageControl3_, this));
-    image_.AprsSettings.Changed = [this] {
-        binder_->Mirror();
-        ShowSymbolMeaning();
-    };
+    ApplySeparator(image_.Editor.Controls.Separator);
     Mirror();
+    MirrorMarks();
 }
 
 QWidget *AprsSettingsPage::Sheet(const char *name, const QString &caption) {
@@ -199,7 +197,10 @@ void AprsSettingsPage::ApplySeparator(char separator) {
     for (const QString &item : binder_->Items("TXIntervalComboBox"))
         items << QString::fromStdString(ItemTextForSeparator(item.toStdString(), separator));
     binder_->SetItemTexts("TXIntervalComboBox", items);
-    Mirror();
+}
+
+void AprsSettingsPage::MirrorMarks() {
+    binder_->MirrorMarks();
 }
 
 void AprsSettingsPage::Mirror() {

@@ -19,11 +19,12 @@ public:
     AprsSettingsPage(RadioImage &image, QWidget *parent = nullptr);
 
     QTabWidget *PageControl() const { return pageControl3_; }
-    // Minute masks and beacon-interval items for the user's decimal separator.
-    void ApplySeparator(char separator);
     void Mirror();
+    void MirrorMarks();
 
 private:
+    // Minute masks and beacon-interval items for the user's decimal separator.
+    void ApplySeparator(char separator);
     QWidget *Sheet(const char *name, const QString &caption);
     void BuildPosition(QWidget *sheet);
     void BuildIcon(QWidget *sheet);

@@ -7,6 +7,7 @@
 #include "ControlGuide.h"
 #include "EditorCommandWiring.h"
 #include "HelpWindow.h"
+#include "LazyPage.h"
 #include "MemoryChannelsPage.h"
 #include "MemoryListPanels.h"
 #include "PacketTerminalPage.h"
@@ -120,7 +121,7 @@ TMainForm::TMainForm(QWidget *parent)
     };
     image_.Observer = this;
     ConnectPort();
-    InstallEntryRule();
+    InstallEntryRule(this);
     WireStatusReports();
     NameControls(this);
 
@@ -159,14 +160,24 @@ void TMainForm::BuildPages() {
     memoryPage_ = new MemoryChannelsPage(image_, page_, pageControl1_);
     pageControl1_->addTab(memoryPage_, tr("Memory Channels"));
 
-    radioPage_ = new RadioSettingsPage(image_, pageControl1_);
-    pageControl2_ = radioPage_->PageControl();
-    pageControl1_->addTab(radioPage_, tr("Radio"));
-    aprsPage_ = new AprsSettingsPage(image_, pageControl1_);
-    pageControl3_ = aprsPage_->PageControl();
-    pageControl1_->addTab(aprsPage_, tr("APRS"));
-    sstvPage_ = new SstvSettingsPage(image_, pageControl1_);
-    pageControl1_->addTab(sstvPage_, tr("SSTV/Sky Command"));
+    // The settings pages are built when first shown; the image holds their values.
+    radioTab_ = new LazyPage(
+        [this](QWidget *parent) { return radioPage_ = new RadioSettingsPage(image_, parent); },
+        pageControl1_);
+    radioTab_->Refresh = [this] { radioPage_->Mirror(); };
+    pageControl1_->addTab(radioTab_, tr("Radio"));
+    aprsTab_ = new LazyPage(
+        [this](QWidget *parent) { return aprsPage_ = new AprsSettingsPage(image_, parent); },
+        pageControl1_);
+    aprsTab_->Refresh = [this] { aprsPage_->Mirror(); };
+    pageControl1_->addTab(aprsTab_, tr("APRS"));
+    sstvTab_ = new LazyPage(
+        [this](QWidget *parent) { return sstvPage_ = new SstvSettingsPage(image_, parent); },
+        pageControl1_);
+    sstvTab_->Refresh = [this] { sstvPage_->Mirror(); };
+    pageControl1_->addTab(sstvTab_, tr("SSTV/Sky Command"));
+    for (LazyPage *tab : SettingsTabs())
+        tab->Built = [this](QWidget *contents) { SettingsPageBuilt(contents); };
 
     terminalPage_ = new PacketTerminalPage(pageControl1_);
     pageControl1_->addTab(terminalPage_, tr("Packet Terminal"));
@@ -273,9 +284,6 @@ void TMainForm::FormCreate() {
     const char separator = DecimalSeparatorText();
     image_.Editor.Controls.Separator = separator;
     memoryPage_->ApplySeparator(separator);
-    radioPage_->ApplySeparator(separator);
-    aprsPage_->ApplySeparator(separator);
-    sstvPage_->ApplySeparator(separator);
 
     QSettings settings = Settings();
     bool ok = false;
@@ -304,8 +312,6 @@ void TMainForm::FormCreate() {
     image_.AprsSettings.InitialState();
     page_.InitialState();
     pageControl1_->setCurrentIndex(0);
-    pageControl2_->setCurrentIndex(0);
-    pageControl3_->setCurrentIndex(0);
     UpdateCommandStates();
 }
 
@@ -364,8 +370,23 @@ void TMainForm::SelectModel(int model) {
     pageControl1_->setTabText(3, QString::fromStdString(page_.SstvPageCaption()));
     memoryPage_->MirrorEditor();
     // The model-E check boxes and the Sky Command controls follow the model.
-    radioPage_->Mirror();
-    sstvPage_->Mirror();
+    radioTab_->ModelChanged();
+    sstvTab_->ModelChanged();
+    reports_->MarksStale();
+}
+
+std::array<LazyPage *, 3> TMainForm::SettingsTabs() const {
+    return {radioTab_, aprsTab_, sstvTab_};
+}
+
+void TMainForm::SettingsPageBuilt(QWidget *contents) {
+    NameControls(contents);
+    InstallEntryRule(contents);
+}
+
+void TMainForm::BuildAllPages() {
+    for (LazyPage *tab : SettingsTabs())
+        tab->Build();
 }
 
 void TMainForm::ReadFile1Click() {
@@ -401,16 +422,20 @@ void TMainForm::FileUsed(const std::string &path) {
 void TMainForm::WireStatusReports() {
     reports_->RefreshMarks = [this] {
         memoryPage_->MirrorMarks();
-        for (SettingsBinder *binder : findChildren<SettingsBinder *>())
-            binder->MirrorMarks();
-        radioPage_->MirrorDtmfOptionMarks();
+        if (radioPage_)
+            radioPage_->MirrorMarks();
+        if (aprsPage_)
+            aprsPage_->MirrorMarks();
+        if (sstvPage_)
+            sstvPage_->MirrorMarks();
     };
     // The pages mirror a block's changes; the caption and the count follow them.
-    for (SettingsBlock *block : std::initializer_list<SettingsBlock *>{
-             &image_.RadioSettings, &image_.AprsSettings, &image_.SstvSettings}) {
-        block->Changed = [previous = block->Changed, this] {
-            if (previous)
-                previous();
+    const std::pair<SettingsBlock *, LazyPage *> blocks[] = {{&image_.RadioSettings, radioTab_},
+                                                             {&image_.AprsSettings, aprsTab_},
+                                                             {&image_.SstvSettings, sstvTab_}};
+    for (auto [block, tab] : blocks) {
+        block->Changed = [this, tab = tab] {
+            tab->ModelChanged();
             reports_->Changed();
         };
     }
@@ -614,7 +639,7 @@ void TMainForm::DtmfRowChanged(int index) {
 }
 
 void TMainForm::DtmfOptionsChanged() {
-    radioPage_->MirrorDtmfOptions();
+    radioTab_->ModelChanged();
     reports_->Changed();
 }
 
@@ -694,8 +719,8 @@ bool TMainForm::event(QEvent *event) {
     return QMainWindow::event(event);
 }
 
-void TMainForm::InstallEntryRule() {
-    for (QLineEdit *edit : findChildren<QLineEdit *>())
+void TMainForm::InstallEntryRule(QWidget *under) {
+    for (QLineEdit *edit : under->findChildren<QLineEdit *>())
         if (EditEntryTracker::Serves(edit->objectName().toStdString()))
             edit->installEventFilter(this);
 }

@@ -31,6 +31,7 @@ class RadioSettingsPage;
 class SstvSettingsPage;
 class PacketTerminalPage;
 class TAboutDialog;
+class LazyPage;
 class TBackupDialog;
 class TCompareWindow;
 class TChangedDialog;
@@ -98,6 +99,9 @@ public:
     void SetCsvDialogs(ChannelCsvHost *dialogs) { csvDialogs_ = dialogs; }
     // Brings the window to the front (a second copy of the program asked for it).
     void BringToFront();
+    // Builds the settings pages that have not been shown yet (screenshots and tests, which look
+    // at every control).
+    void BuildAllPages();
     // Loads a save file named on the command line, through the same load as Files, Load.
     bool OpenFile(const QString &path);
 
@@ -148,7 +152,10 @@ private:
     void FormClose();
     void RunTransfer(const std::function<void()> &procedure);
     void UpdateCommandStates();
-    void InstallEntryRule();
+    void InstallEntryRule(QWidget *under);
+    std::array<LazyPage *, 3> SettingsTabs() const;
+    // Sets up a settings page built on its first showing: names and the entry rule.
+    void SettingsPageBuilt(QWidget *contents);
     void WireStatusReports();
     void FileUsed(const std::string &path);
 
@@ -165,10 +172,12 @@ private:
 
     // Widgets are owned by Qt's parent tree.
     QTabWidget *pageControl1_ = nullptr;
-    QTabWidget *pageControl2_ = nullptr;
-    QTabWidget *pageControl3_ = nullptr;
     MemoryChannelsPage *memoryPage_ = nullptr;
     EditorCommandWiring *editWiring_ = nullptr;
+    LazyPage *radioTab_ = nullptr;
+    LazyPage *aprsTab_ = nullptr;
+    LazyPage *sstvTab_ = nullptr;
+    // Null until their tab is first shown.
     RadioSettingsPage *radioPage_ = nullptr;
     AprsSettingsPage *aprsPage_ = nullptr;
     SstvSettingsPage *sstvPage_ = nullptr;

@@ -1,6 +1,7 @@
 #include "QtTransferPorts.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -24,43 +25,94 @@ QtReplyTimer::QtReplyTimer(std::function<void()> onTimeout) {
     QObject::connect(&timer_, &QTimer::timeout, [fn = std::move(onTimeout)] { fn(); });
 }
 
-int PlainTextTerminalView::LineCount() const {
-    // Counted like the lines of a rich text box: a final empty line is not one.
-    const QTextDocument *doc = edit_->document();
-    int blocks = doc->blockCount();
-    if (doc->lastBlock().length() <= 1)
-        --blocks;
-    return blocks;
+PlainTextTerminalView::PlainTextTerminalView() {
+    redraw_.setSingleShot(true);
+    redraw_.setInterval(kRedrawMs);
+    QObject::connect(&redraw_, &QTimer::timeout, this, &PlainTextTerminalView::Redraw);
+}
+
+void PlainTextTerminalView::Attach(QPlainTextEdit *edit) {
+    if (edit_)
+        edit_->removeEventFilter(this);
+    edit_ = edit;
+    rebuild_ = true;
+    appended_.clear();
+    if (edit_)
+        edit_->installEventFilter(this);
+    Schedule();
 }
 
 void PlainTextTerminalView::DeleteFirstLine() {
-    QTextCursor cursor(edit_->document());
-    cursor.movePosition(QTextCursor::Start);
-    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-    if (!cursor.hasSelection())
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+    text_.DeleteFirstLine();
+    rebuild_ = true;
+    appended_.clear();
+    Schedule();
 }
 
 void PlainTextTerminalView::Append(const std::string &text) {
-    Insert(text, false);
+    Add(text, false);
 }
 
 void PlainTextTerminalView::AppendSent(const std::string &text) {
-    Insert(text, true);
+    Add(text, true);
 }
 
-void PlainTextTerminalView::Insert(const std::string &text, bool sent) {
-    QTextCursor cursor(edit_->document());
-    cursor.movePosition(QTextCursor::End);
+void PlainTextTerminalView::Add(const std::string &text, bool sent) {
+    text_.Append(text, sent);
+    if (!rebuild_)
+        appended_.push_back({text, sent});
+    Schedule();
+}
+
+void PlainTextTerminalView::Schedule() {
+    // A hidden box is drawn when it is shown.
+    if (edit_ && edit_->isVisible() && !redraw_.isActive())
+        redraw_.start();
+}
+
+bool PlainTextTerminalView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == edit_ && event->type() == QEvent::Show)
+        Redraw();
+    return QObject::eventFilter(watched, event);
+}
+
+void PlainTextTerminalView::Insert(QTextCursor &cursor, const TerminalText::Run &run) const {
     // Each piece carries its own format, else a reply would take the colour of the line sent
     // before it.
     QTextCharFormat format;
-    if (sent)
+    if (run.Sent)
         format.setForeground(edit_->palette().color(QPalette::Link));
-    // A CR LF pair and a lone CR both end a line in the document.
-    cursor.insertText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())),
-                      format);
+    // A CR LF pair and a lone CR both end a line in the document, as in the kept text.
+    cursor.insertText(
+        QString::fromLatin1(run.Text.data(), static_cast<qsizetype>(run.Text.size())), format);
+}
+
+void PlainTextTerminalView::Redraw() {
+    redraw_.stop();
+    if (!edit_ || (!rebuild_ && appended_.empty()))
+        return;
+    QTextCursor cursor(edit_->document());
+    cursor.beginEditBlock();
+    if (rebuild_) {
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        bool first = true;
+        for (const TerminalText::Line &line : text_.Lines()) {
+            if (!first)
+                cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+            first = false;
+            for (const TerminalText::Run &run : line)
+                Insert(cursor, run);
+        }
+    } else {
+        cursor.movePosition(QTextCursor::End);
+        for (const TerminalText::Run &run : appended_)
+            Insert(cursor, run);
+    }
+    cursor.endEditBlock();
+    rebuild_ = false;
+    appended_.clear();
+    cursor.movePosition(QTextCursor::End);
     edit_->setTextCursor(cursor);
     edit_->ensureCursorVisible();
 }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "TerminalText.h"
 #include "TransferPorts.h"
 
 #include <QString>
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 class QPlainTextEdit;
+class QTextCursor;
 class QStatusBar;
 
 namespace quarn {
@@ -36,19 +39,39 @@ private:
 };
 
 // PacketRCVEdit as the exchange's terminal view. Bytes are shown as Latin-1; lines sent to the
-// radio in the palette's link colour, so they stand apart from the replies.
-class PlainTextTerminalView : public TerminalView {
+// radio in the palette's link colour, so they stand apart from the replies. The text is kept
+// here and the box is brought up to date only while it can be seen, at most every
+// kRedrawMs, so a transfer spends nothing on a box nobody looks at.
+class PlainTextTerminalView : public QObject, public TerminalView {
 public:
-    void Attach(QPlainTextEdit *edit) { edit_ = edit; }
-    int LineCount() const override;
+    static constexpr int kRedrawMs = 50;
+
+    PlainTextTerminalView();
+    void Attach(QPlainTextEdit *edit);
+    int LineCount() const override { return text_.LineCount(); }
     void DeleteFirstLine() override;
     void Append(const std::string &text) override;
     void AppendSent(const std::string &text) override;
 
+    const TerminalText &Text() const { return text_; }
+    // Brings the box up to date now.
+    void Redraw();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    void Insert(const std::string &text, bool sent);
+    void Add(const std::string &text, bool sent);
+    void Schedule();
+    void Insert(QTextCursor &cursor, const TerminalText::Run &run) const;
 
     QPlainTextEdit *edit_ = nullptr;
+    TerminalText text_;
+    // What the box lacks: the runs appended since it was drawn, or all of it after a line
+    // was taken away.
+    std::vector<TerminalText::Run> appended_;
+    bool rebuild_ = false;
+    QTimer redraw_;
 };
 
 // StatusBar1's one message. The window keeps menu hints from replacing it.

@@ -46,8 +46,9 @@ RadioSettingsPage::RadioSettingsPage(RadioImage &image, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pageControl2_, 1);
     layout->addWidget(new WrappingTabBar(pageControl2_, this));
-    image_.RadioSettings.Changed = [this] { binder_->Mirror(); };
+    ApplySeparator(image_.Editor.Controls.Separator);
     Mirror();
+    MirrorMarks();
 }
 
 QWidget *RadioSettingsPage::BuildFunctions() {
@@ -203,6 +204,11 @@ void RadioSettingsPage::MirrorDtmfOptions() {
     }
     QSignalBlocker block(pauseComboBox_);
     pauseComboBox_->setCurrentIndex(dtmf.Pause() < pauseComboBox_->count() ? dtmf.Pause() : -1);
+}
+
+void RadioSettingsPage::MirrorMarks() {
+    binder_->MirrorMarks();
+    MirrorDtmfOptionMarks();
 }
 
 void RadioSettingsPage::MirrorDtmfOptionMarks() {

@@ -23,15 +23,18 @@ public:
     RadioSettingsPage(RadioImage &image, QWidget *parent = nullptr);
 
     QTabWidget *PageControl() const { return pageControl2_; }
-    // Battery-saver items for the user's decimal separator.
-    void ApplySeparator(char separator);
     // Copies the settings, the DTMF options and the model's visibility into the controls.
     void Mirror();
+    // The change marks of the settings and of the DTMF options.
+    void MirrorMarks();
+
+private:
+    // Battery-saver items for the user's decimal separator.
+    void ApplySeparator(char separator);
     void MirrorDtmfOptions();
     // The DTMF options sit on this page but belong to the DTMF list: their change marks.
     void MirrorDtmfOptionMarks();
 
-private:
     QWidget *BuildFunctions();
     QWidget *BuildDisplay();
     QWidget *BuildSave();

@@ -62,8 +62,9 @@ SstvSettingsPage::SstvSettingsPage(RadioImage &image, QWidget *parent)
         form.Setting(control, caption, name, note, control[0] == 'S' ? 0 : 11);
     binder_->Companion("CommanderCallEdit", sky);
 
-    image_.SstvSettings.Changed = [this] { binder_->Mirror(); };
+    ApplySeparator(image_.Editor.Controls.Separator);
     Mirror();
+    MirrorMarks();
 }
 
 void SstvSettingsPage::ApplySeparator(char separator) {
@@ -71,6 +72,10 @@ void SstvSettingsPage::ApplySeparator(char separator) {
     for (const QString &item : binder_->Items("SCToneComboBox"))
         items << QString::fromStdString(ItemTextForSeparator(item.toStdString(), separator));
     binder_->SetItemTexts("SCToneComboBox", items);
+}
+
+void SstvSettingsPage::MirrorMarks() {
+    binder_->MirrorMarks();
 }
 
 void SstvSettingsPage::Mirror() {

@@ -16,12 +16,13 @@ class SstvSettingsPage : public QWidget {
 public:
     SstvSettingsPage(RadioImage &image, QWidget *parent = nullptr);
 
-    // Tone items for the user's decimal separator.
-    void ApplySeparator(char separator);
     // Values, and the Sky Command controls shown for model A only.
     void Mirror();
+    void MirrorMarks();
 
 private:
+    // Tone items for the user's decimal separator.
+    void ApplySeparator(char separator);
     RadioImage &image_;
     SettingsBinder *binder_;
 };

@@ -45,10 +45,16 @@ void StatusReports::Changed() {
 
 void StatusReports::RefreshNow() {
     pending_ = false;
-    window_->setWindowModified(image_.UnsavedChanges);
+    // Each of these walks or redraws widgets, so only what changed is touched.
+    if (window_->isWindowModified() != image_.UnsavedChanges)
+        window_->setWindowModified(image_.UnsavedChanges);
     const QString count = QString::fromStdString(ChangeMarkCount::Of(image_).Text());
     if (markedField_->text() != count)
         markedField_->setText(count);
+    std::vector<bool> marks = ChangeMarkState(image_);
+    if (marks == shownMarks_)
+        return;
+    shownMarks_ = std::move(marks);
     if (RefreshMarks)
         RefreshMarks();
 }

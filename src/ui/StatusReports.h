@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QMainWindow;
@@ -32,8 +33,12 @@ public:
     const std::string &File() const { return file_; }
     // Something in the image may have changed: refresh when control returns to the event loop.
     void Changed();
-    // Refreshes the caption, the count and (through RefreshMarks) the visible marks now.
+    // Refreshes the caption, the count and (through RefreshMarks, when a mark changed since
+    // the last refresh) the marks now.
     void RefreshNow();
+    // The next refresh shows the marks even when none changed (controls that did not show
+    // them before).
+    void MarksStale() { shownMarks_.clear(); }
 
     // The caption for a file ("radio.d7s[*] - Quarn Control Program"), or the program's
     // caption with the mark's placeholder when there is none.
@@ -50,6 +55,7 @@ private:
     QLabel *markedField_;
     std::string file_;
     bool pending_ = false;
+    std::vector<bool> shownMarks_; // the marks of the last refresh
 };
 
 } // namespace quarn

@@ -69,7 +69,10 @@ protected:
     ScriptedDialogs dialogs;
 };
 
+// A control of the window by its name; the settings pages are built first, as if each had
+// been shown once.
 template <typename T> T *Find(TMainForm &form, const char *name) {
+    form.BuildAllPages();
     return form.findChild<T *>(QString::fromLatin1(name));
 }
 

@@ -194,6 +194,9 @@ TEST(PageLayoutTest, TerminalGivesTheReceivedTextTheLargerPartAndColoursSentLine
     view.AppendSent("ID\n");
     view.Append("ID TH-D7\n");
     view.AppendSent("AI 0\n");
+    // The box is drawn a moment later, once for all three.
+    ASSERT_TRUE(WaitFor([&] { return received->toPlainText() == "ID\nID TH-D7\nAI 0\n"; }))
+        << received->toPlainText().toStdString();
     QTextBlock block = received->document()->firstBlock();
     const QColor sent = block.begin().fragment().charFormat().foreground().color();
     block = block.next();

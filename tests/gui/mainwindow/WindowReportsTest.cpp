@@ -195,7 +195,7 @@ TEST_F(WindowReportsTest, AChangedSettingShowsItsMark) {
         const SettingField &f = block.Field(field);
         if (f.Kind == ControlKind::DropDownList && f.Items.size() > 1 && block.Visible(field) &&
             block.Enabled(field) && !block.ChangeMark(block.RowOf(field)))
-            box = form->findChild<QComboBox *>(QString::fromUtf8(f.Control));
+            box = Find<QComboBox>(*form, f.Control.c_str());
     }
     ASSERT_NE(box, nullptr);
     auto *pages = Find<QTabWidget>(*form, "PageControl1");
@@ -261,6 +261,10 @@ TEST_F(WindowReportsTest, F1OpensTheTopicOfTheFocusedControl) {
 // As a screen reader reads the window: every input control on every page has a name.
 TEST_F(WindowReportsTest, EveryInputControlHasAnAccessibleName) {
     auto form = StartForm(NoDevice(), dialogs);
+    // Each page as the user first opens it: the settings pages are built then.
+    auto *pages = form->findChild<QTabWidget *>("PageControl1");
+    for (int i = 0; i < pages->count(); ++i)
+        pages->setCurrentIndex(i);
     QStringList unnamed;
     int inputs = 0;
     for (QWidget *w : form->findChildren<QWidget *>()) {
