@@ -95,10 +95,9 @@ TMainForm::TMainForm(QWidget *parent)
     statusBar()->addPermanentWidget(reports_->MarkedField());
     terminalView_.Attach(terminalPage_->ReceiveView());
 
-    // The three dialogs, created once after the main window and reused.
+    // The progress window is created once with the main window and reused; the question and
+    // the About box are created when first needed and then reused.
     progressDialog_ = new TProgressDialog(this);
-    changedDialog_ = new TChangedDialog(this);
-    aboutDialog_ = new TAboutDialog(this);
 
     progress_ = std::make_unique<TransferProgress>(*progressDialog_);
     progressDialog_->OnCancel = [this] { progress_->BitBtn1Click(); };
@@ -608,6 +607,8 @@ void TMainForm::Contents1Click() {
 }
 
 void TMainForm::About1Click() {
+    if (!aboutDialog_)
+        aboutDialog_ = new TAboutDialog(this);
     aboutDialog_->exec();
 }
 
@@ -690,6 +691,8 @@ FileCommandHost::Answer TMainForm::AskSaveChanges(const std::string &fileName, b
         return dialogs_->AskSaveChanges(fileName, offerCancel);
     const QString name = fileName.empty() ? tr("(not saved yet)")
                                           : QFile::decodeName(QByteArray::fromStdString(fileName));
+    if (!changedDialog_)
+        changedDialog_ = new TChangedDialog(this);
     switch (changedDialog_->Ask(name, offerCancel)) {
     case TChangedDialog::Yes:
         return Answer::Yes;

@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "RadioSimProcess.h"
+#include "SettingsBinder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -169,4 +170,56 @@ TEST(SettingsPagesTest, ReadRadioFillsEveryPage) {
     EXPECT_EQ(Find<QSpinBox>(*form, "PositionLimitSpinEdit")->value(), 150);
     EXPECT_EQ(Find<QLineEdit>(*form, "CommanderCallEdit")->text(), "DL2CMD");
     EXPECT_EQ(Find<QComboBox>(*form, "RSVColorComboBox")->currentText(), "Yellow");
+}
+
+namespace {
+
+// Whether the window holds a control of that name yet (without building anything).
+bool Holds(TMainForm &form, const char *name) {
+    return form.findChild<QWidget *>(QString::fromLatin1(name)) != nullptr;
+}
+
+} // namespace
+
+TEST(SettingsPagesTest, EachSettingsPageIsBuiltWhenFirstShownWithTheImageAsItIsThen) {
+    QSettings("Bovanti", "Quarn").clear();
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+    for (const char *page : {"RadioSheet", "APRSSheet", "SSTVSheet"})
+        EXPECT_FALSE(Holds(*form, page)) << page << " is built before it is shown";
+
+    // Changes while the pages are unbuilt: a stored text, a user's edit, another model.
+    RadioImage &image = form->Image();
+    AprsSettingsBlock &aprs = image.AprsSettings;
+    aprs.Store(Field(aprs, "StatusTextEdit"), std::string("On air"));
+    RadioSettingsBlock &radio = image.RadioSettings;
+    radio.Edit(Field(radio, "BAlertCheckBox"), 1);
+    form->SelectModel(kModelE);
+
+    auto *pages = form->findChild<QTabWidget *>("PageControl1");
+    pages->setCurrentIndex(2);
+    ASSERT_TRUE(Holds(*form, "APRSSheet"));
+    EXPECT_FALSE(Holds(*form, "RadioSheet")) << "only the page shown is built";
+    EXPECT_TRUE(form->findChild<QWidget *>("APRSSheet")->isVisible()) << "shown at once";
+    auto *status = form->findChild<QLineEdit *>("StatusTextEdit");
+    EXPECT_EQ(status->text(), "On air");
+
+    pages->setCurrentIndex(1);
+    auto *alert = form->findChild<QCheckBox *>("BAlertCheckBox");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->isChecked());
+    EXPECT_TRUE(SettingsBinder::CaptionOf(alert, form.get())->font().bold()) << "its mark";
+
+    pages->setCurrentIndex(3);
+    EXPECT_EQ(pages->tabText(3), "SSTV");
+    EXPECT_FALSE(form->findChild<QWidget *>("SkyCommandGroupBox")->isVisible())
+        << "model E has no Sky Command";
+
+    // Once built, a page follows the image whether it is seen or not.
+    pages->setCurrentIndex(0);
+    aprs.Store(Field(aprs, "StatusTextEdit"), std::string("QRT"));
+    EXPECT_EQ(status->text(), "QRT");
+    // A second showing builds nothing new.
+    pages->setCurrentIndex(2);
+    EXPECT_EQ(form->findChildren<QWidget *>("APRSSheet").size(), 1);
 }

@@ -90,6 +90,30 @@ TEST_F(WindowReportsTest, CaptionMarksAndCountFollowSaveAndEdits) {
     EXPECT_EQ(Mark(*form, 0), QString::fromUtf8("\u25CF"));
 }
 
+// The marks are drawn again only when one of them changed: a transfer refreshes the window after
+// every reply, and the marks walk every row and every settings caption.
+TEST_F(WindowReportsTest, MarksAreRedrawnOnlyWhenOneChanged) {
+    auto form = StartForm(NoDevice(), dialogs);
+    StatusReports &reports = form->Reports();
+    int redraws = 0;
+    reports.RefreshMarks = [&, draw = reports.RefreshMarks] {
+        ++redraws;
+        draw();
+    };
+    reports.RefreshNow();
+    reports.RefreshNow();
+    EXPECT_EQ(redraws, 0) << "nothing changed since the window opened";
+
+    ChannelTable &channels = form->Image().Channels;
+    channels.AssignIfChanged(5, "00145125000,0,2,0,1,0,,09,,09,000600000,0,0", "HOME", "");
+    reports.RefreshNow();
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(Mark(*form, 5), QString::fromUtf8("\u25CF"));
+    reports.RefreshNow();
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(MarkedCount(*form), "1 entry and 0 settings marked") << "the count still follows";
+}
+
 // Esc takes back what was typed into a field; Enter in a frequency runs its band rule and
 // says why the value moved.
 TEST_F(WindowReportsTest, EscRestoresAFieldAndEnterHintsAMovedFrequency) {
