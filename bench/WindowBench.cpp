@@ -28,7 +28,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -62,6 +66,29 @@ double CpuSeconds(int who) {
     rusage usage{};
     getrusage(who, &usage);
     return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+// CPU seconds of each thread of this process by thread name (threads of one name are added).
+std::map<std::string, double> ThreadCpu() {
+    std::map<std::string, double> cpu;
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 2));
+        std::string field;
+        // After the name: state, then fields 4 to 13; utime and stime are fields 14 and 15.
+        for (int i = 3; i <= 13; ++i)
+            rest >> field;
+        double user = 0, system = 0;
+        rest >> user >> system;
+        cpu[line.substr(open + 1, close - open - 1)] += (user + system) / tick;
+    }
+    return cpu;
 }
 
 long PeakResidentKB() {
@@ -179,6 +206,7 @@ void MeasureTransfer(quarn::TMainForm &form, const char *what,
         perSecond.push_back(now - lastCpu);
         lastCpu = now;
     });
+    const std::map<std::string, double> threadsBefore = ThreadCpu();
     const double cpuBefore = CpuSeconds(RUSAGE_SELF);
     const double uiBefore = CpuSeconds(RUSAGE_THREAD);
     const auto start = Clock::now();
@@ -197,6 +225,15 @@ void MeasureTransfer(quarn::TMainForm &form, const char *what,
                 100.0 * cpu / elapsed);
     std::printf("  CPU, UI thread      %.3f s = %.2f%% of elapsed\n", ui, 100.0 * ui / elapsed);
     std::printf("  busiest second      %.1f%%\n", 100.0 * busiest);
+    std::printf("  CPU by thread      ");
+    std::map<std::string, double> threads = ThreadCpu();
+    for (auto &[name, seconds] : threads) {
+        const auto before = threadsBefore.find(name);
+        seconds -= before == threadsBefore.end() ? 0.0 : before->second;
+        if (seconds > 0.0)
+            std::printf(" %s %.2f s", name.c_str(), seconds);
+    }
+    std::printf("\n");
 }
 
 int MeasureTransfers(const Options &options) {

@@ -2,6 +2,8 @@
 
 #include "PosixSerialDevice.h"
 
+#include <pthread.h>
+
 #include <system_error>
 #include <utility>
 
@@ -30,7 +32,11 @@ TComport::~TComport() {
 
 void TComport::Resume() {
     if (!thread_.joinable()) {
-        thread_ = std::thread([this] { Execute(); });
+        thread_ = std::thread([this] {
+            // Named, so that top -H and a debugger tell the port's reader apart.
+            pthread_setname_np(pthread_self(), "quarn-serial");
+            Execute();
+        });
     }
 }
 

@@ -21,7 +21,10 @@ TProgressDialog::TProgressDialog(QWidget *parent) : QDialog(parent) {
     bar_->setTextVisible(false);
     detail_ = new QLabel(this);
     detail_->setObjectName("ProgressDetailLabel");
-    detail_->setFixedWidth(355);
+    // A fixed size: a new line of text at every step then redraws the label without laying
+    // out the window again.
+    detail_->setText(QStringLiteral("Memory channels"));
+    detail_->setFixedSize(355, detail_->sizeHint().height());
     bar_->setAccessibleName(tr("Progress"));
     cancel_ = new QPushButton(tr("Cancel"), this);
     cancel_->setObjectName("BitBtn1");
