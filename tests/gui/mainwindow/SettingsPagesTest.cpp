@@ -203,6 +203,12 @@ TEST(SettingsPagesTest, EachSettingsPageIsBuiltWhenFirstShownWithTheImageAsItIsT
     EXPECT_TRUE(form->findChild<QWidget *>("APRSSheet")->isVisible()) << "shown at once";
     auto *status = form->findChild<QLineEdit *>("StatusTextEdit");
     EXPECT_EQ(status->text(), "On air");
+    // The page's entry rule comes with it: the first click into the text selects all of it.
+    form->findChild<QTabWidget *>("PageControl3")
+        ->setCurrentWidget(form->findChild<QWidget *>("StatusTextSheet"));
+    QCoreApplication::processEvents(); // lays the page out, so the click lands on the text
+    QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(4, status->height() / 2));
+    EXPECT_EQ(status->selectedText(), "On air");
 
     pages->setCurrentIndex(1);
     auto *alert = form->findChild<QCheckBox *>("BAlertCheckBox");
