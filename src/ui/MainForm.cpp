@@ -160,23 +160,18 @@ void TMainForm::BuildPages() {
     pageControl1_->addTab(memoryPage_, tr("Memory Channels"));
 
     // The settings pages are built when first shown; the image holds their values.
-    radioTab_ = new LazyPage(
-        [this](QWidget *parent) { return radioPage_ = new RadioSettingsPage(image_, parent); },
-        pageControl1_);
-    radioTab_->Refresh = [this] { radioPage_->Mirror(); };
-    pageControl1_->addTab(radioTab_, tr("Radio"));
-    aprsTab_ = new LazyPage(
-        [this](QWidget *parent) { return aprsPage_ = new AprsSettingsPage(image_, parent); },
-        pageControl1_);
-    aprsTab_->Refresh = [this] { aprsPage_->Mirror(); };
-    pageControl1_->addTab(aprsTab_, tr("APRS"));
-    sstvTab_ = new LazyPage(
-        [this](QWidget *parent) { return sstvPage_ = new SstvSettingsPage(image_, parent); },
-        pageControl1_);
-    sstvTab_->Refresh = [this] { sstvPage_->Mirror(); };
-    pageControl1_->addTab(sstvTab_, tr("SSTV/Sky Command"));
-    for (LazyPage *tab : SettingsTabs())
+    auto addSettingsTab = [this]<typename Page>(Page *&page, const QString &caption) {
+        auto *tab = new LazyPage(
+            [this, &page](QWidget *parent) { return page = new Page(image_, parent); },
+            pageControl1_);
+        tab->Refresh = [&page] { page->Mirror(); };
         tab->Built = [this](QWidget *contents) { SettingsPageBuilt(contents); };
+        pageControl1_->addTab(tab, caption);
+        return tab;
+    };
+    radioTab_ = addSettingsTab(radioPage_, tr("Radio"));
+    aprsTab_ = addSettingsTab(aprsPage_, tr("APRS"));
+    sstvTab_ = addSettingsTab(sstvPage_, tr("SSTV/Sky Command"));
 
     terminalPage_ = new PacketTerminalPage(pageControl1_);
     pageControl1_->addTab(terminalPage_, tr("Packet Terminal"));
