@@ -22,6 +22,8 @@ PacketTerminalPage::PacketTerminalPage(QWidget *parent) : QWidget(parent) {
     packetRcvEdit_ = new QPlainTextEdit(splitter1_);
     packetRcvEdit_->setObjectName("PacketRCVEdit");
     packetRcvEdit_->setReadOnly(true);
+    // Nobody undoes what the radio sent; an undo history would grow with every line shown.
+    packetRcvEdit_->setUndoRedoEnabled(false);
     packetRcvEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     packetRcvEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
     // The selection stays visible when the view loses the focus.

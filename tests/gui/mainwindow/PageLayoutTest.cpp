@@ -187,6 +187,7 @@ TEST(PageLayoutTest, TerminalGivesTheReceivedTextTheLargerPartAndColoursSentLine
     auto *received = Find<QPlainTextEdit>(*form, "PacketRCVEdit");
     auto *input = Find<QPlainTextEdit>(*form, "PacketXMTEdit");
     EXPECT_GT(received->height(), 2 * input->height());
+    EXPECT_FALSE(received->isUndoRedoEnabled()) << "what is shown keeps no undo history";
 
     PlainTextTerminalView view;
     view.Attach(received);
