@@ -12,7 +12,9 @@
 #include "SerialPortWriter.h"
 #include "TransferProgress.h"
 
-#include <sys/resource.h>
+#include "CpuTime.h"
+
+#include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdio>
@@ -27,6 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace quarn;
+using bench::CpuSeconds;
 
 struct BenchOptions {
     long baud = 9600;
@@ -61,45 +64,6 @@ private:
     long baud_;
     bool pace_;
 };
-
-double Seconds(const timeval &time) {
-    return time.tv_sec + time.tv_usec / 1e6;
-}
-
-double CpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-}
-
-bool ParseOptions(int argc, char **argv, BenchOptions &options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        auto next = [&]() -> long {
-            if (i + 1 >= argc)
-                throw std::runtime_error(flag + " needs a value");
-            return std::stol(argv[++i]);
-        };
-        if (flag == "--baud")
-            options.baud = next();
-        else if (flag == "--turnaround-ms")
-            options.turnaroundMs = static_cast<int>(next());
-        else if (flag == "--fill")
-            options.fill = static_cast<int>(next());
-        else if (flag == "--port-timeout")
-            options.portTimeout = static_cast<unsigned>(next());
-        else if (flag == "--unpaced-commands")
-            options.paceCommands = false;
-        else {
-            std::fprintf(stderr,
-                         "usage: %s [--baud N] [--turnaround-ms N] [--fill N] "
-                         "[--port-timeout MS] [--unpaced-commands]\n",
-                         argv[0]);
-            return false;
-        }
-    }
-    return true;
-}
 
 int Run(const BenchOptions &options) {
     test::RadioSimProcess sim({"--fill", std::to_string(options.fill), "--baud",
@@ -190,10 +154,16 @@ int Run(const BenchOptions &options) {
 } // namespace
 
 int main(int argc, char **argv) {
+    BenchOptions options;
+    CLI::App app{"Times a download and an upload of the whole image against the virtual radio."};
+    app.add_option("--baud", options.baud, "Line speed");
+    app.add_option("--turnaround-ms", options.turnaroundMs, "The radio's time to answer");
+    app.add_option("--fill", options.fill, "Filled memory channels");
+    app.add_option("--port-timeout", options.portTimeout, "The port component's Timeout");
+    app.add_flag("!--unpaced-commands", options.paceCommands,
+                 "Commands leave at once instead of taking their wire time");
+    CLI11_PARSE(app, argc, argv);
     try {
-        BenchOptions options;
-        if (!ParseOptions(argc, argv, options))
-            return 2;
         return Run(options);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "error: %s\n", error.what());

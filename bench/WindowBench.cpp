@@ -3,14 +3,17 @@
 //    Qt main window, each in a fresh process, and the memory the window adds;
 //  - transfer: the whole process's CPU while the window reads the whole image from the virtual
 //    radio at a real line speed and writes it back, overall and in its busiest second.
-// Usage: quarn_bench_window [start|transfer]... [--runs N] [--fill N] [--baud N]
-//        [--page N] (the main page shown during the transfer, 0-4)
+// Usage: quarn_bench_window [start] [transfer] [--runs N] [--fill N] [--baud N] [--page N]
 
 #include "FileCommands.h"
 #include "MainForm.h"
 #include "QuarnApplication.h"
 #include "RadioSimProcess.h"
 #include "TempDir.h"
+
+#include "CpuTime.h"
+
+#include <CLI/CLI.hpp>
 
 #include <QMainWindow>
 #include <QStatusBar>
@@ -32,8 +35,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,10 +46,9 @@ extern char **environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using quarn::bench::CpuSeconds;
 
 struct Options {
-    bool start = false;
-    bool transfer = false;
     int runs = 7;
     int fill = 220;
     long baud = 9600;
@@ -56,16 +58,6 @@ struct Options {
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-double Seconds(const timeval &time) {
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-}
-
-double CpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
 }
 
 // CPU seconds of each thread of this process by thread name (threads of one name are added).
@@ -237,8 +229,8 @@ void MeasureTransfer(quarn::TMainForm &form, const char *what,
 }
 
 int MeasureTransfers(const Options &options) {
-    quarn::test::RadioSimProcess sim({"--fill", std::to_string(options.fill), "--baud",
-                                      std::to_string(options.baud)});
+    quarn::test::RadioSimProcess sim(
+        {"--fill", std::to_string(options.fill), "--baud", std::to_string(options.baud)});
     ::setenv("QUARN_COM1", sim.PtyPath().c_str(), 1);
     quarn::TMainForm form;
     YesToWrite dialogs;
@@ -257,57 +249,37 @@ int MeasureTransfers(const Options &options) {
     return 0;
 }
 
-bool ParseOptions(int argc, char **argv, Options &options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        auto next = [&]() -> long {
-            if (i + 1 >= argc)
-                throw std::runtime_error(flag + " needs a value");
-            return std::stol(argv[++i]);
-        };
-        if (flag == "start")
-            options.start = true;
-        else if (flag == "transfer")
-            options.transfer = true;
-        else if (flag == "--runs")
-            options.runs = static_cast<int>(next());
-        else if (flag == "--fill")
-            options.fill = static_cast<int>(next());
-        else if (flag == "--baud")
-            options.baud = next();
-        else if (flag == "--page")
-            options.page = static_cast<int>(next());
-        else {
-            std::fprintf(stderr,
-                         "usage: %s [start] [transfer] [--runs N] [--fill N] [--baud N] "
-                         "[--page N]\n",
-                         argv[0]);
-            return false;
-        }
-    }
-    if (!options.start && !options.transfer)
-        options.start = options.transfer = true;
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
+        return RunChild(argc, argv, argv[2]);
+    Options options;
+    std::vector<std::string> parts;
+    CLI::App app{"Measures the main window's start and its CPU during a transfer (run under a "
+                 "virtual X server: bench/run-window)."};
+    app.add_option("parts", parts, "start, transfer or both (the default)")
+        ->check(CLI::IsMember({"start", "transfer"}));
+    app.add_option("--runs", options.runs, "Starts of each window, for the median");
+    app.add_option("--fill", options.fill, "Filled memory channels of the virtual radio");
+    app.add_option("--baud", options.baud, "Line speed of the transfer");
+    app.add_option("--page", options.page, "Main page shown during the transfer (0-4)")
+        ->check(CLI::Range(0, 4));
+    CLI11_PARSE(app, argc, argv);
+    const bool all = parts.empty();
+    auto wanted = [&](const char *part) {
+        return all || std::find(parts.begin(), parts.end(), part) != parts.end();
+    };
     try {
-        if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
-            return RunChild(argc, argv, argv[2]);
-        Options options;
-        if (!ParseOptions(argc, argv, options))
-            return 2;
         // Fresh settings, and no radio for the start: a desk without a cable.
         quarn::test::TempDir config;
         ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
         ::setenv("XDG_DATA_HOME", config.Path().c_str(), 1);
         ::setenv("QUARN_COM1", "/nonexistent/quarn-bench-tty", 1);
-        if (options.start)
+        if (wanted("start"))
             MeasureStart(argv[0], options.runs);
-        if (options.transfer) {
-            quarn::QuarnApplication app(argc, argv);
+        if (wanted("transfer")) {
+            quarn::QuarnApplication qapp(argc, argv);
             return MeasureTransfers(options);
         }
         return 0;

@@ -4,6 +4,7 @@
 // read stores what came and shows it in the editor.
 #include "CommandExchange.h"
 #include "Errors.h"
+#include "FuzzCheck.h"
 #include "HeadlessViews.h"
 #include "RadioImage.h"
 #include "TransferProgress.h"
@@ -16,13 +17,9 @@
 #include <string>
 
 using namespace quarn;
+using fuzz::Check;
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 class NullTimer : public ReplyTimer {
 public:

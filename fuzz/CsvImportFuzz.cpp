@@ -3,6 +3,7 @@
 // than a short piece of a field.
 #include "ChannelCsv.h"
 #include "CsvTable.h"
+#include "FuzzCheck.h"
 #include "MemoryRecord.h"
 
 #include <cstdint>
@@ -10,15 +11,7 @@
 #include <string>
 
 using namespace quarn;
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size == 0)

@@ -1,5 +1,6 @@
 // Fuzzes the save file's line reader and line kinds: whatever the bytes, reading never runs
 // past its buffer, and every text it accepts writes and reads back the same.
+#include "FuzzCheck.h"
 #include "SaveFileLines.h"
 
 #include <cstdint>
@@ -8,15 +9,7 @@
 #include <string>
 
 using namespace quarn;
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char *>(data), size);

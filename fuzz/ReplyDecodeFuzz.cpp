@@ -3,6 +3,7 @@
 // ConversionError, whatever was stored saves to a file that loads, and from then on load and
 // save give the same file (a load drops a text's outer blanks once, as it always has).
 #include "Errors.h"
+#include "FuzzCheck.h"
 #include "RadioImage.h"
 
 #include <cstdint>
@@ -12,13 +13,9 @@
 #include <string_view>
 
 using namespace quarn;
+using fuzz::Check;
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 // Hands out the input's lines (LF-separated) as the radio's replies, in order; "N" once they
 // run out, as the radio says for a value it does not have.

@@ -1,5 +1,6 @@
 // Fuzzes the whole save-file load. Round-trip property: whatever loads saves without cutting
 // anything and loads back to the same image, and its second save is byte for byte the first.
+#include "FuzzCheck.h"
 #include "RadioImage.h"
 
 #include <cstdint>
@@ -8,13 +9,9 @@
 #include <string>
 
 using namespace quarn;
+using fuzz::Check;
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 // An image as the window has it: the Channels list shown at the given grid row.
 void Prepare(RadioImage &image, int row) {

@@ -366,7 +366,6 @@ void TMainForm::SelectModel(int model) {
     // The model-E check boxes and the Sky Command controls follow the model.
     radioTab_->ModelChanged();
     sstvTab_->ModelChanged();
-    reports_->MarksStale();
 }
 
 std::array<LazyPage *, 3> TMainForm::SettingsTabs() const {

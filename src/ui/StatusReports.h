@@ -36,9 +36,6 @@ public:
     // Refreshes the caption, the count and (through RefreshMarks, when a mark changed since
     // the last refresh) the marks now.
     void RefreshNow();
-    // The next refresh shows the marks even when none changed (controls that did not show
-    // them before).
-    void MarksStale() { shownMarks_.clear(); }
 
     // The caption for a file ("radio.d7s[*] - Quarn Control Program"), or the program's
     // caption with the mark's placeholder when there is none.
