@@ -109,6 +109,11 @@ int QuarnCtl::Fail(const std::string &message) {
     return 1;
 }
 
+void QuarnCtl::Warn(const std::string &message) {
+    if (!message.empty())
+        std::fprintf(err_, "quarnctl: %s\n", EscapeControlCharacters(message).c_str());
+}
+
 void QuarnCtl::Say(const std::string &message) {
     std::fprintf(out_, "%s\n", EscapeControlCharacters(message).c_str());
 }
@@ -207,6 +212,7 @@ int QuarnCtl::Read(const std::string &port, const std::string &model, const std:
     watcher.reset();
     if (!failure.empty())
         return Fail(Sentence(failure) + " Nothing was written to " + output + ".");
+    Warn(session.Note());
     // The backup comes first, so that the read is kept even when the output cannot be written;
     // a backup that fails only says so.
     const BackupResult backup =
@@ -253,6 +259,7 @@ int QuarnCtl::Write(const std::string &port, const std::string &model, const std
     watcher.reset();
     if (!failure.empty())
         return Fail(Sentence(failure));
+    Warn(session.Note());
     Say("Wrote " + input + " to the radio" +
         (changedOnly ? " (only what differs from the older file)." : "."));
     return 0;
@@ -329,6 +336,7 @@ int QuarnCtl::Check(const std::string &input) {
         if (!IsEmptyRecord(slot.RxRecord))
             ++used;
     }
+    Warn(image.UnknownValuesNote(false));
     Say(input + " loads completely: " + std::to_string(used) + " of " +
         std::to_string(ChannelTable::kSlotCount) + " channels in use.");
     return 0;

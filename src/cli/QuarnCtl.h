@@ -32,6 +32,9 @@ private:
     int Fail(const std::string &message);
     // A line on the output, its control characters escaped.
     void Say(const std::string &message);
+    // A note on standard error (nothing for an empty text): what a command that succeeded
+    // still has to say.
+    void Warn(const std::string &message);
 
     std::FILE *out_;
     std::FILE *err_;

@@ -31,10 +31,17 @@ std::string RadioSession::Open(const std::string &device) {
 }
 
 std::string RadioSession::Run(const std::function<void()> &procedure) {
+    note_.clear();
     try {
         procedure();
     } catch (const std::exception &error) {
         return error.what();
+    }
+    // A transfer that ran to its end may still have something to say (values left to the
+    // radio, settings it could not send): a note, not a failure.
+    if (transfer_.LastOutcome().Ending == TransferOutcome::End::Finished) {
+        note_ = status_.Text();
+        return "";
     }
     return status_.Text();
 }

@@ -43,6 +43,10 @@ public:
     void DetectModel(std::optional<RadioModelId> expected);
     std::string Upload(bool all);
 
+    // What a transfer that succeeded had to say: the values the radio holds that the program
+    // does not know, the settings an upload left out; empty when nothing.
+    const std::string &Note() const { return note_; }
+
     // Presses Cancel from any thread (a signal watcher): the transfer ends after its step.
     void Cancel();
 
@@ -59,6 +63,7 @@ private:
     TransferProgress progress_{bar_};
     CommandExchange exchange_{writer_, loop_, loop_, terminal_, status_, progress_};
     RadioTransfer transfer_{image_, exchange_, progress_, status_};
+    std::string note_;
 };
 
 } // namespace quarn

@@ -70,7 +70,9 @@ bool FileCommands::LoadFile(const std::string &path) {
     page_.SwitchToFirstTab();
     store();
     loadedFileName_ = path;
-    host_.SetStatusText("Loaded " + DisplayPath(BaseName(path)) + ".");
+    const std::string unknown = image_.UnknownValuesNote(false);
+    host_.SetStatusText("Loaded " + DisplayPath(BaseName(path)) + "." +
+                        (unknown.empty() ? "" : " " + unknown));
     if (FileUsed)
         FileUsed(path);
     return true;

@@ -1,5 +1,7 @@
 #include "DtmfTable.h"
 
+#include <algorithm>
+
 #include "InputFile.h"
 
 #include "Errors.h"
@@ -17,19 +19,16 @@ std::string TwoDigits(int index) {
 
 // An option's reply value as a list index; anything the list does not have is refused, so no
 // option ever holds a value its control cannot show.
-int OptionIndex(const std::string &reply, int count) {
+// An option's reply is a number; one past the known items is the radio's own value, kept as
+// it came. Anything else is a damaged reply.
+int OptionNumber(const std::string &reply, int count, std::string &kept) {
     const int value = IntegerOrThrow(reply);
     if (value < 0 || value >= count)
-        throw ConversionError("'" + reply + "' is not a valid item index");
+        kept = reply;
     return value;
 }
 
-// A flag reply: anything but 0 or 1 is a damaged reply, not an "off".
-bool FlagReply(const std::string &reply) {
-    if (reply != "0" && reply != "1")
-        throw ConversionError("expected 0 or 1, found " + QuoteForMessage(reply));
-    return reply == "1";
-}
+const char *const kOptionCommands[] = {"TSP", "TXH", "PT"};
 
 } // namespace
 
@@ -118,16 +117,19 @@ void DtmfTable::SetTxHold(bool on) {
 
 void DtmfTable::UserSetTxSpeed(int index) {
     optionKnown_[TxSpeedOption] = true;
+    optionKept_[TxSpeedOption].clear();
     SetTxSpeed(index);
 }
 
 void DtmfTable::UserSetTxHold(bool on) {
     optionKnown_[TxHoldOption] = true;
+    optionKept_[TxHoldOption].clear();
     SetTxHold(on);
 }
 
 void DtmfTable::UserSetPause(int index) {
     optionKnown_[PauseOption] = true;
+    optionKept_[PauseOption].clear();
     if (pause_ == index)
         return;
     pause_ = index;
@@ -158,6 +160,7 @@ void DtmfTable::ResetOptions() {
     StorePause(2);
     optionMarks_ = {};
     optionKnown_ = {};
+    optionKept_ = {};
 }
 
 void DtmfTable::ReadFromRadio(RadioLink &link) {
@@ -174,18 +177,40 @@ void DtmfTable::ReadFromRadio(RadioLink &link) {
     }
     ShowInEditor(state_.Editor.DtmfGridRow - 1);
 
-    StoreTxSpeed(OptionIndex(link.QueryCommand("TSP\r", 5, 1, "0"), 2));
-    optionMarks_[TxSpeedOption] = false;
-    optionKnown_[TxSpeedOption] = true;
-    link.StepProgress();
-    StoreTxHold(FlagReply(link.QueryCommand("TXH\r", 5, 1, "0")));
-    optionMarks_[TxHoldOption] = false;
-    optionKnown_[TxHoldOption] = true;
-    link.StepProgress();
-    StorePause(OptionIndex(link.QueryCommand("PT\r", 4, 1, "0"), 7));
-    optionMarks_[PauseOption] = false;
-    optionKnown_[PauseOption] = true;
-    link.StepProgress();
+    // A value past the known ones shows by the control's rule (the radio group's last item,
+    // the flag off, the list without a choice) and stays unknown, so it is never sent back.
+    auto read = [&](Option option, const char *query, int start, int count) {
+        std::string kept;
+        const int value =
+            OptionNumber(link.QueryCommand(std::string(query) + "\r", start, 1, "0"), count, kept);
+        switch (option) {
+        case TxSpeedOption:
+            StoreTxSpeed(std::clamp(value, 0, count - 1));
+            break;
+        case TxHoldOption:
+            StoreTxHold(value == 1);
+            break;
+        case PauseOption:
+            StorePause(value >= 0 && value < count ? value : -1);
+            break;
+        }
+        optionMarks_[option] = false;
+        optionKept_[option] = kept;
+        optionKnown_[option] = kept.empty();
+        link.StepProgress();
+    };
+    read(TxSpeedOption, "TSP", 5, 2);
+    read(TxHoldOption, "TXH", 5, 2);
+    read(PauseOption, "PT", 4, 7);
+}
+
+std::vector<std::string> DtmfTable::UnknownValues() const {
+    std::vector<std::string> values;
+    for (int option = 0; option < 3; ++option)
+        if (!optionKept_.at(static_cast<std::size_t>(option)).empty())
+            values.push_back(std::string(kOptionCommands[option]) + " " +
+                             optionKept_.at(static_cast<std::size_t>(option)));
+    return values;
 }
 
 void DtmfTable::WriteToRadio(RadioLink &link, bool all) {
@@ -202,10 +227,15 @@ void DtmfTable::WriteToRadio(RadioLink &link, bool all) {
     }
     // An option the program does not know (not read, not chosen since start-up; files do not
     // hold them) is never sent: the radio keeps its own value.
+    leftAlone_.clear();
     auto send = [&](Option option, const std::string &command) {
-        if ((all && optionKnown_[option]) || OptionMark(option)) {
+        if (optionKnown_[option] && (all || OptionMark(option))) {
             link.ExecuteCommand(command + "\r");
             optionMarks_[option] = false;
+        } else if (all) {
+            const std::string &kept = optionKept_[option];
+            leftAlone_.push_back(std::string(kOptionCommands[option]) +
+                                 (kept.empty() ? "" : " " + kept));
         }
         link.StepProgress();
     };

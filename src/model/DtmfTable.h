@@ -81,6 +81,13 @@ public:
     void ReadFromRadio(RadioLink &link);
     void WriteToRadio(RadioLink &link, bool all);
 
+    // The options whose radio value the program does not know, as the radio names them
+    // ("TSP 3"): shown by the control's rule, never sent until the user chooses one.
+    std::vector<std::string> UnknownValues() const;
+    // The options the last upload of everything left to the radio because their values are
+    // not known (never read or chosen, or values the program does not know): "TSP", "PT 9".
+    const std::vector<std::string> &LeftAlone() const { return leftAlone_; }
+
     void LoadFromFile(SaveFileReader &reader);
     // Reads the section's 20 lines and returns what stores them. The options are not in files.
     std::function<void()> ParseFile(SaveFileReader &reader);
@@ -109,6 +116,8 @@ private:
     int pause_ = 2;
     std::array<bool, 3> optionMarks_{};
     std::array<bool, 3> optionKnown_{};
+    std::array<std::string, 3> optionKept_{}; // the radio's value when past the known ones
+    std::vector<std::string> leftAlone_;
 };
 
 } // namespace quarn

@@ -135,15 +135,57 @@ void RadioImage::ShowEditorEntry() {
     }
 }
 
-std::string RadioImage::UploadNote() const {
-    std::string names;
+namespace {
+
+// "a, b and 3 more": a list that stays one status-bar line however many entries hold odd values.
+std::string ListedShort(const std::vector<std::string> &items, std::size_t most = 12) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size() && i < most; ++i)
+        text += (i == 0 ? "" : ", ") + items[i];
+    if (items.size() > most)
+        text += " and " + std::to_string(items.size() - most) + " more";
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> RadioImage::UnknownValues() const {
+    std::vector<std::string> values;
+    auto add = [&values](const std::vector<std::string> &more) {
+        values.insert(values.end(), more.begin(), more.end());
+    };
+    add(Dtmf.UnknownValues());
     for (const SettingsBlock *block :
          std::initializer_list<const SettingsBlock *>{&RadioSettings, &AprsSettings, &SstvSettings})
-        for (const std::string &caption : block->Skipped())
-            names += (names.empty() ? "" : ", ") + caption;
-    if (names.empty())
+        add(block->UnknownValues());
+    return values;
+}
+
+std::string RadioImage::UnknownValuesNote(bool fromRadio) const {
+    const std::vector<std::string> values = UnknownValues();
+    if (values.empty())
         return {};
-    return "Not sent, the radio cannot take their values: " + names + ".";
+    return std::string(fromRadio ? "The radio" : "The file") +
+           " holds values Quarn does not know, left as they are: " + ListedShort(values) + ".";
+}
+
+std::string RadioImage::UploadNote() const {
+    std::vector<std::string> skipped, leftAlone = Dtmf.LeftAlone();
+    for (const SettingsBlock *block :
+         std::initializer_list<const SettingsBlock *>{&RadioSettings, &AprsSettings, &SstvSettings}) {
+        for (const std::string &caption : block->Skipped())
+            skipped.push_back(caption);
+        for (const std::string &value : block->LeftAlone())
+            leftAlone.push_back(value);
+    }
+    std::string note;
+    if (!skipped.empty())
+        note = "Not sent, the radio cannot take their values: " + ListedShort(skipped) + ".";
+    if (!leftAlone.empty())
+        note += std::string(note.empty() ? "" : " ") +
+                "Left as the radio has them, since Quarn does not know their values: " +
+                ListedShort(leftAlone) + ".";
+    return note;
 }
 
 std::function<void()> RadioImage::ParseAllSections(ByteSource &source) {

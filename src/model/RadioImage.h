@@ -83,8 +83,17 @@ public:
     void SaveAllSections(SaveFileWriter &writer);
 
     // After an upload: names the settings that were not sent because the radio cannot take
-    // their values (they keep their marks); empty when everything went.
+    // their values (they keep their marks), and the values left to the radio because the
+    // program does not know them; empty when everything went.
     std::string UploadNote() const;
+
+    // Every value the image holds that the program does not know, as the radio names it
+    // ("CNT 17"): shown by its control's rule, kept as it is and never sent until the user
+    // chooses a value.
+    std::vector<std::string> UnknownValues() const;
+    // Says once, after a read (fromRadio) or a load, which such values the image holds; empty
+    // when none.
+    std::string UnknownValuesNote(bool fromRadio) const;
 
 private:
     // A section joins the undo history with its UndoEntry type, UndoEntries() and

@@ -73,6 +73,8 @@ SettingsBlock::SettingsBlock(ImageState &state, std::vector<SettingRow> rows)
     firstField_.push_back(static_cast<int>(fields_.size()));
     marks_.assign(rows_.size(), false);
     skipped_.assign(rows_.size(), false);
+    leftAlone_.assign(rows_.size(), false);
+    kept_.assign(rows_.size(), std::string());
     handedOver_.assign(rows_.size(), false);
 }
 
@@ -126,12 +128,21 @@ SettingsBlock::Value SettingsBlock::Coerce(int field, Value value) const {
     return value;
 }
 
+bool SettingsBlock::Holds(int field, int number) const {
+    return Coerce(field, {number, {}}).Number == number;
+}
+
 void SettingsBlock::Put(int field, const Value &value, bool user) {
     const Value v = Coerce(field, value);
     auto &current = values_.at(static_cast<std::size_t>(field));
-    if (v == current)
+    std::string &kept = kept_.at(static_cast<std::size_t>(RowOf(field)));
+    // The user's choice replaces the radio's own value, also where the control showed that
+    // value as the same item: from now on the choice is what the radio gets.
+    const bool replacesKept = user && !kept.empty();
+    if (v == current && !replacesKept)
         return;
     current = v;
+    kept.clear();
     if (user || Field(field).Kind != ControlKind::DropDownList) {
         marks_.at(static_cast<std::size_t>(RowOf(field))) = true;
         state_.UnsavedChanges = true;
@@ -153,13 +164,15 @@ void SettingsBlock::Store(int field, const std::string &text) {
 std::vector<SettingsBlock::UndoEntry> SettingsBlock::UndoEntries() const {
     std::vector<UndoEntry> entries;
     for (std::size_t f = 0; f < values_.size(); ++f)
-        entries.push_back({values_[f], marks_.at(static_cast<std::size_t>(rowOf_.at(f)))});
+        entries.push_back({values_[f], marks_.at(static_cast<std::size_t>(rowOf_.at(f))),
+                           kept_.at(static_cast<std::size_t>(rowOf_.at(f)))});
     return entries;
 }
 
 void SettingsBlock::RestoreUndoEntry(std::size_t field, const UndoEntry &entry) {
     values_.at(field) = entry.value;
     marks_.at(static_cast<std::size_t>(rowOf_.at(field))) = entry.mark;
+    kept_.at(static_cast<std::size_t>(rowOf_.at(field))) = entry.kept;
     Notify();
 }
 
@@ -235,6 +248,26 @@ std::vector<std::string> SettingsBlock::Skipped() const {
     return captions;
 }
 
+std::string SettingsBlock::UnknownValue(int row) const {
+    return Row(row).Write + KeptValue(row);
+}
+
+std::vector<std::string> SettingsBlock::UnknownValues() const {
+    std::vector<std::string> values;
+    for (int r = 0; r < RowCount(); ++r)
+        if (!KeptValue(r).empty() && Transferred(r))
+            values.push_back(UnknownValue(r));
+    return values;
+}
+
+std::vector<std::string> SettingsBlock::LeftAlone() const {
+    std::vector<std::string> values;
+    for (int r = 0; r < RowCount(); ++r)
+        if (leftAlone_[static_cast<std::size_t>(r)])
+            values.push_back(UnknownValue(r));
+    return values;
+}
+
 std::vector<std::string> SettingsBlock::HandedOver() const {
     std::vector<std::string> captions;
     for (std::size_t r = 0; r < rows_.size(); ++r)
@@ -255,8 +288,10 @@ void SettingsBlock::ResetRows(int first, int last) {
         for (int f = firstField_[r]; f < firstField_[r + 1]; ++f)
             if (Field(f).ResetStores)
                 Put(f, {Field(f).DefaultNumber, Field(f).DefaultText}, false);
-    for (int r = first; r < last; ++r)
+    for (int r = first; r < last; ++r) {
         marks_[static_cast<std::size_t>(r)] = false;
+        kept_[static_cast<std::size_t>(r)].clear();
+    }
 }
 
 int SettingsBlock::CountRows(int first, int last) const {
@@ -266,39 +301,53 @@ int SettingsBlock::CountRows(int first, int last) const {
     return count;
 }
 
-std::vector<SettingsBlock::Value> SettingsBlock::Decode(int row, const std::string &reply) const {
+std::vector<SettingsBlock::Value> SettingsBlock::Decode(int row, const std::string &reply,
+                                                        std::string &kept) const {
     const SettingRow &r = Row(row);
     const int first = firstField_[static_cast<std::size_t>(row)];
     std::vector<Value> v(values_.begin() + first, values_.begin() + firstField_[row + 1]);
+    kept.clear();
+    // A reply the control cannot show as it is stays the radio's own value; the text the
+    // radio gives for "N" is the program's own stand-in, never one of them.
+    auto keepUnless = [&](bool held) {
+        if (!held && reply != r.OnN)
+            kept = reply;
+    };
     switch (r.Convert) {
     case Conversion::Flag:
-        // Anything but the two flag values is a damaged reply, not an "off".
-        if (reply != "1" && reply != "0")
+        // Digits are a flag value, set exactly for "1"; anything else is a damaged reply.
+        if (reply.empty() || !std::all_of(reply.begin(), reply.end(), [](char c) {
+                return c >= '0' && c <= '9';
+            }))
             throw ConversionError("expected 0 or 1, found " + QuoteForMessage(reply));
         v[0].Number = reply == "1" ? 1 : 0;
+        keepUnless(reply == "1" || reply == "0");
         break;
-    case Conversion::FlagNumber:
-        v[0].Number = IntegerOrThrow(reply) == 1 ? 1 : 0;
+    case Conversion::FlagNumber: {
+        const int number = IntegerOrThrow(reply);
+        v[0].Number = number == 1 ? 1 : 0;
+        keepUnless(number == 0 || number == 1);
         break;
+    }
     case Conversion::Index:
     case Conversion::Integer: {
+        // A number is a value even past the choices or limits the program knows: the
+        // control shows it by its rule and the radio keeps it.
         const int number = IntegerOrThrow(reply);
-        // The radio sends a choice it has or a value within the field's limits.
-        const SettingField &field = Field(first);
-        const long low = field.Kind == ControlKind::SpinEdit ? NumberLineMin(field) : 0;
-        const long high = NumberLineMax(field);
-        if (number < low || number > high)
-            throw ConversionError("expected a number " + std::to_string(low) + "-" +
-                                  std::to_string(high) + ", found " + QuoteForMessage(reply));
         v[0].Number = number;
+        keepUnless(Holds(first, number));
         break;
     }
     case Conversion::Text:
         v[0].Text = reply;
         break;
-    case Conversion::Tone:
-        v[0].Number = ToneNumberToIndex(IntegerOrThrow(reply));
+    case Conversion::Tone: {
+        const int number = IntegerOrThrow(reply);
+        v[0].Number = ToneNumberToIndex(number);
+        // There is no tone 02: it shows as 01, which the radio does not hold.
+        keepUnless(number != 2 && Holds(first, v[0].Number));
         break;
+    }
     case Conversion::Position: {
         const PositionFields p = DecodePosition(reply, state_.Editor.Controls.Separator);
         v[0].Text = p.LatDeg;
@@ -377,10 +426,15 @@ std::optional<std::string> SettingsBlock::Encode(int row) {
     return std::nullopt;
 }
 
-void SettingsBlock::StoreRow(int row, const std::vector<Value> &values) {
+void SettingsBlock::StoreRow(int row, const std::vector<Value> &values, const std::string &kept) {
     const int first = firstField_[static_cast<std::size_t>(row)];
     for (std::size_t i = 0; i < values.size(); ++i)
         Put(first + static_cast<int>(i), values[i], false);
+    std::string &stored = kept_.at(static_cast<std::size_t>(row));
+    if (stored != kept) {
+        stored = kept;
+        Notify();
+    }
 }
 
 void SettingsBlock::ReadRows(RadioLink &link, int first, int last) {
@@ -393,7 +447,9 @@ void SettingsBlock::ReadRows(RadioLink &link, int first, int last) {
             reply = link.QueryCommand(row.Query + "\r", row.Start, row.Length, row.OnN);
         // Converted whole before anything is stored: a reply that does not convert leaves
         // the setting as it was.
-        StoreRow(r, Decode(r, reply));
+        std::string kept;
+        std::vector<Value> values = Decode(r, reply, kept);
+        StoreRow(r, values, kept);
         marks_[static_cast<std::size_t>(r)] = false;
         link.StepProgress();
     }
@@ -405,9 +461,14 @@ void SettingsBlock::WriteRows(RadioLink &link, bool all, int first, int last) {
             continue;
         auto i = static_cast<std::size_t>(r);
         skipped_[i] = false;
+        leftAlone_[i] = false;
         if (all || marks_[i]) {
-            const auto command = Encode(r);
-            if (!command) {
+            // The radio's own value goes back to nobody: the radio still holds it.
+            const auto command =
+                kept_[i].empty() ? Encode(r) : std::optional<std::string>(std::nullopt);
+            if (!kept_[i].empty()) {
+                leftAlone_[i] = true;
+            } else if (!command) {
                 skipped_[i] = true;
             } else if (command->empty()) {
                 // The value goes with a later command; the mark waits for it.
@@ -423,18 +484,37 @@ void SettingsBlock::WriteRows(RadioLink &link, bool all, int first, int last) {
 
 std::function<void()> SettingsBlock::ParseRows(SaveFileReader &reader, int first, int last) {
     std::vector<Value> loaded;
+    std::vector<std::string> kept(static_cast<std::size_t>(last - first));
     const int from = firstField_[static_cast<std::size_t>(first)];
     const int to = firstField_[static_cast<std::size_t>(last)];
     for (int f = from; f < to; ++f) {
         const SettingField &field = Field(f);
+        const int row = RowOf(f);
+        std::string &rowKept = kept[static_cast<std::size_t>(row - first)];
+        const bool keeps = Keepable(row);
         Value v;
         switch (field.Line) {
-        case LineKind::Flag:
-            v.Number = reader.ReadFlag() ? 1 : 0;
+        case LineKind::Flag: {
+            // A flag line holds the radio's own flag value as its number.
+            const long number = reader.ReadFlagValue();
+            v.Number = number == 1 ? 1 : 0;
+            if (keeps && number != 0 && number != 1)
+                rowKept = std::to_string(number);
             break;
+        }
         case LineKind::Number:
-            v.Number =
-                static_cast<int>(reader.ReadNumber(NumberLineMin(field), NumberLineMax(field)));
+            if (keeps) {
+                // Any number is a value; one the control does not hold is the radio's own.
+                v.Number = static_cast<int>(
+                    reader.ReadAnyNumber(NumberLineMin(field), NumberLineMax(field)));
+                if (!Holds(f, v.Number))
+                    rowKept = Row(row).Convert == Conversion::Tone
+                                  ? ZeroPadded(ToneIndexToNumber(v.Number), Row(row).Width)
+                                  : std::to_string(v.Number);
+            } else {
+                v.Number = static_cast<int>(
+                    reader.ReadNumber(NumberLineMin(field), NumberLineMax(field)));
+            }
             break;
         case LineKind::Text:
             v.Text = reader.ReadText();
@@ -445,12 +525,34 @@ std::function<void()> SettingsBlock::ParseRows(SaveFileReader &reader, int first
         }
         loaded.push_back(std::move(v));
     }
-    return [this, from, loaded = std::move(loaded)] {
+    return [this, from, first, loaded = std::move(loaded), kept = std::move(kept)] {
         // A load marks every setting it changes, drop-down lists too, so that "Changed only"
         // sends what the file brought.
         for (std::size_t i = 0; i < loaded.size(); ++i)
             Put(from + static_cast<int>(i), loaded[i], true);
+        // The radio's own values come last, as Put drops them; they are never sent, so they
+        // need no mark.
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            std::string &stored = kept_[static_cast<std::size_t>(first) + i];
+            if (stored != kept[i]) {
+                stored = kept[i];
+                Notify();
+            }
+        }
     };
+}
+
+bool SettingsBlock::Keepable(int row) const {
+    switch (Row(row).Convert) {
+    case Conversion::Flag:
+    case Conversion::FlagNumber:
+    case Conversion::Index:
+    case Conversion::Integer:
+    case Conversion::Tone:
+        return Row(row).Fields.size() == 1;
+    default:
+        return false;
+    }
 }
 
 void SettingsBlock::SaveRows(SaveFileWriter &writer, int first, int last) {
@@ -459,12 +561,24 @@ void SettingsBlock::SaveRows(SaveFileWriter &writer, int first, int last) {
     for (int f = from; f < to; ++f) {
         const SettingField &field = Field(f);
         const Value &v = At(f);
+        // The radio's own value, where a number or flag line can hold it, so that the file
+        // loads back to the same image.
+        const std::string &kept = KeptValue(RowOf(f));
+        const auto keptNumber = kept.empty() ? std::nullopt : ParseInteger(kept);
         switch (field.Line) {
         case LineKind::Flag:
-            writer.WriteFlag(v.Number == 1);
+            if (keptNumber)
+                writer.WriteNumber(static_cast<long>(*keptNumber));
+            else
+                writer.WriteFlag(v.Number == 1);
             break;
         case LineKind::Number:
-            writer.WriteNumber(v.Number);
+            if (keptNumber && Row(RowOf(f)).Convert == Conversion::Tone)
+                writer.WriteNumber(ToneNumberToIndex(static_cast<int>(*keptNumber)));
+            else if (keptNumber)
+                writer.WriteNumber(static_cast<long>(*keptNumber));
+            else
+                writer.WriteNumber(v.Number);
             break;
         case LineKind::Text:
             writer.WriteText(ApplyRule(field.Save, v.Text));

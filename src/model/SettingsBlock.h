@@ -52,6 +52,7 @@ public:
     struct UndoEntry {
         Value value;
         bool mark = false;
+        std::string kept; // the setting's KeptValue
         bool operator==(const UndoEntry &) const = default;
     };
     std::vector<UndoEntry> UndoEntries() const;
@@ -72,6 +73,17 @@ public:
     // Captions of the settings the last upload left unsent because the radio cannot take
     // their values (a list with no choice, an incomplete position, ...). Their marks stay.
     std::vector<std::string> Skipped() const;
+
+    // The radio's own value of a setting that the program does not know (a list item past
+    // the known ones, a contrast past its limits, a flag other than 0 and 1), as the radio
+    // gives it; empty while the setting holds a value of the program's. The control shows it
+    // by its own rule; the value is never sent until the user chooses one, and a save keeps
+    // it where its line can hold it.
+    const std::string &KeptValue(int row) const { return kept_.at(static_cast<std::size_t>(row)); }
+    // Each such value as the radio would name it: "CNT 17", "BEL 0,2".
+    std::vector<std::string> UnknownValues() const;
+    // The same for the settings the last upload left alone because they hold such a value.
+    std::vector<std::string> LeftAlone() const;
 
     // Settings whose value travels with a later command of the transfer (Dual goes with the
     // closing "DL"): an upload hands their values over and keeps their marks until that
@@ -102,8 +114,14 @@ protected:
 private:
     Value Coerce(int field, Value value) const;
     void Put(int field, const Value &value, bool user);
-    void StoreRow(int row, const std::vector<Value> &values);
-    std::vector<Value> Decode(int row, const std::string &reply) const;
+    void StoreRow(int row, const std::vector<Value> &values, const std::string &kept);
+    // The row's values for a reply, and the reply itself when the row cannot hold it as it is.
+    std::vector<Value> Decode(int row, const std::string &reply, std::string &kept) const;
+    // The value a number line or reply names for a field, and whether the control holds it.
+    bool Holds(int field, int number) const;
+    std::string UnknownValue(int row) const;
+    // Whether the row's one value may be the radio's own (a flag, index, integer or tone).
+    bool Keepable(int row) const;
     // The command for the row's value; nothing when the radio cannot take it.
     std::optional<std::string> Encode(int row);
     void Notify();
@@ -115,6 +133,8 @@ private:
     std::vector<Value> values_;
     std::vector<bool> marks_;
     std::vector<bool> skipped_;
+    std::vector<bool> leftAlone_;
+    std::vector<std::string> kept_;
     std::vector<bool> handedOver_;
 };
 

@@ -127,6 +127,14 @@ void SaveFileReader::Refuse(const std::string &reason) const {
 }
 
 long SaveFileReader::ReadNumber(long min, long max) {
+    return ReadNumberWithin(min, max, min, max);
+}
+
+long SaveFileReader::ReadAnyNumber(long min, long max) {
+    return ReadNumberWithin(min, max, INT_MIN, INT_MAX);
+}
+
+long SaveFileReader::ReadNumberWithin(long min, long max, long lowest, long highest) {
     const std::string line = ReadRaw();
     // The line's leading number counts, as it always has; a line without one, or a number the
     // value cannot take, would be stored as something else.
@@ -137,14 +145,19 @@ long SaveFileReader::ReadNumber(long min, long max) {
         ++i;
     const bool hasDigits = i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]));
     const long value = ParseNumberLine(line);
-    if (!hasDigits || value < min || value > max)
+    if (!hasDigits || value < lowest || value > highest)
         Refuse("expected a number " + std::to_string(min) + (min < 0 ? " to " : "-") +
                std::to_string(max) + ", found " + QuoteForMessage(line));
     return value;
 }
 
 bool SaveFileReader::ReadFlag() {
-    return ParseNumberLine(ReadRaw()) == 1;
+    return ReadFlagValue() == 1;
+}
+
+long SaveFileReader::ReadFlagValue() {
+    const long value = ParseNumberLine(ReadRaw());
+    return value < INT_MIN || value > INT_MAX ? 0 : value;
 }
 
 bool FileLineSink::WriteLine(std::string_view text) {

@@ -94,7 +94,13 @@ public:
     // A number line whose value must lie within min..max; a line without a number or with
     // one outside the range raises FileError naming the line, the range and what it holds.
     long ReadNumber(long min, long max);
+    // A number line of any value a setting may hold (any int): a value past min..max is taken
+    // too, for the caller to keep as it is. A line without a number, or with one no int holds,
+    // raises FileError naming min..max, the values the line usually takes.
+    long ReadAnyNumber(long min, long max);
     bool ReadFlag();
+    // A flag line's leading number (0 without digits): 1 is set, 0 clear, others kept as they are.
+    long ReadFlagValue();
     // Lines read successfully so far.
     int LinesRead() const { return linesRead_; }
 
@@ -103,6 +109,7 @@ public:
 
 private:
     std::string ReadRaw();
+    long ReadNumberWithin(long min, long max, long lowest, long highest);
 
     ByteSource &source_;
     int linesRead_ = 0;

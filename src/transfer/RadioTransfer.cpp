@@ -203,6 +203,8 @@ void RadioTransfer::DownloadFromRadio() {
                 section.ReadFromRadio(exchange_);
             }
             RunEpilogue();
+            // Values the program does not know were kept as they are; say so once.
+            status_.SetText(image_.UnknownValuesNote(true));
             finished = true;
         });
     } catch (...) {

@@ -19,13 +19,15 @@ std::string Joined(const std::string &first, const std::string &second) {
     return first + " " + second;
 }
 
-std::string Finished(const TransferOutcome &o) {
+// leftOut: the upload's note names what it did not send.
+std::string Finished(const TransferOutcome &o, bool leftOut) {
     const std::string took = SecondsText(o.Took);
     if (!o.Upload)
         return "Read the radio: " + Counted(o.Total, "step", "steps") + " in " + took + ".";
     if (o.All)
-        return "Wrote every entry and setting to the radio: " + Counted(o.Total, "step", "steps") +
-               " in " + took + ".";
+        return std::string(leftOut ? "Wrote the radio, all but what is named here"
+                                   : "Wrote every entry and setting to the radio") +
+               ": " + Counted(o.Total, "step", "steps") + " in " + took + ".";
     const int entries = o.MarksBefore.Entries - o.MarksAfter.Entries;
     const int settings = o.MarksBefore.Settings - o.MarksAfter.Settings;
     if (entries <= 0 && settings <= 0)
@@ -84,7 +86,7 @@ std::string TransferSummary(const TransferOutcome &outcome, const std::string &p
         return procedureText;
     case TransferOutcome::End::Finished:
         // The upload's note of settings left out follows what was written.
-        return Joined(Finished(outcome), procedureText);
+        return Joined(Finished(outcome, !procedureText.empty()), procedureText);
     case TransferOutcome::End::Cancelled:
     case TransferOutcome::End::Failed:
         break;

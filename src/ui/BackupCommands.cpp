@@ -36,7 +36,11 @@ int BackupCommands::Count() {
 }
 
 void BackupCommands::KeepRead() {
-    status_.SetText(BackupReport(BackUpImage(image_, Folder(), Count(), std::time(nullptr))));
+    // After what the read itself had to say (values kept as the radio's).
+    const std::string report =
+        BackupReport(BackUpImage(image_, Folder(), Count(), std::time(nullptr)));
+    const std::string before = status_.Text();
+    status_.SetText(before.empty() ? report : before + " " + report);
 }
 
 std::string BackupCommands::WriteAllNote() const {

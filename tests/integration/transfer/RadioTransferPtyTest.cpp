@@ -77,9 +77,11 @@ TEST(RadioTransferPtyTest, UploadAllThenDownloadRoundTrips) {
 
     radio.Transfer.ConfirmOverwriteAll = [](ImageOrigin) { return true; };
     radio.Transfer.UploadToRadio(true);
-    // Start-up leaves the own position and the position comment without a value.
+    // Start-up leaves the own position and the position comment without a value, and the
+    // DTMF options unknown.
     ASSERT_EQ(radio.Status.Text(),
-              "Not sent, the radio cannot take their values: My Position, Position Comment.");
+              "Not sent, the radio cannot take their values: My Position, Position Comment. Left "
+              "as the radio has them, since Quarn does not know their values: TSP, TXH, PT.");
     image.ResetToDefaults();
     radio.Transfer.DownloadFromRadio();
     ASSERT_EQ(radio.Status.Text(), "");

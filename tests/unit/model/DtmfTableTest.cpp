@@ -145,10 +145,10 @@ TEST_F(DtmfTableTest, ReadStoresMemoriesWholeAndClearsOnlyOptionMarks) {
     EXPECT_FALSE(table().TxHold());
     EXPECT_EQ(table().Pause(), 0);
 
-    // A TXH value other than 0 or 1 is a damaged reply: the read ends and TX hold stays.
+    // A TXH that is not a number is a damaged reply: the read ends and TX hold stays.
     table().UserSetTxHold(true);
     radio = ScriptedRadio();
-    radio.Replies["TXH"] = "TXH 2";
+    radio.Replies["TXH"] = "TXH x";
     EXPECT_THROW(table().ReadFromRadio(radio), ConversionError);
     EXPECT_TRUE(table().TxHold());
 
@@ -159,9 +159,25 @@ TEST_F(DtmfTableTest, ReadStoresMemoriesWholeAndClearsOnlyOptionMarks) {
     EXPECT_THROW(table().ReadFromRadio(radio), FailureText);
     EXPECT_EQ(table().At(0).Code, "");
 
+    // Values past the known ones are the radio's own: shown by each control's rule, named,
+    // never sent by an upload of everything, until the user chooses.
     radio = ScriptedRadio();
-    radio.Replies["PT"] = "PT 9";
-    EXPECT_THROW(table().ReadFromRadio(radio), ConversionError);
+    radio.Replies = {{"TSP", "TSP 3"}, {"TXH", "TXH 2"}, {"PT", "PT 9"}};
+    table().ReadFromRadio(radio);
+    EXPECT_EQ(table().TxSpeed(), 1);
+    EXPECT_FALSE(table().TxHold());
+    EXPECT_EQ(table().Pause(), -1);
+    EXPECT_EQ(table().UnknownValues(), (std::vector<std::string>{"TSP 3", "TXH 2", "PT 9"}));
+    ScriptedRadio upload;
+    table().WriteToRadio(upload, true);
+    for (const std::string &sent : upload.Sent())
+        EXPECT_TRUE(sent.rfind("DM", 0) == 0) << sent;
+    EXPECT_EQ(table().LeftAlone(), (std::vector<std::string>{"TSP 3", "TXH 2", "PT 9"}));
+    table().UserSetPause(4);
+    EXPECT_EQ(table().UnknownValues(), (std::vector<std::string>{"TSP 3", "TXH 2"}));
+    upload = ScriptedRadio();
+    table().WriteToRadio(upload, false);
+    EXPECT_EQ(upload.Sent(), std::vector<std::string>{"PT 4"});
 }
 
 TEST_F(DtmfTableTest, TrailingBlankIsSentButLostInAFile) {

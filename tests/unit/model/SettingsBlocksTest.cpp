@@ -217,6 +217,103 @@ TEST(SettingsBlocksTest, ReplyThatDoesNotConvertEndsTheReadAndStoresNothingOfIt)
     EXPECT_EQ(aprs.AprsSettings.Text(F(aprs.AprsSettings, "LatDegEdit")), "");
 }
 
+TEST(SettingsBlocksTest, ValuesPastTheKnownOnesAreKeptAsTheRadiosOwn) {
+    // Replies a newer radio may give: each is read, shown by its control's rule, named once,
+    // never written back until the user chooses, and kept by a save.
+    struct Case {
+        const char *command, *reply, *control;
+        int shown;
+        const char *named;
+    } cases[] = {
+        {"CNT", "CNT 17", "ContrastSpinEdit", 16, "CNT 17"},     // clamped
+        {"LK", "LK 2", "LockCheckBox", 0, "LK 2"},               // on only for "1"
+        {"BEL 1", "BEL 1,2", "BAlertCheckBox", 0, "BEL 1,2"},    // reply past its prefix
+        {"BEP", "BEP 4", "BeepRadioGroup", 3, "BEP 4"},          // the group's last item
+        {"APO", "APO 3", "APOComboBox", -1, "APO 3"},            // a list: nothing chosen
+        {"TXI", "TXI 7", "TXIntervalComboBox", -1, "TXI 7"},
+        {"SKTN", "SKTN 02", "SCToneComboBox", 0, "SKTN 02"},     // no tone 02: shown as 01
+        {"SKTN", "SKTN 42", "SCToneComboBox", -1, "SKTN 42"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reply);
+        StartedImage image;
+        ScriptedRadio radio;
+        radio.Replies = {{c.command, c.reply}};
+        image.Download(radio);
+        SettingsBlock *block = nullptr;
+        for (SettingsBlock *b : std::initializer_list<SettingsBlock *>{
+                 &image.RadioSettings, &image.AprsSettings, &image.SstvSettings})
+            if (b->FieldIndex(c.control) >= 0)
+                block = b;
+        ASSERT_NE(block, nullptr);
+        const int field = block->FieldIndex(c.control);
+        const int row = block->RowOf(field);
+        EXPECT_EQ(block->Number(field), c.shown);
+        EXPECT_FALSE(block->ChangeMark(row));
+        EXPECT_EQ(image.UnknownValues(), std::vector<std::string>{c.named});
+        EXPECT_EQ(image.UnknownValuesNote(true),
+                  std::string("The radio holds values Quarn does not know, left as they are: ") +
+                      c.named + ".");
+
+        // Neither kind of upload sends it; an upload of everything says it left it.
+        const std::string write = block->Row(row).Write;
+        ScriptedRadio all, changed;
+        image.Upload(all, true);
+        for (const std::string &sent : all.Sent())
+            EXPECT_NE(sent.rfind(write, 0), 0u) << sent;
+        EXPECT_NE(image.UploadNote().find(std::string("Quarn does not know their values: ") +
+                                          c.named),
+                  std::string::npos)
+            << image.UploadNote();
+        image.Upload(changed, false);
+        EXPECT_TRUE(changed.Sent().empty());
+
+        // A save keeps it where its line can hold it, so the file loads to the same image.
+        StartedImage loaded;
+        loaded.LoadSettings(image.SaveSettings());
+        EXPECT_EQ(loaded.SaveSettings(), image.SaveSettings());
+        if (std::string(c.named) != "SKTN 02") {
+            EXPECT_EQ(loaded.UnknownValues(), std::vector<std::string>{c.named});
+        }
+
+        // The user's choice replaces it, even the item shown: that choice is sent.
+        block->Edit(field, c.shown < 0 ? 0 : c.shown);
+        EXPECT_TRUE(block->ChangeMark(row));
+        EXPECT_TRUE(image.UnknownValues().empty());
+        ScriptedRadio afterChoice;
+        image.Upload(afterChoice, false);
+        EXPECT_EQ(afterChoice.Sent().size(), 1u);
+        EXPECT_EQ(afterChoice.Sent().at(0).rfind(write, 0), 0u);
+        // Undo brings the radio's own value back.
+        image.History.Undo();
+        EXPECT_EQ(image.UnknownValues(), std::vector<std::string>{c.named});
+    }
+}
+
+TEST(SettingsBlocksTest, FileNumbersPastTheKnownOnesLoadAndStayTheFilesOwn) {
+    StartedImage source;
+    std::vector<std::string> lines = Lines(source.SaveSettings());
+    lines[10] = "40"; // Contrast
+    lines[13] = "7";  // APO
+    StartedImage image;
+    image.LoadSettings(Join(lines));
+    const auto &r = image.RadioSettings;
+    EXPECT_EQ(r.Number(F(r, "ContrastSpinEdit")), 16);
+    EXPECT_EQ(r.Number(F(r, "APOComboBox")), -1);
+    EXPECT_EQ(image.UnknownValuesNote(false),
+              "The file holds values Quarn does not know, left as they are: CNT 40, APO 7.");
+    EXPECT_EQ(Lines(image.SaveSettings()), lines);
+    // What cannot be a number is still refused, naming the values the line usually takes.
+    lines[10] = "x";
+    StartedImage refused;
+    try {
+        refused.LoadSettings(Join(lines));
+        FAIL() << "loaded";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.Reason(), "line 11: expected a number 0-16, found \"x\"");
+    }
+}
+
 TEST(SettingsBlocksTest, ProgramStoresMarkByControlKind) {
     struct Case {
         const char *control;
@@ -391,7 +488,7 @@ TEST(SettingsBlocksTest, FileLinesFlagsAndNumbers) {
     StartedImage source;
     std::vector<std::string> lines = Lines(source.SaveSettings());
     ASSERT_EQ(lines.size(), 20u + 20u + 9u + 2u);
-    lines[2] = "2";      // Duplex: a flag line holding 2 is off
+    lines[2] = "2";      // Duplex: a flag line holding 2 is off, and the file's own value
     lines[5] = "1";      // Lock
     lines[10] = "12abc"; // Contrast
     lines[12] = "-1";    // Battery saver, no choice
@@ -414,6 +511,7 @@ TEST(SettingsBlocksTest, FileLinesFlagsAndNumbers) {
     EXPECT_TRUE(r.ChangeMark(r.RowOf(F(r, "Tone1750CheckBox"))));
     EXPECT_FALSE(r.ChangeMark(r.RowOf(F(r, "APOComboBox"))));
     EXPECT_FALSE(r.ChangeMark(r.RowOf(F(r, "DuplexCheckBox"))));
+    EXPECT_EQ(image.UnknownValues(), std::vector<std::string>{"DUP 2"});
 
     // Model A neither queries nor sends the extras.
     ScriptedRadio radio;

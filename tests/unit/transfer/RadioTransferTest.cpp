@@ -481,9 +481,9 @@ TEST_F(RadioTransferTest, MalformedReplyEndsTheReadNamingTheCommand) {
         {"flag that is not 0 or 1", "DUP", "DUP x",
          "Read error. The radio's reply to \"DUP\" does not fit: expected 0 or 1, found "
          "\"x\"."},
-        {"choice the list does not have", "APO", "APO 5",
-         "Read error. The radio's reply to \"APO\" does not fit: expected a number 0-2, found "
-         "\"5\"."},
+        {"choice that is not a number", "APO", "APO x",
+         "Read error. The radio's reply to \"APO\" does not fit: 'x' is not a valid integer "
+         "value."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -588,7 +588,9 @@ TEST_F(RadioTransferTest, UploadAllEndsWithTheDualSetting) {
         settings.Edit(settings.FieldIndex("DualCheckBox"), dual);
         transfer.UploadToRadio(true);
         EXPECT_EQ(radio.Sent.back(), "DL " + std::to_string(dual));
-        EXPECT_EQ(line.Status.Text(), "");
+        // Nothing read them, so the DTMF options are the radio's to keep.
+        EXPECT_EQ(line.Status.Text(), "Left as the radio has them, since Quarn does not know "
+                                      "their values: TSP, TXH, PT.");
     }
 }
 

@@ -57,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Nothing was marked as changed, so no entry or setting was written to the "
                     "radio."},
         SummaryCase{"WriteAllWithNote", Outcome(End::Finished, true, true, 282, 282, 31000), kNote,
-                    "Wrote every entry and setting to the radio: 282 steps in 31.0 s. " + kNote},
+                    "Wrote the radio, all but what is named here: 282 steps in 31.0 s. " + kNote},
+        SummaryCase{"WriteAllWithoutNote", Outcome(End::Finished, true, true, 282, 282, 31000), "",
+                    "Wrote every entry and setting to the radio: 282 steps in 31.0 s."},
         SummaryCase{"ReadCancelled", Outcome(End::Cancelled, false, true, 120, 282, 5000),
                     "Cancelled by user.",
                     "Cancelled by user. Read cancelled after 120 of 282 steps; the entries not "
