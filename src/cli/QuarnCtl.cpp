@@ -103,6 +103,19 @@ const char *const kNoPort = "--port needs the serial device of the radio, e.g. /
 
 } // namespace
 
+int QuarnCtl::SaveTrace(const std::string &path, int code) {
+    if (!trace_)
+        return code;
+    const std::string shown = EscapeControlCharacters(path);
+    if (std::string error = trace_->Save(path); !error.empty()) {
+        std::fprintf(err_, "quarnctl: The serial trace could not be written to %s: %s.\n",
+                     shown.c_str(), EscapeControlCharacters(error).c_str());
+        return code == 0 ? 1 : code;
+    }
+    std::fprintf(err_, "quarnctl: Serial trace written to %s.\n", shown.c_str());
+    return code;
+}
+
 int QuarnCtl::Fail(const std::string &message) {
     // Names, fields and replies come from outside: nothing in them may act on the terminal.
     std::fprintf(err_, "quarnctl: %s\n", EscapeControlCharacters(message).c_str());
@@ -152,6 +165,12 @@ int QuarnCtl::Run(int argc, const char *const *argv) {
         ->check(CLI::ExistingFile);
     write->add_option("FILE", input, "The .d7s file to write to the radio")->required();
 
+    std::string tracePath;
+    for (CLI::App *command : {read, write})
+        command->add_option("--trace", tracePath,
+                            "Write every line sent to and received from the radio to this file "
+                            "when the run ends, whatever the outcome");
+
     CLI::App *exportCsv =
         app.add_subcommand("export-csv", "Write the memory channels of a .d7s file as CHIRP CSV");
     exportCsv->add_option("FILE", input, "The .d7s file")->required();
@@ -182,10 +201,13 @@ int QuarnCtl::Run(int argc, const char *const *argv) {
         return diffCommand && code != 0 ? 2 : code;
     }
 
-    if (read->parsed())
-        return Read(port, readModel, output);
-    if (write->parsed())
-        return Write(port, model, input, changedFrom);
+    if (read->parsed() || write->parsed()) {
+        if (!tracePath.empty())
+            trace_ = std::make_unique<SerialTrace>(VersionText());
+        const int code =
+            read->parsed() ? Read(port, readModel, output) : Write(port, model, input, changedFrom);
+        return SaveTrace(tracePath, code);
+    }
     if (exportCsv->parsed())
         return ExportCsv(input, output);
     if (importCsv->parsed())
@@ -203,6 +225,7 @@ int QuarnCtl::Read(const std::string &port, const std::string &model, const std:
     image.RadioModel = automatic ? kModelA : ModelOf(model);
     image.ResetToDefaults();
     RadioSession session(image, err_);
+    session.SetTrace(trace_.get());
     session.DetectModel(automatic ? std::nullopt : std::optional<RadioModelId>(image.RadioModel));
     // Before the port's reader thread starts, so that it inherits the blocked signals.
     auto watcher = std::make_unique<InterruptWatcher>(session);
@@ -252,6 +275,7 @@ int QuarnCtl::Write(const std::string &port, const std::string &model, const std
     if (std::string error = ImageFile::Load(input, image); !error.empty())
         return Fail(error);
     RadioSession session(image, err_);
+    session.SetTrace(trace_.get());
     auto watcher = std::make_unique<InterruptWatcher>(session);
     if (std::string error = session.Open(port); !error.empty())
         return Fail(error);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "SerialTrace.h"
+
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,10 @@ private:
     // Exits as diff does: 0 same image, 1 different, 2 trouble.
     int Diff(const std::string &older, const std::string &newer);
 
+    // With a path, writes the run's serial trace there and says where it went; the exit code
+    // of the run, or 1 when the trace could not be written.
+    int SaveTrace(const std::string &path, int code);
+
     int Fail(const std::string &message);
     // A line on the output, its control characters escaped.
     void Say(const std::string &message);
@@ -38,6 +45,8 @@ private:
 
     std::FILE *out_;
     std::FILE *err_;
+    // The serial trace of a read or write run with --trace; null without.
+    std::unique_ptr<SerialTrace> trace_;
 };
 
 } // namespace quarn

@@ -20,14 +20,24 @@ RadioSession::~RadioSession() {
     port_.ComClose();
 }
 
+void RadioSession::SetTrace(SerialTrace *trace) {
+    trace_ = trace;
+    exchange_.Trace = trace;
+}
+
 std::string RadioSession::Open(const std::string &device) {
     port_.DevicePath = [device](unsigned) { return device; };
     port_.SetPort(1);
     ConfigureRadioLine(port_);
+    if (trace_)
+        trace_->SetPort(device, LineSettingsText(port_));
     port_.ComInit();
     if (port_.PortOk())
         return "";
-    return PortDiagnosis::StatusText(port_);
+    const std::string why = PortDiagnosis::StatusText(port_);
+    if (trace_)
+        trace_->Note("port not opened: " + why);
+    return why;
 }
 
 std::string RadioSession::Run(const std::function<void()> &procedure) {

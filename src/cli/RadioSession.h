@@ -8,6 +8,7 @@
 #include "RadioTransfer.h"
 
 #include "SerialPortWriter.h"
+#include "SerialTrace.h"
 #include "TerminalProgressBar.h"
 #include "TransferProgress.h"
 #include <optional>
@@ -29,6 +30,10 @@ public:
     ~RadioSession();
     RadioSession(const RadioSession &) = delete;
     RadioSession &operator=(const RadioSession &) = delete;
+
+    // Records every line sent and every packet received in the trace, which the caller keeps
+    // and which must outlive the session; the device Open is given is named in its header.
+    void SetTrace(SerialTrace *trace);
 
     // Opens the device as the window opens a COM port; an empty text on success, else the
     // status-bar text with the device, the cause and the remedy.
@@ -64,6 +69,7 @@ private:
     CommandExchange exchange_{writer_, loop_, loop_, terminal_, status_, progress_};
     RadioTransfer transfer_{image_, exchange_, progress_, status_};
     std::string note_;
+    SerialTrace *trace_ = nullptr;
 };
 
 } // namespace quarn

@@ -1,6 +1,7 @@
 #include "CommandExchange.h"
 
 #include "Errors.h"
+#include "SerialTrace.h"
 #include "TransferProgress.h"
 
 #include <algorithm>
@@ -71,7 +72,11 @@ void CommandExchange::SendCommand(const std::string &command) {
     timer_.Stop();
     replyTimedOut_ = false;
     heardSinceCommand_ = false;
+    if (Trace)
+        Trace->Sent(command);
     port_.Write(command);
+    if (Trace && !port_.PortOk())
+        Trace->Note("not sent: " + port_.PortError());
     TrimTerminal(kTerminalSendLines);
     terminal_.AppendSent(command + "\n");
     timer_.Start();
@@ -160,6 +165,8 @@ void CommandExchange::StepProgress() {
 }
 
 void CommandExchange::ComThread1PacketReceived(const std::string &buffer) {
+    if (Trace && !buffer.empty())
+        Trace->Received(buffer);
     if (!TransferInProgress) {
         ShowReceived(buffer);
         return;

@@ -10,6 +10,7 @@
 
 namespace quarn {
 
+class SerialTrace;
 class TransferProgress;
 
 // An error object: a command refused before sending because a control character inside its
@@ -84,6 +85,9 @@ public:
     // Before it (the identity check) any line is the reply, as a radio in packet mode answers
     // "ID" with other text.
     bool CheckReplies = false;
+    // When set, every command sent and every packet received is recorded there. Set by the
+    // owner, who keeps the trace.
+    SerialTrace *Trace = nullptr;
 
     // True when the line is an acceptable reply to the command under the CheckReplies rules.
     static bool MatchesCommand(const std::string &line, const std::string &command);

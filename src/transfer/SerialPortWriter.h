@@ -33,6 +33,9 @@ inline constexpr unsigned kRadioPortTimeout = 20;
 // component's defaults), and the read timeout above. Call before ComInit.
 void ConfigureRadioLine(TComThread &port);
 
+// The port's speed and frame as people write them, e.g. "9600 baud 8N1".
+std::string LineSettingsText(const TComThread &port);
+
 // Wires a port component to an exchange running in a headless event loop: packets go to the
 // exchange on the loop's thread, and closing the port keeps the loop pumping so that a reader
 // caught in a hand-off can finish. Call before ComInit; the loop must outlive the port's reader.

@@ -19,6 +19,7 @@
 #include "SettingsBinder.h"
 #include "SstvSettingsPage.h"
 #include "StatusReports.h"
+#include "TraceCommands.h"
 #include "TransferSummary.h"
 
 #include <QApplication>
@@ -104,6 +105,7 @@ TMainForm::TMainForm(QWidget *parent)
     exchange_ = std::make_unique<CommandExchange>(portWriter_, pump_, timer1_, terminalView_,
                                                   statusLine_, *progress_);
     transfer_ = std::make_unique<RadioTransfer>(image_, *exchange_, *progress_, statusLine_);
+    traces_ = std::make_unique<TraceCommands>(*exchange_, comThread1_, statusLine_, this);
     transfer_->SwitchToFirstTab = [this] { page_.SwitchToFirstTab(); };
     transfer_->ConfirmOverwriteAll = [this](ImageOrigin origin) {
         return AskOverwriteRadio(
@@ -242,6 +244,12 @@ void TMainForm::BuildMenus() {
     connect(changedOnly1_, &QAction::triggered, this, &TMainForm::Changedonly1Click);
     connect(a1_, &QAction::triggered, this, [this] { SelectModel(kModelA); });
     connect(e1_, &QAction::triggered, this, [this] { SelectModel(kModelE); });
+    radio->addSeparator();
+    saveSerialTrace1_ = AddAction(radio, tr("Save serial &trace\u2026"), "SaveSerialTrace1");
+    connect(saveSerialTrace1_, &QAction::triggered, this, [this] {
+        if (!TransferRunning())
+            traces_->SaveSerialTrace1Click();
+    });
 
     QMenu *help = bar->addMenu(tr("&Help"));
     help->setObjectName("Help1");
@@ -329,6 +337,7 @@ void TMainForm::SelectComPort(unsigned port, bool closeFirst) {
     comThread1_.SetPort(port);
     ConfigureRadioLine(comThread1_);
     comThread1_.ComInit();
+    traces_->PortOpened();
     // A click has already ticked the item; only a port that opened keeps a tick.
     for (unsigned i = 0; i < comItems_.size(); ++i)
         comItems_[i]->setChecked(comThread1_.PortOk() && port == i + 1);
@@ -576,7 +585,7 @@ void TMainForm::UpdateCommandStates() {
     const bool idle = !TransferRunning();
     for (QAction *a : {readFile1_, writeFile1_, exportCsv1_, importCsv1_, openBackup1_,
                        compareFile1_, readRadio1_, writeRadio1_, all1_, changedOnly1_, comPort1_,
-                       chooseDevice1_, model1_, a1_, e1_})
+                       chooseDevice1_, model1_, a1_, e1_, saveSerialTrace1_})
         a->setEnabled(idle);
     for (QAction *a : comItems_)
         a->setEnabled(idle);

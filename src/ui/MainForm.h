@@ -41,6 +41,7 @@ class TPortDialog;
 class StatusReports;
 class BackupCommands;
 class RecentFilesMenu;
+class TraceCommands;
 
 // The program's main window: menus, pages, status bar and dialogs, and the owner of the radio
 // image, the serial port, the command exchange and the transfer procedures for the life of the
@@ -93,6 +94,8 @@ public:
     void OpenRecentFile(const std::string &path);
     const RecentFiles &Recent() const;
     StatusReports &Reports() { return *reports_; }
+    // Radio, "Save serial trace..." and the trace the window records from start-up.
+    TraceCommands &Traces() { return *traces_; }
 
     // Lets tests answer the file dialogs and prompts; null restores the real dialogs.
     void SetDialogs(FileCommandHost *dialogs) { dialogs_ = dialogs; }
@@ -216,6 +219,8 @@ private:
     RecentFilesMenu *recent_ = nullptr;
     StatusReports *reports_ = nullptr;
     std::unique_ptr<BackupCommands> backups_;
+    std::unique_ptr<TraceCommands> traces_;
+    QAction *saveSerialTrace1_ = nullptr;
     QByteArray keptGeometry_; // the window's size and place from the last run
     int transferDepth_ = 0;
     bool closeRequested_ = false;

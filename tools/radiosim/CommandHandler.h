@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RadioState.h"
+#include "Responder.h"
 
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ namespace quarn::radiosim {
 // the radio has nothing there (an empty channel, a channel that is not split); "?" answers a
 // command the model does not know, a malformed one, or a write whose value it refuses. A write
 // that is taken is answered by echoing its line.
-class CommandHandler {
+class CommandHandler : public Responder {
 public:
     struct Options {
         // When set, "ID" answers "?" until "TC 1" has been received.
@@ -27,6 +28,8 @@ public:
 
     // line: one command without its CR. Returns the reply without its CR.
     std::string Handle(std::string_view line);
+    // The reply of Handle with its CR, for the pty server.
+    std::string Answer(std::string_view line) override { return Handle(line) + "\r"; }
 
     static constexpr const char *kModelName = "TH-D7";
 

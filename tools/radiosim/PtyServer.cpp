@@ -40,8 +40,8 @@ std::string SystemError(const char *what) {
 
 } // namespace
 
-PtyServer::PtyServer(CommandHandler &handler, Config config)
-    : handler_(handler), config_(std::move(config)), faults_(config_.faults) {}
+PtyServer::PtyServer(Responder &responder, Config config)
+    : responder_(responder), config_(std::move(config)), faults_(config_.faults) {}
 
 PtyServer::~PtyServer() {
     Close();
@@ -190,31 +190,45 @@ PtyServer::LineResult PtyServer::HandleLine(const std::string &line, bool overlo
     if (action == FaultInjector::Action::StaySilent) {
         return LineResult::Continue;
     }
-    std::string reply = overlong ? std::string("?") : handler_.Handle(line);
+    std::string reply = overlong ? std::string("?\r") : responder_.Answer(line);
+    if (reply.empty()) {
+        return LineResult::Continue; // a replayed radio that said nothing
+    }
+    // The faults shape the reply's text; its final CR stays.
+    const bool ended = !reply.empty() && reply.back() == '\r';
+    std::string text = ended ? reply.substr(0, reply.size() - 1) : reply;
     if (action == FaultInjector::Action::AnswerGarbled) {
-        reply = FaultInjector::Garble(reply, static_cast<unsigned>(faults_.CommandCount()));
+        text = FaultInjector::Garble(text, static_cast<unsigned>(faults_.CommandCount()));
     } else if (faults_.DamageDue(line)) {
-        reply = FaultInjector::DamageField(reply);
+        text = FaultInjector::DamageField(text);
     }
     if (!SleepFor(config_.turnaroundMs)) {
         return LineResult::Interrupted;
     }
-    // Logged before sending, so a client that has read the reply finds it in the log.
-    Log("< ", reply);
-    if (!SendReply(reply)) {
+    // Logged before sending, so a client that has read the reply finds it in the log; one log
+    // line for each line of the reply.
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\r', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        Log("< ", text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (!SendReply(ended ? text + "\r" : text)) {
         return LineResult::Interrupted;
     }
     if (faults_.ExtraLineDue()) {
         Log("< ", FaultInjector::kExtraLine);
-        if (!SendReply(FaultInjector::kExtraLine)) {
+        if (!SendReply(std::string(FaultInjector::kExtraLine) + "\r")) {
             return LineResult::Interrupted;
         }
     }
     return LineResult::Continue;
 }
 
-bool PtyServer::SendReply(const std::string &reply) {
-    std::vector<std::string> pieces = faults_.Split(reply + "\r");
+bool PtyServer::SendReply(const std::string &bytes) {
+    std::vector<std::string> pieces = faults_.Split(bytes);
     timespec next = Now();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i > 0 && !SleepFor(faults_.GapMs())) {

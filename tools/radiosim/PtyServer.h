@@ -1,16 +1,17 @@
 #pragma once
 
-#include "CommandHandler.h"
 #include "FaultInjector.h"
+#include "Responder.h"
 
 #include <ctime>
 #include <string>
 
 namespace quarn::radiosim {
 
-// Serves the command handler on a pseudo-terminal: cuts the received bytes into CR-ended lines,
-// answers each line after a short turnaround, paces the reply at the line's baud rate, injects
-// the configured faults and logs both directions. Owned by main.
+// Serves a responder (the virtual radio, or a trace being replayed) on a pseudo-terminal: cuts
+// the received bytes into CR-ended lines, answers each line after a short turnaround, paces the
+// reply at the line's baud rate, injects the configured faults and logs both directions. Owned
+// by main.
 //
 // The server keeps a descriptor of the slave side open itself. While no client has the slave
 // open, the master would otherwise report a hang-up (and reads would fail with EIO) and a poll
@@ -32,7 +33,7 @@ public:
         Failed,  // the pty failed
     };
 
-    PtyServer(CommandHandler &handler, Config config);
+    PtyServer(Responder &responder, Config config);
     ~PtyServer();
     PtyServer(const PtyServer &) = delete;
     PtyServer &operator=(const PtyServer &) = delete;
@@ -51,7 +52,8 @@ private:
     enum class LineResult { Continue, HangUp, Interrupted };
 
     LineResult HandleLine(const std::string &line, bool overlong);
-    bool SendReply(const std::string &reply);
+    // Sends the bytes as they are (the reply's CR included), in the configured pieces.
+    bool SendReply(const std::string &bytes);
     bool WritePaced(const std::string &piece, timespec &next);
     bool WriteAll(const char *data, std::size_t size);
     bool SleepUntil(const timespec &deadline);
@@ -59,7 +61,7 @@ private:
     bool StopRequested() const;
     void Log(const char *prefix, const std::string &text);
 
-    CommandHandler &handler_;
+    Responder &responder_;
     Config config_;
     FaultInjector faults_;
     int master_ = -1;

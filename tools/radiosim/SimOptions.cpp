@@ -46,6 +46,10 @@ std::string UsageText() {
            "                         their last value character replaced by a letter\n"
            "  --hangup-after K       answer K commands; the next one closes the pty and\n"
            "                         ends the simulator (the state is dumped first)\n"
+           "  --replay FILE          answer from a serial trace that Quarn recorded\n"
+           "                         (quarnctl --trace, Radio > Save serial trace...):\n"
+           "                         each command gets the reply recorded after it, in\n"
+           "                         turn; a command not in the trace gets \"?\"\n"
            "  --log FILE             log received lines (\"> line\") and replies (\"< line\")\n"
            "  --link PATH            also make PATH a symbolic link to the pty's slave\n"
            "  --stop-on-stdin-eof    stop when standard input ends (a test harness keeps\n"
@@ -86,19 +90,13 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             }
             continue;
         }
-        static const char *const kValueFlags[] = {"--model",
-                                                  "--state",
-                                                  "--dump",
-                                                  "--log",
-                                                  "--link",
-                                                  "--fill",
-                                                  "--baud",
-                                                  "--turnaround-ms",
-                                                  "--silent-after",
-                                                  "--garble-every",
-                                                  "--hangup-after",
-                                                  "--split",
-                                                  "--extra-line-after",
+        static const char *const kValueFlags[] = {"--model",         "--state",
+                                                  "--dump",          "--log",
+                                                  "--link",          "--replay",
+                                                  "--fill",          "--baud",
+                                                  "--turnaround-ms", "--silent-after",
+                                                  "--garble-every",  "--hangup-after",
+                                                  "--split",         "--extra-line-after",
                                                   "--damage-field"};
         if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) ==
             std::end(kValueFlags)) {
@@ -124,6 +122,10 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             o.logPath = value;
         } else if (flag == "--link") {
             o.linkPath = value;
+        } else if (flag == "--replay") {
+            if (value.empty())
+                return fail("--replay needs the trace file");
+            o.replayPath = value;
         } else if (flag == "--fill") {
             if (!ParseNumber(value, 0, RadioState::kSlotCount, number)) {
                 return fail("--fill must be 0 to 220");
@@ -170,6 +172,11 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             o.faults.splitPieces = static_cast<int>(pieces);
             o.faults.splitGapMs = static_cast<int>(gap);
         }
+    }
+    // A replay answers from the trace alone: nothing of the radio's state takes part.
+    if (!o.replayPath.empty() && (!o.statePath.empty() || o.fill > 0 || o.needTc)) {
+        parsed.error = "--replay answers from the trace alone; it takes no --state, --fill or "
+                       "--need-tc";
     }
     return parsed;
 }

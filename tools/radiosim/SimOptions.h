@@ -11,11 +11,12 @@ namespace quarn::radiosim {
 // The simulator's command-line settings. Filled by ParseOptions from main's arguments.
 struct SimOptions {
     Model model = Model::A;
-    std::string statePath; // start from this state file
-    std::string dumpPath;  // write the state here on exit
-    std::string logPath;   // log of received lines and sent replies
-    std::string linkPath;  // symbolic link to the pty's slave
-    int fill = 0;          // channels to fill with generated records
+    std::string statePath;  // start from this state file
+    std::string dumpPath;   // write the state here on exit
+    std::string logPath;    // log of received lines and sent replies
+    std::string linkPath;   // symbolic link to the pty's slave
+    std::string replayPath; // answer from this serial trace instead of the radio's state
+    int fill = 0;           // channels to fill with generated records
     bool needTc = false;
     bool stopOnStdinEof = false; // the parent holds stdin's writing end; its end stops us
     long baud = 9600;            // output pace, 10 bits per byte; 0 means unpaced

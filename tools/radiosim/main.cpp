@@ -7,6 +7,7 @@
 #include "PtyServer.h"
 #include "RadioState.h"
 #include "SimOptions.h"
+#include "TraceReplay.h"
 #include "Version.h"
 
 #include <cerrno>
@@ -117,8 +118,24 @@ int main(int argc, char **argv) {
         return 1;
     }
     CommandHandler handler(state, {options.needTc});
-    PtyServer server(handler, {options.baud, options.turnaroundMs, options.faults, options.logPath,
-                               options.linkPath});
+    TraceReplay replay;
+    if (!options.replayPath.empty()) {
+        std::string text;
+        std::string error;
+        if (!ReadFile(options.replayPath, text)) {
+            std::cerr << "radiosim: cannot read " << options.replayPath << "\n";
+            return 2;
+        }
+        if (!replay.Load(text, error)) {
+            std::cerr << "radiosim: " << options.replayPath << ", " << error << "\n";
+            return 2;
+        }
+        std::cerr << "radiosim: replaying " << replay.LineCount() << " command lines ("
+                  << replay.CommandCount() << " different) from " << options.replayPath << "\n";
+    }
+    Responder &responder = options.replayPath.empty() ? static_cast<Responder &>(handler) : replay;
+    PtyServer server(responder, {options.baud, options.turnaroundMs, options.faults,
+                                 options.logPath, options.linkPath});
     std::string error;
     if (!server.Open(error)) {
         std::cerr << "radiosim: " << error << "\n";
