@@ -51,7 +51,9 @@ TEST(ImageRoundTripPtyTest, RadioToFileToFreshRadioLosesNothing) {
         StringByteSource source(file);
         fresh.Image.LoadAllSections(source);
         fresh.Transfer.UploadToRadio(true);
-        ASSERT_EQ(fresh.Status.Text(), "");
+        // A file does not hold the DTMF options, so the radio keeps its own.
+        ASSERT_EQ(fresh.Status.Text(), "Left as the radio has them, since Quarn does not know "
+                                       "their values: TSP, TXH, PT.");
         fresh.Sim.Stop();
         std::map<std::string, std::string> second = fresh.Sim.DumpedValues();
         // The DTMF options travel to and from the radio but are not part of a save file.

@@ -64,6 +64,8 @@ protected:
     }
 
     std::string Answer(const std::string &command) {
+        if (auto setting = settings.find(command); setting != settings.end())
+            return setting->second;
         if (command == "ID")
             return needsTc && !tcSent ? "?" : "ID " + radioName;
         if (command == "TC 1") {
@@ -112,6 +114,7 @@ protected:
     RadioImage image;
     RadioTransfer transfer{image, line.Exchange, line.Progress, line.Status};
     std::map<std::string, RadioChannel> channels;
+    std::map<std::string, std::string> settings; // replies by query, before anything else
     std::string radioName = "TH-D7";
     std::string dlReply = "DL 0";
     bool needsTc = false;
@@ -500,6 +503,30 @@ TEST_F(RadioTransferTest, MalformedReplyEndsTheReadNamingTheCommand) {
         EXPECT_NE(image.Origin, ImageOrigin::Downloaded);
         ExpectIdle();
     }
+}
+
+TEST_F(RadioTransferTest, ValuesPastTheKnownOnesCompleteTheReadAndAreNeverSentBack) {
+    settings = {{"CNT", "CNT 17"}, {"LK", "LK 2"}, {"APO", "APO 3"}, {"TXI", "TXI 7"},
+                {"TSP", "TSP 3"}};
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(image.Origin, ImageOrigin::Downloaded);
+    EXPECT_EQ(line.Status.Text(), "The radio holds values Quarn does not know, left as they "
+                                  "are: TSP 3, LK 2, CNT 17, APO 3, TXI 7.");
+    ExpectIdle();
+
+    radio.Sent.clear();
+    transfer.UploadToRadio(true);
+    for (const std::string &sent : radio.Sent)
+        for (const char *kept : {"CNT ", "LK ", "APO ", "TXI ", "TSP "})
+            EXPECT_NE(sent.rfind(kept, 0), 0u) << sent;
+    EXPECT_EQ(line.Status.Text(), "Left as the radio has them, since Quarn does not know their "
+                                  "values: TSP 3, LK 2, CNT 17, APO 3, TXI 7.");
+    EXPECT_EQ(TransferSummary(transfer.LastOutcome(), line.Status.Text())
+                  .rfind("Wrote the radio, all but what is named here: ", 0),
+              0u);
+    radio.Sent.clear();
+    transfer.UploadToRadio(false);
+    EXPECT_EQ(AfterPrologue(), std::vector<std::string>{"DL 0"});
 }
 
 TEST_F(RadioTransferTest, ReplyThatDoesNotMatchIsWaitedOutThenDlIsPutBack) {
