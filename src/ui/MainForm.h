@@ -39,6 +39,7 @@ class THelpWindow;
 class TProgressDialog;
 class TPortDialog;
 class StatusReports;
+class ModelOffer;
 class BackupCommands;
 class RecentFilesMenu;
 
@@ -93,6 +94,8 @@ public:
     void OpenRecentFile(const std::string &path);
     const RecentFiles &Recent() const;
     StatusReports &Reports() { return *reports_; }
+    // The offer to switch to the radio's model after a transfer stopped for it.
+    ModelOffer &RadioModelOffer() { return *modelOffer_; }
 
     // Lets tests answer the file dialogs and prompts; null restores the real dialogs.
     void SetDialogs(FileCommandHost *dialogs) { dialogs_ = dialogs; }
@@ -215,6 +218,7 @@ private:
     QAction *compareFile1_ = nullptr;
     RecentFilesMenu *recent_ = nullptr;
     StatusReports *reports_ = nullptr;
+    ModelOffer *modelOffer_ = nullptr;
     std::unique_ptr<BackupCommands> backups_;
     QByteArray keptGeometry_; // the window's size and place from the last run
     int transferDepth_ = 0;
