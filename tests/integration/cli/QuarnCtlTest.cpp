@@ -527,6 +527,16 @@ TEST(QuarnCtlTest, WriteTakesTheRadiosModelAndRefusesAFileForTheOther) {
                                            after.end()),
                   (std::vector<std::string>{"ID", "TH"}));
     }
+
+    // Two backups of different models: which one the radio holds is the user's to say.
+    const std::string older = dir.File("2026-01-01_03-04-05_E.d7s");
+    fs::copy_file(file, older);
+    const Result mixed =
+        RunQuarnCtl({"write", "--port", e.PtyPath(), "--changed-from", older, named});
+    EXPECT_EQ(mixed.Code, 1);
+    EXPECT_EQ(mixed.Err, "quarnctl: " + named + " is for a TH-D7A, but " + older +
+                             " is for a TH-D7E. Give --model A or --model E to choose. Nothing "
+                             "was written.\n");
 }
 
 TEST(QuarnCtlTest, SaveSaysWhichTextsWereCut) {

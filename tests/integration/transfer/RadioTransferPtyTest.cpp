@@ -305,8 +305,8 @@ TEST(RadioTransferFaultTest, CancelPutsDlBack) {
     radio.Transfer.DownloadFromRadio();
     EXPECT_EQ(radio.Status.Text(), "Cancelled by user.");
     const std::vector<std::string> log = radio.Sim.LogLines();
-    ASSERT_GE(log.size(), 6u);
-    EXPECT_EQ(log[4], "DL 1");
+    ASSERT_GE(log.size(), 7u);
+    EXPECT_EQ(log[5], "DL 1");
     EXPECT_EQ(log.back(), "DL 0");
     EXPECT_EQ(DumpedDl(radio), "0");
 }
