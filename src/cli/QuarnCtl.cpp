@@ -1,5 +1,6 @@
 #include "QuarnCtl.h"
 
+#include "BackupFiles.h"
 #include "BackupSettings.h"
 #include "ChannelCsv.h"
 #include "ChannelCsvCommands.h"
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <pthread.h>
 #include <thread>
 
@@ -47,6 +49,21 @@ void ClearChangeMarks(RadioImage &image) {
 
 RadioModelId ModelOf(const std::string &text) {
     return text == "E" || text == "e" ? kModelE : kModelA;
+}
+
+const char *LetterOf(RadioModelId model) {
+    return model == kModelE ? "E" : "A";
+}
+
+// The model an automatic backup's name carries ("2026-12-15_17-02-33_E.d7s"); nothing for
+// any other name.
+std::optional<RadioModelId> ModelInName(const std::string &path) {
+    const std::size_t slash = path.rfind('/');
+    const auto name =
+        ParseBackupFileName(slash == std::string::npos ? path : path.substr(slash + 1));
+    if (!name)
+        return std::nullopt;
+    return name->Model == 'E' ? kModelE : kModelA;
 }
 
 // Turns Ctrl+C (and SIGTERM) during a transfer into the Cancel button: the transfer ends
@@ -158,7 +175,13 @@ int QuarnCtl::Run(int argc, const char *const *argv) {
     CLI::App *write = app.add_subcommand(
         "write", "Write a .d7s file to the radio: everything, or what differs from an older file");
     write->add_option("--port", port, "Serial device of the radio, e.g. /dev/ttyUSB0")->required();
-    addModel(write);
+    std::string writeModel = "auto";
+    write
+        ->add_option("--model", writeModel,
+                     "Model the file is for: auto (what a backup's name says, else the radio's "
+                     "model), A (TH-D7A) or E (TH-D7E); a radio of another model stops the write")
+        ->check(CLI::IsMember({"auto", "A", "E", "a", "e"}))
+        ->capture_default_str();
     write
         ->add_option("--changed-from", changedFrom,
                      "Write only the values that differ from this file (the radio holds it)")
@@ -205,7 +228,7 @@ int QuarnCtl::Run(int argc, const char *const *argv) {
         if (!tracePath.empty())
             trace_ = std::make_unique<SerialTrace>(VersionText());
         const int code =
-            read->parsed() ? Read(port, readModel, output) : Write(port, model, input, changedFrom);
+            read->parsed() ? Read(port, readModel, output) : Write(port, writeModel, input, changedFrom);
         return SaveTrace(tracePath, code);
     }
     if (exportCsv->parsed())
@@ -226,13 +249,17 @@ int QuarnCtl::Read(const std::string &port, const std::string &model, const std:
     image.ResetToDefaults();
     RadioSession session(image, err_);
     session.SetTrace(trace_.get());
-    session.DetectModel(automatic ? std::nullopt : std::optional<RadioModelId>(image.RadioModel));
+    session.TakeRadioModel(automatic);
     // Before the port's reader thread starts, so that it inherits the blocked signals.
     auto watcher = std::make_unique<InterruptWatcher>(session);
     if (std::string error = session.Open(port); !error.empty())
         return Fail(error);
-    const std::string failure = session.Download();
+    std::string failure = session.Download();
     watcher.reset();
+    if (const TransferOutcome &outcome = session.Outcome(); outcome.ModelDiffers)
+        failure = "The radio is a " + RadioTransfer::ModelName(*outcome.RadioModel) +
+                  ", but --model " + LetterOf(image.RadioModel) +
+                  " was given; leave --model out to read the radio as it is.";
     if (!failure.empty())
         return Fail(Sentence(failure) + " Nothing was written to " + output + ".");
     Warn(session.Note());
@@ -263,10 +290,25 @@ int QuarnCtl::Write(const std::string &port, const std::string &model, const std
                     const std::string &changedFrom) {
     if (!PortGiven(port))
         return Fail(kNoPort);
-    RadioImage image;
-    image.RadioModel = ModelOf(model);
-    image.ResetToDefaults();
     const bool changedOnly = !changedFrom.empty();
+    // The model the file is for: the one given, else the one its backup name carries, else the
+    // radio's (asked before anything is written).
+    std::optional<RadioModelId> fileModel;
+    if (model != "auto") {
+        fileModel = ModelOf(model);
+    } else {
+        fileModel = ModelInName(input);
+        const std::optional<RadioModelId> olderModel =
+            changedOnly ? ModelInName(changedFrom) : std::nullopt;
+        if (fileModel && olderModel && *fileModel != *olderModel)
+            return Fail(input + " is for a " + RadioTransfer::ModelName(*fileModel) + ", but " +
+                        changedFrom + " is for a " + RadioTransfer::ModelName(*olderModel) +
+                        ". Give --model A or --model E to choose. Nothing was written.");
+    }
+    RadioImage image;
+    // Both files load for the same model, so that the marks are what differs between them.
+    image.RadioModel = fileModel.value_or(kModelA);
+    image.ResetToDefaults();
     if (changedOnly) {
         if (std::string error = ImageFile::Load(changedFrom, image); !error.empty())
             return Fail(error);
@@ -276,11 +318,17 @@ int QuarnCtl::Write(const std::string &port, const std::string &model, const std
         return Fail(error);
     RadioSession session(image, err_);
     session.SetTrace(trace_.get());
+    session.TakeRadioModel(!fileModel);
     auto watcher = std::make_unique<InterruptWatcher>(session);
     if (std::string error = session.Open(port); !error.empty())
         return Fail(error);
     const std::string failure = session.Upload(!changedOnly);
     watcher.reset();
+    if (const TransferOutcome &outcome = session.Outcome(); outcome.ModelDiffers) {
+        const RadioModelId radio = *outcome.RadioModel;
+        return Fail(Sentence(failure) + " Give --model " + LetterOf(radio) + " to write it as a " +
+                    RadioTransfer::ModelName(radio) + ".");
+    }
     if (!failure.empty())
         return Fail(Sentence(failure));
     Warn(session.Note());
@@ -338,8 +386,17 @@ int QuarnCtl::Diff(const std::string &older, const std::string &newer) {
             return 2;
         }
     const ImageDifferences differences = CompareImages(a, b);
-    std::fputs(differences.Text().c_str(), out_);
-    return differences.Same() ? 0 : 1;
+    // Backups carry their model in their names; images of two models differ even when every
+    // value is the same.
+    const std::optional<RadioModelId> olderModel = ModelInName(older),
+                                      newerModel = ModelInName(newer);
+    const bool modelsDiffer = olderModel && newerModel && *olderModel != *newerModel;
+    if (modelsDiffer)
+        Say("Model: " + RadioTransfer::ModelName(*olderModel) + " in OLD, " +
+            RadioTransfer::ModelName(*newerModel) + " in NEW");
+    if (!modelsDiffer || !differences.Same())
+        std::fputs(differences.Text().c_str(), out_);
+    return differences.Same() && !modelsDiffer ? 0 : 1;
 }
 
 int QuarnCtl::Check(const std::string &input) {

@@ -2,8 +2,6 @@
 
 #include "PortDiagnosis.h"
 
-#include <stdexcept>
-
 namespace quarn {
 
 RadioSession::RadioSession(RadioImage &image, std::FILE *progressStream,
@@ -54,26 +52,6 @@ std::string RadioSession::Run(const std::function<void()> &procedure) {
         return "";
     }
     return status_.Text();
-}
-
-void RadioSession::DetectModel(std::optional<RadioModelId> expected) {
-    transfer_.BeforeSections = [this, expected](RadioLink &link) {
-        // "TH" (Tone Hold, 1750 Hz) exists on model E only; model A refuses it or has no
-        // value for it.
-        RadioModelId found = kModelE;
-        try {
-            if (link.QueryCommand("TH\r", 4, 1, "").empty())
-                found = kModelA;
-        } catch (const RadioRefusal &) {
-            found = kModelA;
-        }
-        if (expected && *expected != found)
-            throw std::runtime_error(std::string("The radio is a TH-D7") +
-                                     (found == kModelE ? "E" : "A") + ", but --model " +
-                                     (*expected == kModelE ? "E" : "A") +
-                                     " was given; leave --model out to read the radio as it is.");
-        image_.RadioModel = found;
-    };
 }
 
 std::string RadioSession::Download() {

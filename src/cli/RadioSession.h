@@ -11,7 +11,6 @@
 #include "SerialTrace.h"
 #include "TerminalProgressBar.h"
 #include "TransferProgress.h"
-#include <optional>
 
 #include <chrono>
 #include <cstdio>
@@ -42,15 +41,17 @@ public:
     // Both return an empty text on success, else the message the window's status bar shows.
     // An error object (a write failure, a refused command) comes out as its message.
     std::string Download();
-    // Asks the radio for its model before the download reads anything: a query that only
-    // model E answers decides it. With expected set to a model that disagrees, the download
-    // stops with a message saying so; otherwise the image takes the radio's model.
-    void DetectModel(std::optional<RadioModelId> expected);
     std::string Upload(bool all);
 
     // What a transfer that succeeded had to say: the values the radio holds that the program
     // does not know, the settings an upload left out; empty when nothing.
     const std::string &Note() const { return note_; }
+    // Both transfers ask the radio for its model before any section. With take set, the image
+    // takes the radio's model; otherwise a radio of another model than the image's stops the
+    // transfer with nothing read or written (Outcome() says so).
+    void TakeRadioModel(bool take) { transfer_.TakeRadioModel = take; }
+    // How the last transfer ended, with the model the radio named.
+    const TransferOutcome &Outcome() const { return transfer_.LastOutcome(); }
 
     // Presses Cancel from any thread (a signal watcher): the transfer ends after its step.
     void Cancel();

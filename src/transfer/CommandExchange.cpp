@@ -5,6 +5,7 @@
 #include "TransferProgress.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quarn {
 
@@ -34,8 +35,8 @@ std::string WithoutCr(const std::string &command) {
 
 } // namespace
 
-RadioRefusal::RadioRefusal(const std::string &command)
-    : FailureText("Refused"), command_(WithoutCr(command)) {}
+RadioRefusal::RadioRefusal(const std::string &command, std::string reply)
+    : FailureText("Refused"), command_(WithoutCr(command)), reply_(std::move(reply)) {}
 
 std::string RadioRefusal::ShortCommand() const {
     constexpr std::size_t kShown = 20;
@@ -158,6 +159,8 @@ std::string CommandExchange::QueryCommand(const std::string &command, int start,
 void CommandExchange::ExecuteCommand(const std::string &command) {
     SendChecked(command);
     WaitForReply(command);
+    if (CheckReplies && NoValueFailsWrites && lastReply_ == "N")
+        throw RadioRefusal(command, "N");
 }
 
 void CommandExchange::StepProgress() {

@@ -25,18 +25,22 @@ private:
 };
 
 // A failure text: the radio answered "?" to a command after the identity check, so it did
-// not take the command (a write) or has nothing it will give (a read). Carries the command.
+// not take the command (a write) or has nothing it will give (a read); or it answered "N" to a
+// section's write, which it then did not take either. Carries the command and the answer.
 class RadioRefusal : public FailureText {
 public:
-    explicit RadioRefusal(const std::string &command);
+    explicit RadioRefusal(const std::string &command, std::string reply = "?");
     // The command as sent, without its CR.
     const std::string &Command() const { return command_; }
+    // What the radio answered: "?" or "N".
+    const std::string &Reply() const { return reply_; }
     // The command short enough for a status-bar message: a long one is cut after its
     // addressing arguments, so a record's values do not fill the line.
     std::string ShortCommand() const;
 
 private:
     std::string command_;
+    std::string reply_;
 };
 
 // The request/reply channel to the radio: sends one command line at a time, echoes it into
@@ -88,6 +92,11 @@ public:
     // When set, every command sent and every packet received is recorded there. Set by the
     // owner, who keeps the trace.
     SerialTrace *Trace = nullptr;
+    // Set by an upload while its sections write. A write the radio answers with "N" (it has
+    // no such value, e.g. a setting of the other model) was not taken: ExecuteCommand then
+    // ends it as a refusal. The transfer's own commands around the sections and every query
+    // keep taking "N" as an answer.
+    bool NoValueFailsWrites = false;
 
     // True when the line is an acceptable reply to the command under the CheckReplies rules.
     static bool MatchesCommand(const std::string &line, const std::string &command);

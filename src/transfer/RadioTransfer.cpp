@@ -28,6 +28,20 @@ std::string FailureMessage(const std::string &text, const char *otherFailure,
     return otherFailure;
 }
 
+// A failure text: the radio is not the model the image is for. Raised before the prologue
+// changed anything, so nothing is put back.
+class ModelMismatch : public FailureText {
+public:
+    ModelMismatch(RadioModelId radio, RadioModelId image)
+        : FailureText("Model"), radio_(radio), image_(image) {}
+    RadioModelId Radio() const { return radio_; }
+    RadioModelId Image() const { return image_; }
+
+private:
+    RadioModelId radio_;
+    RadioModelId image_;
+};
+
 } // namespace
 
 RadioTransfer::RadioTransfer(RadioImage &image, CommandExchange &exchange,
@@ -45,6 +59,36 @@ std::string RadioTransfer::OverwriteAllQuestion(ImageOrigin origin, const std::s
            (note.empty() ? std::string() : note + "\n\n") + "Overwrite the radio?";
 }
 
+std::string RadioTransfer::ModelName(RadioModelId model) {
+    return model == kModelE ? "TH-D7E" : "TH-D7A";
+}
+
+std::string RadioTransfer::ModelMismatchText(bool upload, RadioModelId radio, RadioModelId image) {
+    if (upload)
+        return "This file is for a " + ModelName(image) + "; the radio is a " + ModelName(radio) +
+               ".";
+    return "The radio is a " + ModelName(radio) + "; Quarn is set to the " + ModelName(image) + ".";
+}
+
+std::string RadioTransfer::ModelSwitchQuestion(const TransferOutcome &outcome) {
+    if (!outcome.ModelDiffers || !outcome.RadioModel)
+        return {};
+    const RadioModelId radio = *outcome.RadioModel;
+    const std::string name = ModelName(radio);
+    const std::string other = ModelName(radio == kModelE ? kModelA : kModelE);
+    if (!outcome.Upload)
+        return "The radio is a " + name + "; Quarn is set to the " + other +
+               ".\n\nSwitch Quarn to the " + name + " and read the radio again?";
+    return "The radio is a " + name + "; the values here are for a " + other +
+           ".\n\nSwitch Quarn to the " + name + "? The values stay as they are. A write leaves " +
+           "out what the " + name + " does not have, and nothing is written until you choose " +
+           "Write radio again.";
+}
+
+std::string RadioTransfer::ModelSwitchedText(RadioModelId model) {
+    return "Quarn is set to the " + ModelName(model) + " now.";
+}
+
 void RadioTransfer::CheckRadioIdentity() {
     if (exchange_.QueryCommand("ID\r", 4, 5, "") == kRadioName)
         return;
@@ -53,9 +97,35 @@ void RadioTransfer::CheckRadioIdentity() {
         throw FailureText("Mode");
 }
 
+RadioModelId RadioTransfer::AskRadioModel() {
+    try {
+        return exchange_.QueryCommand("TH\r", 4, 1, "").empty() ? kModelA : kModelE;
+    } catch (const RadioRefusal &) {
+        return kModelA;
+    }
+}
+
+void RadioTransfer::MatchRadioModel() {
+    const RadioModelId radio = AskRadioModel();
+    radioModel_ = radio;
+    if (radio == image_.RadioModel)
+        return;
+    if (!TakeRadioModel)
+        throw ModelMismatch(radio, image_.RadioModel);
+    image_.RadioModel = radio;
+    image_.Editor.Controls.Model = radio;
+    // The other model's sections make another count of steps. A Cancel pressed already hid
+    // the window and takes effect at the first step.
+    if (!progress_.Cancelled()) {
+        progress_.Prepare(progress_.Caption(), image_.TransferStepCount());
+        progress_.SetSection("checking the radio");
+    }
+}
+
 void RadioTransfer::RunPrologue(const std::string &dlDefault) {
     CheckRadioIdentity();
     exchange_.CheckReplies = true;
+    MatchRadioModel();
     exchange_.ExecuteCommand("BCN 0\r");
     exchange_.ExecuteCommand("AI 0\r");
     image_.SavedDlSetting = exchange_.QueryCommand("DL\r", 4, 1, dlDefault);
@@ -71,6 +141,8 @@ void RadioTransfer::RunEpilogue() {
 }
 
 bool RadioTransfer::RestoreRadio() {
+    // The closing DL is not a section's write: "N" is an answer to it.
+    exchange_.NoValueFailsWrites = false;
     std::string dl;
     dl.swap(dlToRestore_);
     if (dl.empty())
@@ -112,26 +184,35 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
     const auto started = Clock();
     const bool saved = exchange_.TransferInProgress;
     const bool savedChecks = exchange_.CheckReplies;
+    const bool savedNoValue = exchange_.NoValueFailsWrites;
     exchange_.TransferInProgress = true;
     exchange_.CheckReplies = false;
+    exchange_.NoValueFailsWrites = false;
     dlToRestore_.clear();
+    radioModel_.reset();
     image_.RadioSettings.ForgetHandedOver();
     ++depth_;
+    bool refused = false;
     auto restore = [&] {
         // A value waiting for the closing command that never went keeps its mark; say so,
-        // since the window shows it as if it were on the radio.
-        for (const std::string &caption : image_.RadioSettings.HandedOver())
-            status_.SetText(status_.Text() + (status_.Text().empty() ? "" : " ") + "The " +
-                            caption + " setting was not written.");
+        // since the window shows it as if it were on the radio. After a refusal the message
+        // names the command the radio did not take, and the value's mark says the rest.
+        if (!refused)
+            for (const std::string &caption : image_.RadioSettings.HandedOver())
+                status_.SetText(status_.Text() + (status_.Text().empty() ? "" : " ") + "The " +
+                                caption + " setting was not written.");
         image_.RadioSettings.ForgetHandedOver();
         // Whatever its end, a transfer changed entries and marks in ways undo cannot take back.
         image_.History.Clear();
         --depth_;
         exchange_.TransferInProgress = saved;
         exchange_.CheckReplies = savedChecks;
+        exchange_.NoValueFailsWrites = savedNoValue;
         progress_.Hide();
         ShowStoredEntry(upload);
         outcome.Steps = progress_.Position();
+        outcome.Total = progress_.Maximum();
+        outcome.RadioModel = radioModel_;
         outcome.Took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock() - started);
         outcome.MarksAfter = ChangeMarkCount::Of(image_);
         outcome_ = outcome;
@@ -141,8 +222,18 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
         body();
     } catch (const RadioRefusal &refusal) {
         const bool restored = RestoreRadio();
-        status_.SetText(std::string(otherFailure) + " The radio refused \"" +
-                        refusal.ShortCommand() + "\"." + (restored ? "" : kDlNotRestored));
+        const std::string taken =
+            refusal.Reply() == "N"
+                ? " The radio did not take \"" + refusal.ShortCommand() + "\": it answered N."
+                : " The radio refused \"" + refusal.ShortCommand() + "\".";
+        status_.SetText(otherFailure + taken + (restored ? "" : kDlNotRestored));
+        refused = true;
+        restore();
+        return;
+    } catch (const ModelMismatch &mismatch) {
+        // Nothing was changed on the radio yet, so there is nothing to put back.
+        status_.SetText(ModelMismatchText(upload, mismatch.Radio(), mismatch.Image()));
+        outcome.ModelDiffers = true;
         restore();
         return;
     } catch (const FailureText &failure) {
@@ -192,8 +283,6 @@ void RadioTransfer::DownloadFromRadio() {
     try {
         RunTransfer("Downloading data", "Read error.", false, [this, &finished] {
             RunPrologue("0");
-            if (BeforeSections)
-                BeforeSections(exchange_);
             if (SwitchToFirstTab)
                 SwitchToFirstTab();
             else
@@ -216,8 +305,10 @@ void RadioTransfer::DownloadFromRadio() {
         image_.Origin = ImageOrigin::Downloaded;
         if (DownloadCompleted)
             DownloadCompleted();
-    } else if (!wasComplete)
+    } else if (!wasComplete && !outcome_.ModelDiffers) {
+        // (A radio of the other model stops the read before anything is stored.)
         image_.Origin = ImageOrigin::PartialDownload;
+    }
 }
 
 void RadioTransfer::UploadToRadio(bool all) {
@@ -231,10 +322,13 @@ void RadioTransfer::UploadToRadio(bool all) {
     }
     RunTransfer("Uploading data", "Write error.", true, [this, all] {
         RunPrologue("");
+        // From here on a write must be taken: "N" is not an answer to it.
+        exchange_.NoValueFailsWrites = true;
         for (auto &section : image_.TransferSections()) {
             progress_.SetSection(section.Name);
             section.WriteToRadio(exchange_, all);
         }
+        exchange_.NoValueFailsWrites = false;
         RunEpilogue();
         // Settings whose values the radio cannot take were left out; say which.
         status_.SetText(image_.UploadNote());

@@ -7,8 +7,8 @@
 #include "TransferSummary.h"
 
 #include <chrono>
-
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace quarn {
@@ -29,9 +29,23 @@ public:
     // or a download that stopped early): true writes anyway. Without it such a write is refused.
     std::function<bool(ImageOrigin origin)> ConfirmOverwriteAll;
 
-    // Called by a download once the radio has named itself and before any section is read,
-    // for a caller that asks the radio which model it is (it may raise an error to stop).
-    std::function<void(RadioLink &link)> BeforeSections;
+    // Both procedures ask the radio for its model right after the identity check, before the
+    // prologue changes anything. When it is not the image's model, a transfer stops there
+    // (false: the window, where the user chose the model, and a model given on the command
+    // line) or the image takes the radio's model (true: quarnctl when no model was given).
+    bool TakeRadioModel = false;
+
+    // "TH-D7A" or "TH-D7E".
+    static std::string ModelName(RadioModelId model);
+    // The message of a transfer that stopped because the radio is the other model: "This file
+    // is for a TH-D7E; the radio is a TH-D7A." (upload), "The radio is a TH-D7E; Quarn is set
+    // to the TH-D7A." (download).
+    static std::string ModelMismatchText(bool upload, RadioModelId radio, RadioModelId image);
+    // The window's question after such a transfer: switch to the radio's model, and after a
+    // read, read again. Empty when the outcome is not such a stop.
+    static std::string ModelSwitchQuestion(const TransferOutcome &outcome);
+    // What the status bar adds once the window switched after a write stopped that way.
+    static std::string ModelSwitchedText(RadioModelId model);
 
     // The question ConfirmOverwriteAll asks, in plain words; a note (what the write changes
     // against the newest backup) stands as its own paragraph before the question itself.
@@ -43,6 +57,9 @@ public:
 
     // Raises the failure text "Mode" unless the radio names itself TH-D7, with "TC 1" tried once.
     void CheckRadioIdentity();
+    // Asks the radio which model it is: "TH" (Tone Hold, 1750 Hz) exists on model E only, and
+    // model A refuses it or has no value for it. Needs the identity check first.
+    RadioModelId AskRadioModel();
     // Both end with the status bar empty on success or holding the failure's message. An
     // error object (a write failure, a refused command, a conversion error) restores the
     // transfer state and goes on to the caller.
@@ -64,6 +81,8 @@ private:
     template <typename Body>
     void RunTransfer(const std::string &caption, const char *otherFailure, bool upload, Body body);
     void RunPrologue(const std::string &dlDefault);
+    // Asks the radio's model and stops the transfer, or takes it, when it is not the image's.
+    void MatchRadioModel();
     void RunEpilogue();
     // Sends the DL value the transfer found, once, when DL 1 may be in force. False when the
     // radio did not answer it, so it may still be in the transfer's mode.
@@ -80,6 +99,8 @@ private:
     std::string dlToRestore_;
     TransferOutcome outcome_;
     bool all_ = true; // the running upload's choice
+    // The model the running transfer's radio named.
+    std::optional<RadioModelId> radioModel_;
 };
 
 } // namespace quarn

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ChangeMarks.h"
+#include "RadioModel.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace quarn {
@@ -25,6 +27,11 @@ struct TransferOutcome {
     // The marks before and after; a changed-only write clears the marks of what it sent.
     ChangeMarkCount MarksBefore;
     ChangeMarkCount MarksAfter;
+    // The model the radio named before any section; nothing when the transfer ended before
+    // it was asked.
+    std::optional<RadioModelId> RadioModel;
+    // The radio is not the model the image is for: the transfer stopped before any section.
+    bool ModelDiffers = false;
 };
 
 // The status bar's sentence at a transfer's end. The procedure's own message (a failure's

@@ -10,6 +10,7 @@
 #include "LazyPage.h"
 #include "MemoryChannelsPage.h"
 #include "MemoryListPanels.h"
+#include "ModelOffer.h"
 #include "PacketTerminalPage.h"
 #include "PortDiagnosis.h"
 #include "PortDialog.h"
@@ -115,6 +116,9 @@ TMainForm::TMainForm(QWidget *parent)
     backups_ = std::make_unique<BackupCommands>(image_, page_, *files_, statusLine_, this);
     // Every completed read is kept; a backup that cannot be written only says so.
     transfer_->DownloadCompleted = [this] { backups_->KeepRead(); };
+    modelOffer_ = new ModelOffer(this, statusLine_);
+    modelOffer_->SwitchModel = [this](RadioModelId model) { SelectModel(model); };
+    modelOffer_->ReadAgain = [this] { RunTransfer([this] { transfer_->DownloadFromRadio(); }); };
     files_->FileUsed = [this](const std::string &path) { FileUsed(path); };
     csv_ = std::make_unique<ChannelCsvCommands>(image_, *this);
     terminalPage_->SendCommand = [this](const std::string &command) {
@@ -577,8 +581,11 @@ void TMainForm::RunTransfer(const std::function<void()> &procedure) {
     }
     // The procedure's own message (a failure's, the upload's note) stays first.
     statusLine_.SetText(TransferSummary(transfer_->LastOutcome(), statusLine_.Text()));
+    const bool closing = closeRequested_;
     finish();
     reports_->RefreshNow();
+    if (!closing)
+        modelOffer_->AfterTransfer(transfer_->LastOutcome());
 }
 
 void TMainForm::UpdateCommandStates() {

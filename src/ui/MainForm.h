@@ -39,6 +39,7 @@ class THelpWindow;
 class TProgressDialog;
 class TPortDialog;
 class StatusReports;
+class ModelOffer;
 class BackupCommands;
 class RecentFilesMenu;
 class TraceCommands;
@@ -96,6 +97,8 @@ public:
     StatusReports &Reports() { return *reports_; }
     // Radio, "Save serial trace..." and the trace the window records from start-up.
     TraceCommands &Traces() { return *traces_; }
+    // The offer to switch to the radio's model after a transfer stopped for it.
+    ModelOffer &RadioModelOffer() { return *modelOffer_; }
 
     // Lets tests answer the file dialogs and prompts; null restores the real dialogs.
     void SetDialogs(FileCommandHost *dialogs) { dialogs_ = dialogs; }
@@ -218,6 +221,7 @@ private:
     QAction *compareFile1_ = nullptr;
     RecentFilesMenu *recent_ = nullptr;
     StatusReports *reports_ = nullptr;
+    ModelOffer *modelOffer_ = nullptr;
     std::unique_ptr<BackupCommands> backups_;
     std::unique_ptr<TraceCommands> traces_;
     QAction *saveSerialTrace1_ = nullptr;

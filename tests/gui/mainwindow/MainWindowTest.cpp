@@ -2,6 +2,7 @@
 
 #include "BackupFiles.h"
 #include "HelpWindow.h"
+#include "ModelOffer.h"
 #include "ProgressDialog.h"
 #include "RadioSimProcess.h"
 #include "TempDir.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 
 using namespace quarn;
@@ -497,6 +499,63 @@ TEST_F(MainWindowTest, AChannelThatCannotBeShownIsNotEditableAndChangesNoOther) 
     QTest::mouseClick(Find<QPushButton>(*form, "ClearButton"), Qt::LeftButton);
     EXPECT_TRUE(IsEmptyRecord(channels.At(5).RxRecord));
     EXPECT_TRUE(Find<QLineEdit>(*form, "RxFreqEdit")->isEnabled());
+}
+
+// A radio of the other model is neither read nor written; the window offers the radio's
+// model, as the Model menu sets it, and after Read radio reads again.
+TEST_F(MainWindowTest, ARadioOfTheOtherModelIsOfferedItsModel) {
+    RadioSimProcess sim({"--unpaced", "--model", "E", "--fill", "5"});
+    auto form = StartForm(sim.PtyPath(), dialogs);
+    ASSERT_EQ(form->Image().RadioModel, kModelA);
+    struct Question {
+        std::string text;
+        bool yesByDefault;
+    };
+    std::vector<Question> asked;
+    std::deque<bool> answers{true, false, true};
+    form->RadioModelOffer().Ask = [&](const std::string &question, bool yesByDefault) {
+        asked.push_back({question, yesByDefault});
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    };
+
+    Find<QAction>(*form, "Readradio1")->trigger();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "The radio is a TH-D7E; Quarn is set to the TH-D7A.\n\nSwitch Quarn "
+                             "to the TH-D7E and read the radio again?");
+    EXPECT_TRUE(asked[0].yesByDefault);
+    EXPECT_TRUE(Find<QAction>(*form, "E1")->isChecked());
+    EXPECT_EQ(form->Image().RadioModel, kModelE);
+    EXPECT_TRUE(StatusText(*form).startsWith("Read the radio: 279 steps in "))
+        << StatusText(*form).toStdString();
+    EXPECT_EQ(form->Image().Channels.At(0).Name, "HOME");
+
+    // Set to model A again from the menu: a write stops before any section, No keeps model A,
+    // Yes switches and writes nothing.
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        Find<QAction>(*form, "A1")->trigger();
+        ASSERT_EQ(form->Image().RadioModel, kModelA);
+        const std::size_t before = sim.LogLines().size();
+        Find<QAction>(*form, "Changedonly1")->trigger();
+        ASSERT_EQ(asked.size(), yes ? 3u : 2u);
+        EXPECT_FALSE(asked.back().yesByDefault) << "a write is not switched by default";
+        EXPECT_EQ(asked.back().text.rfind("The radio is a TH-D7E; the values here are for a "
+                                          "TH-D7A.\n\nSwitch Quarn to the TH-D7E?",
+                                          0),
+                  0u)
+            << asked.back().text;
+        const QString stopped = "This file is for a TH-D7A; the radio is a TH-D7E. Nothing was "
+                                "written to the radio.";
+        EXPECT_EQ(StatusText(*form), yes ? stopped + " Quarn is set to the TH-D7E now." : stopped);
+        EXPECT_EQ(form->Image().RadioModel, yes ? kModelE : kModelA);
+        EXPECT_EQ(Find<QAction>(*form, "E1")->isChecked(), yes);
+        const auto log = sim.LogLines();
+        EXPECT_EQ(
+            std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(before), log.end()),
+            (std::vector<std::string>{"ID", "TH"}));
+    }
 }
 
 TEST_F(MainWindowTest, TerminalSendsATypedLineAndShowsTheAnswer) {

@@ -246,6 +246,19 @@ TEST(QuarnCtlTest, DiffExitsLikeDiff) {
     EXPECT_EQ(differ.Out, "Memory channels: 1 difference\n"
                           "  Channel 012: 145.500 -> 145.525 MHz, name RPT -> RPT2\n");
 
+    // Backups name their model: two models differ even with the same values.
+    const std::string asA = dir.File("2026-01-02_03-04-05_A.d7s");
+    const std::string asE = dir.File("2026-01-02_03-04-06_E.d7s");
+    fs::copy_file(older, asA);
+    fs::copy_file(older, asE);
+    const Result models = RunQuarnCtl({"diff", asA, asE});
+    EXPECT_EQ(models.Code, 1) << models.Err;
+    EXPECT_EQ(models.Out, "Model: TH-D7A in OLD, TH-D7E in NEW\n");
+    const Result modelsAndValues = RunQuarnCtl({"diff", asE, newer});
+    EXPECT_EQ(modelsAndValues.Code, 1) << "a name without a model says nothing of it";
+    EXPECT_EQ(modelsAndValues.Out, differ.Out);
+    EXPECT_EQ(RunQuarnCtl({"diff", asA, asA}).Code, 0);
+
     std::ofstream(dir.File("broken.d7s")) << "not a save file\n";
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"diff", older, dir.File("missing.d7s")},
@@ -467,6 +480,63 @@ TEST(QuarnCtlTest, ReadFindsTheModelAndRefusesAWrongOne) {
     const auto logA = a.LogLines();
     EXPECT_NE(std::find(logA.begin(), logA.end(), "CR 0,0"), logA.end());
     EXPECT_EQ(std::find(logA.begin(), logA.end(), "TXN"), logA.end());
+}
+
+// Without --model, write takes the model a backup's name carries, else the radio's: a model-E
+// file goes to a model-E radio whole, and one named for model A is not written to it.
+TEST(QuarnCtlTest, WriteTakesTheRadiosModelAndRefusesAFileForTheOther) {
+    TempDir dir;
+    const std::string file = dir.File("e.d7s");
+    {
+        RadioSimProcess source(SimArgs({"--model", "E", "--fill", "12"}));
+        const Result read = RunQuarnCtl({"read", "--port", source.PtyPath(), "-o", file});
+        ASSERT_EQ(read.Code, 0) << read.Err;
+    }
+    RadioSimProcess e(SimArgs({"--model", "E"}));
+    const Result write = RunQuarnCtl({"write", "--port", e.PtyPath(), file});
+    ASSERT_EQ(write.Code, 0) << write.Err;
+    EXPECT_EQ(write.Out, "Wrote " + file + " to the radio.\n");
+    auto sentWrite = [](const std::vector<std::string> &log, const std::string &mnemonic) {
+        return std::any_of(log.begin(), log.end(), [&](const std::string &line) {
+            return line.rfind(mnemonic + " ", 0) == 0;
+        });
+    };
+    const auto log = e.LogLines();
+    EXPECT_TRUE(sentWrite(log, "TH") && sentWrite(log, "TXN")) << "the model-E settings went";
+    EXPECT_FALSE(sentWrite(log, "CW")) << "model E has no call channels";
+    const std::string back = dir.File("back.d7s");
+    const Result readBack = RunQuarnCtl({"read", "--port", e.PtyPath(), "-o", back});
+    ASSERT_EQ(readBack.Code, 0) << readBack.Err;
+    EXPECT_EQ(Slurp(back), Slurp(file));
+
+    // A backup of model A, and a file given as model A: nothing is written.
+    const std::string named = dir.File("2026-01-02_03-04-05_A.d7s");
+    fs::copy_file(file, named);
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"write", "--port", e.PtyPath(), named},
+          std::vector<std::string>{"write", "--port", e.PtyPath(), "--model", "A", file}}) {
+        SCOPED_TRACE(args.back());
+        const std::size_t before = e.LogLines().size();
+        const Result refused = RunQuarnCtl(args);
+        EXPECT_EQ(refused.Code, 1);
+        EXPECT_EQ(refused.Err, "quarnctl: This file is for a TH-D7A; the radio is a TH-D7E. Give "
+                               "--model E to write it as a TH-D7E.\n");
+        EXPECT_EQ(refused.Out, "");
+        const auto after = e.LogLines();
+        EXPECT_EQ(std::vector<std::string>(after.begin() + static_cast<std::ptrdiff_t>(before),
+                                           after.end()),
+                  (std::vector<std::string>{"ID", "TH"}));
+    }
+
+    // Two backups of different models: which one the radio holds is the user's to say.
+    const std::string older = dir.File("2026-01-01_03-04-05_E.d7s");
+    fs::copy_file(file, older);
+    const Result mixed =
+        RunQuarnCtl({"write", "--port", e.PtyPath(), "--changed-from", older, named});
+    EXPECT_EQ(mixed.Code, 1);
+    EXPECT_EQ(mixed.Err, "quarnctl: " + named + " is for a TH-D7A, but " + older +
+                             " is for a TH-D7E. Give --model A or --model E to choose. Nothing "
+                             "was written.\n");
 }
 
 TEST(QuarnCtlTest, SaveSaysWhichTextsWereCut) {

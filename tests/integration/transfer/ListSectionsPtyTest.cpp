@@ -61,8 +61,8 @@ TEST_P(ListSectionsPtyTest, DownloadThenChangedOnlyUploadRoundTrips) {
 
     radio.Transfer.UploadToRadio(false);
     ASSERT_EQ(radio.Status.Text(), "");
-    std::vector<std::string> expected = {"ID",           "BCN 0",           "AI 0", "DL", "DL 1",
-                                         "VW 3," + s144, "PV 3,00144,00148"};
+    std::vector<std::string> expected = {"ID", "TH",   "BCN 0",        "AI 0",
+                                         "DL", "DL 1", "VW 3," + s144, "PV 3,00144,00148"};
     if (modelA) {
         expected.push_back("CW 0,0,00145000000,1,0,0,0,0,,09,,09,000000000,0,0");
         expected.push_back("CW 0,1,00144500000,1,");

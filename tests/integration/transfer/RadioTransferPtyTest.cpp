@@ -106,6 +106,7 @@ TEST(RadioTransferPtyTest, ChangedOnlyUploadSendsExactlyTheEditedSlots) {
     ASSERT_EQ(radio.Status.Text(), "");
 
     const std::vector<std::string> expected = {"ID",
+                                               "TH",
                                                "BCN 0",
                                                "AI 0",
                                                "DL",
@@ -129,9 +130,9 @@ TEST(RadioTransferPtyTest, RadioNeedingTc1IsAccepted) {
     radio.Transfer.DownloadFromRadio();
     EXPECT_EQ(radio.Status.Text(), "");
     const std::vector<std::string> log = radio.Sim.LogLines();
-    ASSERT_GE(log.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 4),
-              (std::vector<std::string>{"ID", "TC 1", "ID", "BCN 0"}));
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 5),
+              (std::vector<std::string>{"ID", "TC 1", "ID", "TH", "BCN 0"}));
     EXPECT_EQ(SlotsOf(radio.Image), radio.DumpedSlots());
 }
 
@@ -228,7 +229,7 @@ std::string DumpedDl(LiveRadio &radio) {
 
 TEST(RadioTransferFaultTest, UnsolicitedLineAfterBcnShiftsNoReply) {
     LiveRadio radio(
-        {"--unpaced", "--turnaround-ms", "0", "--fill", "220", "--extra-line-after", "2"}, 2000ms,
+        {"--unpaced", "--turnaround-ms", "0", "--fill", "220", "--extra-line-after", "3"}, 2000ms,
         kQuickPackets);
     radio.Transfer.DownloadFromRadio();
     EXPECT_EQ(radio.Status.Text(), "");
@@ -237,7 +238,7 @@ TEST(RadioTransferFaultTest, UnsolicitedLineAfterBcnShiftsNoReply) {
 }
 
 TEST(RadioTransferFaultTest, GarbledRepliesNeverReachTheImage) {
-    for (const char *every : {"4", "50"}) {
+    for (const char *every : {"5", "50"}) {
         SCOPED_TRACE(std::string("garble every ") + every);
         LiveRadio radio(
             {"--unpaced", "--turnaround-ms", "0", "--fill", "220", "--garble-every", every}, 300ms,
@@ -253,7 +254,7 @@ TEST(RadioTransferFaultTest, GarbledRepliesNeverReachTheImage) {
             EXPECT_TRUE(read[i] == radios[i] || read[i] == empty);
             taken += read[i] == radios[i] && !(radios[i] == empty);
         }
-        if (std::string(every) == "4") {
+        if (std::string(every) == "5") {
             EXPECT_EQ(taken, 0) << "the DL query was garbled: nothing after it ran";
             EXPECT_EQ(DumpedDl(radio), "0");
         } else {
@@ -266,16 +267,16 @@ TEST(RadioTransferFaultTest, GarbledRepliesNeverReachTheImage) {
 }
 
 TEST(RadioTransferFaultTest, SlotInFlightIsLeftAsItWas) {
-    // ID, BCN 0, AI 0, DL, DL 1, then channel 000's receive and transmit record; its name
+    // ID, TH, BCN 0, AI 0, DL, DL 1, then channel 000's receive and transmit record; its name
     // never comes.
-    LiveRadio radio({"--unpaced", "--turnaround-ms", "0", "--fill", "220", "--silent-after", "7"},
+    LiveRadio radio({"--unpaced", "--turnaround-ms", "0", "--fill", "220", "--silent-after", "8"},
                     300ms, kQuickPackets);
     radio.Image.Channels.AssignIfChanged(0, "00430000000,4,0,0,0,0,,09,,09,,1,1", "OLD",
                                          "00440000000,4,");
     const Slot before = radio.Image.Channels.At(0);
     radio.Transfer.DownloadFromRadio();
     EXPECT_EQ(radio.Status.Text(), kLost);
-    ASSERT_EQ(radio.Sim.LogLines().size(), 8u);
+    ASSERT_EQ(radio.Sim.LogLines().size(), 9u);
     EXPECT_EQ(radio.Image.Channels.At(0), before);
     EXPECT_TRUE(radio.Image.Channels.ChangeMark(0));
 }
@@ -306,8 +307,8 @@ TEST(RadioTransferFaultTest, CancelPutsDlBack) {
     radio.Transfer.DownloadFromRadio();
     EXPECT_EQ(radio.Status.Text(), "Cancelled by user.");
     const std::vector<std::string> log = radio.Sim.LogLines();
-    ASSERT_GE(log.size(), 6u);
-    EXPECT_EQ(log[4], "DL 1");
+    ASSERT_GE(log.size(), 7u);
+    EXPECT_EQ(log[5], "DL 1");
     EXPECT_EQ(log.back(), "DL 0");
     EXPECT_EQ(DumpedDl(radio), "0");
 }

@@ -146,6 +146,28 @@ TEST_F(CommandExchangeTest, QuestionMarkIsARefusalOnlyOnceRepliesAreChecked) {
     }
 }
 
+// "N" to a write ends it only while an upload's sections write and replies are checked;
+// a query's "N" always gives its default.
+TEST_F(CommandExchangeTest, NoValueFailsAWriteOnlyWhenAsked) {
+    radio.Replies["CW 0,0,REC"] = "N";
+    radio.Replies["TXN"] = "N";
+    for (bool checks : {false, true})
+        for (bool noValueFails : {false, true}) {
+            SCOPED_TRACE(std::to_string(checks) + std::to_string(noValueFails));
+            exchange.CheckReplies = checks;
+            exchange.NoValueFailsWrites = noValueFails;
+            EXPECT_EQ(exchange.QueryCommand("TXN\r", 5, 1, "0"), "0");
+            try {
+                exchange.ExecuteCommand("CW 0,0,REC\r");
+                EXPECT_FALSE(checks && noValueFails) << "taken as an answer";
+            } catch (const RadioRefusal &refusal) {
+                EXPECT_TRUE(checks && noValueFails);
+                EXPECT_EQ(refusal.Command(), "CW 0,0,REC");
+                EXPECT_EQ(refusal.Reply(), "N");
+            }
+        }
+}
+
 TEST(RadioRefusalTest, ShortCommandKeepsTheAddressOfALongCommand) {
     const std::pair<const char *, const char *> cases[] = {
         {"DL 1\r", "DL 1"},

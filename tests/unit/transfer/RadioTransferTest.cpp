@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,8 +73,16 @@ protected:
             tcSent = true;
             return "TC 1";
         }
+        // Tone Hold: model E has it, model A has no value for it.
+        if (command == "TH")
+            return radioModel == kModelE ? "TH 0" : "N";
         if (command == "DL")
             return dlReply;
+        if (!noValuePrefix.empty() && command.rfind(noValuePrefix, 0) == 0)
+            return "N";
+        // The radio takes every write and repeats it.
+        if (line.Progress.Caption() == "Uploading data")
+            return command;
         if (command == "PC 0" || command == "PC 1")
             return command + ",0";
         for (const char *query : {"MR 0,0,", "MR 0,1,", "MNA 0,"}) {
@@ -93,13 +102,13 @@ protected:
         return "N";
     }
 
-    // Sent commands with the prologue's five taken off the front.
+    // Sent commands with the prologue's six taken off the front.
     std::vector<std::string> AfterPrologue() const {
         std::vector<std::string> sent = radio.Sent;
-        EXPECT_GE(sent.size(), 5u);
-        EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 5),
-                  (std::vector<std::string>{"ID", "BCN 0", "AI 0", "DL", "DL 1"}));
-        sent.erase(sent.begin(), sent.begin() + 5);
+        EXPECT_GE(sent.size(), 6u);
+        EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 6),
+                  (std::vector<std::string>{"ID", "TH", "BCN 0", "AI 0", "DL", "DL 1"}));
+        sent.erase(sent.begin(), sent.begin() + 6);
         return sent;
     }
 
@@ -117,6 +126,9 @@ protected:
     std::map<std::string, std::string> settings; // replies by query, before anything else
     std::string radioName = "TH-D7";
     std::string dlReply = "DL 0";
+    RadioModelId radioModel = kModelA;
+    // Commands starting with it get "N".
+    std::string noValuePrefix;
     bool needsTc = false;
     bool tcSent = false;
     std::vector<ImageOrigin> asked;
@@ -152,7 +164,7 @@ TEST_F(RadioTransferTest, FirstTabIsChosenAfterThePrologue) {
     std::size_t sentWhenSwitched = 0;
     transfer.SwitchToFirstTab = [&] { sentWhenSwitched = radio.Sent.size(); };
     transfer.DownloadFromRadio();
-    EXPECT_EQ(sentWhenSwitched, 5u);
+    EXPECT_EQ(sentWhenSwitched, 6u);
     EXPECT_EQ(image.Editor.TabSet1, EditorPanelState::NoTab) << "the hook owns the tab";
 }
 
@@ -204,8 +216,8 @@ struct IdentityCase {
 
 TEST_F(RadioTransferTest, IdentityCheck) {
     const IdentityCase cases[] = {
-        {"radio names itself", false, "TH-D7", false, {"ID", "BCN 0"}, ""},
-        {"radio needs TC 1", true, "TH-D7", false, {"ID", "TC 1", "ID", "BCN 0"}, ""},
+        {"radio names itself", false, "TH-D7", false, {"ID", "TH", "BCN 0"}, ""},
+        {"radio needs TC 1", true, "TH-D7", false, {"ID", "TC 1", "ID", "TH", "BCN 0"}, ""},
         {"another radio", false, "TM-V7", false, {"ID", "TC 1", "ID"}, "Mode error."},
         {"no radio", false, "TH-D7", true, {"ID"}, kLost},
     };
@@ -451,8 +463,8 @@ TEST_F(RadioTransferTest, IdentityCheckSkipsEmptyAndUnaskedLines) {
         radio.Sent.clear();
         radio.Replies["ID"] = reply;
         transfer.DownloadFromRadio();
-        ASSERT_GE(radio.Sent.size(), 2u);
-        EXPECT_EQ(radio.Sent[1], "BCN 0");
+        ASSERT_GE(radio.Sent.size(), 3u);
+        EXPECT_EQ(radio.Sent[2], "BCN 0");
         EXPECT_EQ(line.Status.Text(), "");
         ExpectIdle();
     }
@@ -604,6 +616,7 @@ TEST_F(RadioTransferTest, StepCountFollowsTheSections) {
     EXPECT_EQ(line.Progress.Maximum(), 282);
     EXPECT_EQ(line.Progress.Position(), 282);
     image.RadioModel = kModelE;
+    radioModel = kModelE;
     transfer.UploadToRadio(false);
     EXPECT_EQ(line.Progress.Maximum(), 279);
     EXPECT_EQ(line.Progress.Position(), 279);
@@ -640,14 +653,15 @@ TEST_F(RadioTransferTest, DualKeepsItsMarkUntilTheClosingDlReturns) {
     const int dualRow = settings.RowOf(settings.FieldIndex("DualCheckBox"));
     struct Case {
         const char *what;
-        bool refuse;
+        std::string reply; // the radio's answer to "DUP 1"; empty: Cancel is pressed
         std::string status;
     };
+    // A refusal names the command the radio did not take; the Dual setting, never reached,
+    // only keeps its mark.
     const Case cases[] = {
-        {"refused", true,
-         "Write error. The radio refused \"DUP 1\". The Dual setting was not "
-         "written."},
-        {"cancelled", false, "Cancelled by user. The Dual setting was not written."},
+        {"refused", "?", "Write error. The radio refused \"DUP 1\"."},
+        {"not taken", "N", "Write error. The radio did not take \"DUP 1\": it answered N."},
+        {"cancelled", "", "Cancelled by user. The Dual setting was not written."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -655,8 +669,8 @@ TEST_F(RadioTransferTest, DualKeepsItsMarkUntilTheClosingDlReturns) {
         settings.Edit(settings.FieldIndex("DualCheckBox"), 0);
         settings.Edit(settings.FieldIndex("DuplexCheckBox"), 1);
         radio.Sent.clear();
-        if (c.refuse)
-            radio.Replies["DUP 1"] = "?";
+        if (!c.reply.empty())
+            radio.Replies["DUP 1"] = c.reply;
         else
             radio.OnCommand = [&](const std::string &command) {
                 if (command == "DUP 1")
@@ -733,6 +747,158 @@ TEST_F(RadioTransferTest, AnUnavailablePortKeepsItsDiagnosis) {
     transfer.DownloadFromRadio();
     EXPECT_EQ(line.Status.Text(), "Com not initialized.");
     ExpectIdle();
+}
+
+// The radio names its model right after its name. A radio of the other model stops both
+// procedures before the prologue changes anything on it, and the outcome says which it is.
+TEST_F(RadioTransferTest, RadioOfTheOtherModelStopsBeforeAnySection) {
+    struct Case {
+        const char *what;
+        bool download;
+        RadioModelId image, radio;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"read an E radio as A", true, kModelA, kModelE,
+         "The radio is a TH-D7E; Quarn is set to the TH-D7A."},
+        {"read an A radio as E", true, kModelE, kModelA,
+         "The radio is a TH-D7A; Quarn is set to the TH-D7E."},
+        {"write A values to an E radio", false, kModelA, kModelE,
+         "This file is for a TH-D7A; the radio is a TH-D7E."},
+        {"write E values to an A radio", false, kModelE, kModelA,
+         "This file is for a TH-D7E; the radio is a TH-D7A."},
+    };
+    image.Origin = ImageOrigin::Loaded;
+    image.Channels.AssignIfChanged(5, kSplit, "KEEP", kSplitTx);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        radio.Sent.clear();
+        image.RadioModel = c.image;
+        radioModel = c.radio;
+        if (c.download)
+            transfer.DownloadFromRadio();
+        else
+            transfer.UploadToRadio(true);
+        EXPECT_EQ(radio.Sent, (std::vector<std::string>{"ID", "TH"}));
+        EXPECT_EQ(line.Status.Text(), c.status);
+        const TransferOutcome &outcome = transfer.LastOutcome();
+        EXPECT_TRUE(outcome.ModelDiffers);
+        EXPECT_EQ(outcome.RadioModel, std::optional<RadioModelId>(c.radio));
+        EXPECT_EQ(outcome.Ending, TransferOutcome::End::Failed);
+        EXPECT_EQ(outcome.Steps, 0);
+        EXPECT_EQ(TransferSummary(outcome, line.Status.Text()),
+                  c.status +
+                      (c.download ? " Nothing was read." : " Nothing was written to the radio."));
+        EXPECT_NE(RadioTransfer::ModelSwitchQuestion(outcome).find(
+                      "Switch Quarn to the " + RadioTransfer::ModelName(c.radio)),
+                  std::string::npos);
+        EXPECT_EQ(image.RadioModel, c.image);
+        EXPECT_EQ(image.Channels.At(5), (ChannelTable::Slot{kSplit, kSplitTx, "KEEP"}));
+        EXPECT_TRUE(image.Channels.ChangeMark(5));
+        EXPECT_EQ(image.Origin, ImageOrigin::Loaded) << "nothing was read";
+        ExpectIdle();
+    }
+
+    // The radio of the image's model: the outcome names it and asks nothing.
+    radioModel = kModelE;
+    transfer.UploadToRadio(false);
+    EXPECT_EQ(line.Status.Text(), "");
+    EXPECT_FALSE(transfer.LastOutcome().ModelDiffers);
+    EXPECT_EQ(transfer.LastOutcome().RadioModel, std::optional<RadioModelId>(kModelE));
+    EXPECT_EQ(RadioTransfer::ModelSwitchQuestion(transfer.LastOutcome()), "");
+}
+
+// Without a model chosen (quarnctl), the image takes the radio's model, with its sections and
+// its count of steps.
+TEST_F(RadioTransferTest, TakingTheRadiosModelTransfersItsSections) {
+    auto sent = [this](const std::string &command) {
+        return std::count(radio.Sent.begin(), radio.Sent.end(), command) > 0 ||
+               std::any_of(radio.Sent.begin(), radio.Sent.end(), [&](const std::string &c) {
+                   return c.rfind(command + " ", 0) == 0 || c.rfind(command + ",", 0) == 0;
+               });
+    };
+    transfer.TakeRadioModel = true;
+    radioModel = kModelE;
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(line.Status.Text(), "");
+    EXPECT_EQ(image.RadioModel, kModelE);
+    EXPECT_EQ(image.Editor.Controls.Model, kModelE);
+    EXPECT_EQ(transfer.LastOutcome().Total, 279);
+    EXPECT_EQ(transfer.LastOutcome().Steps, 279);
+    EXPECT_TRUE(sent("TXN"));
+    EXPECT_FALSE(sent("CR"));
+
+    radioModel = kModelA;
+    radio.Sent.clear();
+    transfer.UploadToRadio(true);
+    EXPECT_EQ(line.Status.Text(), "");
+    EXPECT_EQ(image.RadioModel, kModelA);
+    EXPECT_EQ(line.Progress.Maximum(), 282);
+    EXPECT_EQ(line.Progress.Position(), 282);
+    EXPECT_TRUE(sent("CW"));
+    EXPECT_FALSE(sent("TXN"));
+}
+
+// A write the radio answers with "N" was not taken: the upload stops there as after a refusal,
+// names the command and leaves its value marked.
+TEST_F(RadioTransferTest, NoValueToASectionWriteStopsTheUpload) {
+    RadioSettingsBlock &settings = image.RadioSettings;
+    const int duplexRow = settings.RowOf(settings.FieldIndex("DuplexCheckBox"));
+    struct Case {
+        const char *what;
+        bool all;
+        std::string prefix; // of the command answered "N"
+        std::string status;
+    };
+    const Case cases[] = {
+        {"channel name", false, "MNA 0,005,",
+         "Write error. The radio did not take \"MNA 0,005,HOME\": it answered N."},
+        {"call channel", true, "CW 0,0,",
+         "Write error. The radio did not take \"CW 0,0,00144000000,0,...\": it answered N."},
+        {"setting", false, "DUP ", "Write error. The radio did not take \"DUP 1\": it answered N."},
+    };
+    image.Origin = ImageOrigin::Loaded;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        image.Channels.AssignIfChanged(5, kHome, "HOME", "");
+        image.Channels.AssignIfChanged(8, kHome, "EIGHT", "");
+        settings.Edit(settings.FieldIndex("DuplexCheckBox"), 1);
+        noValuePrefix = c.prefix;
+        radio.Sent.clear();
+        transfer.UploadToRadio(c.all);
+        EXPECT_EQ(line.Status.Text(), c.status);
+        EXPECT_EQ(transfer.LastOutcome().Ending, TransferOutcome::End::Failed);
+        ASSERT_GE(radio.Sent.size(), 2u);
+        EXPECT_EQ(radio.Sent[radio.Sent.size() - 2].rfind(c.prefix, 0), 0u)
+            << "nothing after the write that was not taken";
+        EXPECT_EQ(radio.Sent.back(), "DL 0") << "the radio's DL is put back";
+        if (!c.all) {
+            // Channels go before the settings: a channel that was not taken stops them all.
+            const bool channel = c.prefix == "MNA 0,005,";
+            EXPECT_EQ(image.Channels.ChangeMark(5), channel);
+            EXPECT_EQ(image.Channels.ChangeMark(8), channel);
+            EXPECT_TRUE(settings.ChangeMark(duplexRow));
+        }
+        ExpectIdle();
+
+        noValuePrefix.clear();
+        transfer.UploadToRadio(false);
+        ASSERT_EQ(line.Status.Text(), "");
+        settings.Edit(settings.FieldIndex("DuplexCheckBox"), 0);
+        transfer.UploadToRadio(false);
+    }
+}
+
+// "N" stays an answer to the transfer's own commands around the sections.
+TEST_F(RadioTransferTest, TheTransfersOwnCommandsMayAnswerN) {
+    for (const char *command : {"BCN 0", "AI 0", "DL 1", "DL 0"})
+        radio.Replies[command] = "N";
+    image.Channels.AssignIfChanged(5, kHome, "HOME", "");
+    transfer.UploadToRadio(false);
+    EXPECT_EQ(line.Status.Text(), "");
+    EXPECT_EQ(radio.Sent.back(), "DL 0");
+    EXPECT_FALSE(image.Channels.ChangeMark(5));
+    EXPECT_EQ(transfer.LastOutcome().Ending, TransferOutcome::End::Finished);
 }
 
 } // namespace
