@@ -71,8 +71,10 @@ void MemoryEditorPage::TabSet1Change(int newTab) {
     StoreEditor();
     image_.Editor.TabSet1 = newTab;
     image_.Editor.Controls.ClearEditor();
-    // Only a channel can fail to show; the other lists start editable.
+    // Only a channel can fail to show; the other lists start editable. The shown list's
+    // note goes with it.
     image_.Editor.NotShownReason.clear();
+    image_.Editor.KeptNote.clear();
     if (newTab >= EditorPanelState::ChannelsTab && newTab <= EditorPanelState::DtmfTab)
         layout_ = LayoutForTab(newTab, image_.RadioModel);
     Changed();

@@ -73,18 +73,55 @@ void CallChannelTable::ShowInEditor(int index) {
         throw;
     }
     CurrentIndex = index;
+    state_.Editor.MarkShown(EditorPanelState::CallTab, index);
+    UpdateKeptNote();
     if (state_.Observer)
         state_.Observer->EditorChanged();
 }
 
-void CallChannelTable::CollectFromEditor() {
-    if (!Available() || !state_.Editor.CallsShown() || CurrentIndex < 0)
+void CallChannelTable::UpdateKeptNote() {
+    EditorPanelState &panel = state_.Editor;
+    panel.KeptNote.clear();
+    if (CurrentIndex < 0 || IsEmptyRecord(At(CurrentIndex).Record))
         return;
-    const EditorControls &editor = state_.Editor.Controls;
-    const std::string tx = editor.BuildTxRecord();
-    const std::string record = editor.BuildRxRecord().substr(0, kShortRecordLength);
+    const Entry &entry = At(CurrentIndex);
+    const EditorControls &editor = panel.Controls;
+    panel.KeptNote = KeptUnlessChangedNote(
+        "Call channel " + GridLabel(CurrentIndex), "this call channel",
+        RecordChangesOnEdit(entry.Record, entry.TxRecord,
+                            editor.BuildRxRecord().substr(0, kShortRecordLength),
+                            editor.BuildTxRecord(), editor.Separator));
+}
+
+void CallChannelTable::CollectFromEditor() {
+    EditorPanelState &panel = state_.Editor;
+    if (!Available() || !panel.CallsShown() || CurrentIndex < 0)
+        return;
+    const EditorControls &editor = panel.Controls;
+    std::string tx = editor.BuildTxRecord();
+    std::string record = editor.BuildRxRecord().substr(0, kShortRecordLength);
+    // A part whose controls are as shown stays as stored, byte for byte, so a call channel
+    // changes only where the user changed it.
+    const Entry &stored = At(CurrentIndex);
+    if (panel.ShownEntryIs(EditorPanelState::CallTab, CurrentIndex)) {
+        if (editor.SameReceive(panel.Shown))
+            record = stored.Record;
+        if (editor.SameTransmit(panel.Shown) || SameTxValues(stored.TxRecord, tx))
+            tx = stored.TxRecord;
+    }
     AssignIfChanged(CurrentIndex, record, tx);
+    panel.MarkShown(EditorPanelState::CallTab, CurrentIndex);
+    UpdateKeptNote();
     UpdateGridRow(CurrentIndex);
+}
+
+std::vector<std::string> CallChannelTable::UnknownValues() const {
+    std::vector<std::string> values;
+    for (int i = 0; i < kEntryCount; ++i)
+        for (const std::string &field :
+             RecordUnusualFields(At(i).Record, RecordForm::CallChannel, At(i).TxRecord))
+            values.push_back("call channel " + GridLabel(i) + " " + field);
+    return values;
 }
 
 void CallChannelTable::ClearEntry() {

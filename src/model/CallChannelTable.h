@@ -49,8 +49,12 @@ public:
     void UpdateGridRow(int index);
     void AssignIfChanged(int index, const std::string &record, const std::string &txRecord);
     void ShowInEditor(int index);
-    // Stores the editor into the current entry while the Call list is shown (model A).
+    // Stores the editor into the current entry while the Call list is shown (model A); a
+    // record or transmit record whose controls are as shown stays as stored.
     void CollectFromEditor();
+    // Each value of a call channel the program does not know, "call channel 144 tone number
+    // 02", in list order.
+    std::vector<std::string> UnknownValues() const;
     // The Clear button: the current entry gets its defaults and is shown; a change marks it.
     void ClearEntry();
 
@@ -72,6 +76,8 @@ public:
 
 private:
     void SetMark(int index);
+    // The editor's note on what it would not keep of the current entry.
+    void UpdateKeptNote();
 
     ImageState &state_;
     std::array<Entry, kEntryCount> entries_;

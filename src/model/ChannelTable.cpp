@@ -8,44 +8,6 @@
 
 namespace quarn {
 
-namespace {
-
-// The first of the record's comma-separated fields that differs from the other record's, by
-// its caption; empty when the records are equal.
-std::string FirstDifferentField(const std::string &a, const std::string &b,
-                                std::initializer_list<const char *> captions) {
-    // The field at pos and where the next one starts; past the end both are empty.
-    auto field = [](const std::string &r, std::size_t &pos) {
-        if (pos > r.size())
-            return std::string_view();
-        const std::size_t end = std::min(r.find(',', pos), r.size());
-        std::string_view f = std::string_view(r).substr(pos, end - pos);
-        pos = end + 1;
-        return f;
-    };
-    std::size_t i = 0, j = 0;
-    for (const char *caption : captions)
-        if (field(a, i) != field(b, j))
-            return caption;
-    return a == b ? "" : "layout";
-}
-
-// Why the editor cannot show the slot's records exactly: what it would store back differs.
-std::string NotExactReason(const ChannelTable::Slot &slot, const EditorControls &shown) {
-    std::string field = FirstDifferentField(slot.RxRecord, shown.BuildRxRecord(),
-                                            {"frequency", "step", "shift", "reverse", "tone",
-                                             "CTCSS", "field 7", "tone frequency", "field 9",
-                                             "CTCSS frequency", "offset", "mode", "lockout"});
-    if (field.empty())
-        field = FirstDifferentField(slot.TxRecord, shown.BuildTxRecord(),
-                                    {"transmit frequency", "transmit step", "transmit layout"});
-    if (field.empty())
-        return {};
-    return "the editor cannot show its " + field + " exactly";
-}
-
-} // namespace
-
 ChannelTable::ChannelTable(ImageState &state) : state_(state) {
     for (auto &slot : slots_)
         slot.RxRecord = std::string(DefaultRecord);
@@ -107,47 +69,87 @@ void ChannelTable::ShowInEditor(int index) {
     if (index < 0)
         return;
     const Slot &slot = At(index);
-    EditorControls &editor = state_.Editor.Controls;
+    EditorPanelState &panel = state_.Editor;
+    EditorControls &editor = panel.Controls;
     // Show the record on a copy first: a record that cannot be shown must leave nothing of
     // itself half in the editor, or the next collect would store that half into a slot.
     EditorControls shown = editor;
     try {
         shown.ShowRecord(slot.RxRecord, slot.TxRecord);
         shown.MemoryNameEdit = slot.Name;
-        // Merely looking must not change the slot: a record the editor would store back
-        // differently is locked like one it cannot read.
-        if (!IsEmptyRecord(slot.RxRecord))
-            if (std::string why = NotExactReason(slot, shown); !why.empty())
-                throw ConversionError(why);
         editor = shown;
-        state_.Editor.NotShownReason.clear();
+        panel.NotShownReason.clear();
     } catch (const ConversionError &e) {
         editor.ClearEditor();
-        state_.Editor.NotShownReason = "Channel " + ChannelId(index) + " cannot be shown (" +
-                                       e.what() + "); clear it or overwrite it to edit it.";
+        panel.NotShownReason = "Channel " + ChannelId(index) + " cannot be shown (" + e.what() +
+                               "); clear it or overwrite it to edit it.";
     }
     CurrentIndex = index;
+    panel.MarkShown(EditorPanelState::ChannelsTab, index);
+    UpdateKeptNote();
     if (state_.Observer)
         state_.Observer->EditorChanged();
 }
 
+void ChannelTable::UpdateKeptNote() {
+    EditorPanelState &panel = state_.Editor;
+    panel.KeptNote.clear();
+    if (CurrentIndex < 0 || !panel.Editable())
+        return;
+    // Of an empty channel only the frequency is used.
+    const Slot &slot = At(CurrentIndex);
+    if (IsEmptyRecord(slot.RxRecord))
+        return;
+    const EditorControls &editor = panel.Controls;
+    panel.KeptNote = KeptUnlessChangedNote(
+        "Channel " + ChannelId(CurrentIndex), "this channel",
+        RecordChangesOnEdit(slot.RxRecord, slot.TxRecord, editor.BuildRxRecord(),
+                            editor.BuildTxRecord(), editor.Separator));
+}
+
 void ChannelTable::CollectFromEditor(bool storeEmptyAsShown) {
-    if (!state_.Editor.ChannelsShown() || CurrentIndex < 0)
+    EditorPanelState &panel = state_.Editor;
+    if (!panel.ChannelsShown() || CurrentIndex < 0)
         return;
     // The editor holds nothing of a channel it could not show; only clearing stores into it.
-    if (!state_.Editor.Editable() && !storeEmptyAsShown)
+    if (!panel.Editable() && !storeEmptyAsShown)
         return;
-    const EditorControls &editor = state_.Editor.Controls;
+    const EditorControls &editor = panel.Controls;
     std::string tx = editor.BuildTxRecord();
     std::string name = TrimLine(editor.MemoryNameEdit);
     std::string rx = editor.BuildRxRecord();
     const Slot &stored = At(CurrentIndex);
+    // A part the user did not change stays as stored, byte for byte: the editor shows some
+    // values of the radio only approximately (tone number 02, tone and CTCSS both on, a longer
+    // transmit record) and would otherwise rewrite a channel that was only looked at.
+    if (!storeEmptyAsShown && panel.ShownEntryIs(EditorPanelState::ChannelsTab, CurrentIndex)) {
+        if (editor.SameReceive(panel.Shown))
+            rx = stored.RxRecord;
+        if (editor.SameTransmit(panel.Shown) || SameTxValues(stored.TxRecord, tx))
+            tx = stored.TxRecord;
+        if (editor.MemoryNameEdit == panel.Shown.MemoryNameEdit)
+            name = stored.Name;
+    }
     bool untouchedEmpty = IsEmptyRecord(stored.RxRecord) && IsEmptyRecord(rx) &&
                           stored.TxRecord == tx && stored.Name == name;
     if (storeEmptyAsShown || !untouchedEmpty)
         AssignIfChanged(CurrentIndex, rx, name, tx);
-    state_.Editor.NotShownReason.clear();
+    panel.NotShownReason.clear();
+    // What is stored now is what the controls show.
+    panel.MarkShown(EditorPanelState::ChannelsTab, CurrentIndex);
+    UpdateKeptNote();
     UpdateGridRow(CurrentIndex);
+}
+
+std::vector<std::string> ChannelTable::UnknownValues() const {
+    std::vector<std::string> values;
+    for (int i = 0; i < kSlotCount; ++i) {
+        const Slot &slot = At(i);
+        for (const std::string &field :
+             RecordUnusualFields(slot.RxRecord, RecordForm::Channel, slot.TxRecord))
+            values.push_back("channel " + ChannelId(i) + " " + field);
+    }
+    return values;
 }
 
 void ChannelTable::ReadFromRadio(RadioLink &link) {

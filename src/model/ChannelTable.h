@@ -48,14 +48,19 @@ public:
     void AssignIfChanged(int index, const std::string &rxRecord, const std::string &name,
                          const std::string &txRecord);
     // Puts the slot into the editor and makes it current. A record that cannot be shown (a
-    // bad digit from a hand-edited file or a radio reply) leaves the editor empty and not
-    // editable, with the reason in the editor state; nothing of it is stored back.
+    // letter in a field that escaped the layout check) leaves the editor empty and not
+    // editable, with the reason in the editor state; nothing of it is stored back. A value the
+    // editor shows only approximately leaves it editable, with a note in the editor state.
     void ShowInEditor(int index);
-    // Stores the editor into the current slot. Leaving an empty channel that was only looked
-    // at keeps its stored record: the empty editor builds a different step digit, which would
-    // otherwise mark a channel nobody changed. The Clear button stores the empty editor on
-    // purpose (storeEmptyAsShown), so a cleared slot is written as an erase.
+    // Stores the editor into the current slot. Of the receive record, the transmit record and
+    // the name, each part whose controls are as shown stays as stored, so a slot changes only
+    // where the user changed it. Leaving an empty channel that was only looked at keeps its
+    // stored record: the empty editor builds a different step digit, which would otherwise
+    // mark a channel nobody changed. The Clear button stores the empty editor on purpose
+    // (storeEmptyAsShown), so a cleared slot is written as an erase.
     void CollectFromEditor(bool storeEmptyAsShown = false);
+    // Each value of a slot the program does not know, "channel 005 shift 3", in slot order.
+    std::vector<std::string> UnknownValues() const;
 
     void ReadFromRadio(RadioLink &link);
     void ReadSlot(RadioLink &link, int index);
@@ -80,6 +85,8 @@ public:
 
 private:
     void SetMark(int index);
+    // The editor's note on what it would not keep of the current slot.
+    void UpdateKeptNote();
 
     ImageState &state_;
     std::array<Slot, kSlotCount> slots_;

@@ -174,6 +174,22 @@ void EditorControls::ClearEditor()
     DTMFNameEdit.clear();
 }
 
+bool EditorControls::SameReceive(const EditorControls &o) const
+{
+    return RxFreqEdit == o.RxFreqEdit && RxStepComboBox == o.RxStepComboBox &&
+           offsetChoice_ == o.offsetChoice_ && ReverseCheckBox == o.ReverseCheckBox &&
+           ToneCheckBox == o.ToneCheckBox && CTSSCheckBox == o.CTSSCheckBox &&
+           ToneComboBox == o.ToneComboBox && CTSSComboBox == o.CTSSComboBox &&
+           OffsetFreqEdit == o.OffsetFreqEdit && AMFMRadioGroup == o.AMFMRadioGroup &&
+           LockoutCheckBox == o.LockoutCheckBox;
+}
+
+bool EditorControls::SameTransmit(const EditorControls &o) const
+{
+    return offsetChoice_ == o.offsetChoice_ && TxFreqEdit == o.TxFreqEdit &&
+           TxStepComboBox == o.TxStepComboBox;
+}
+
 void EditorControls::ShowRecord(std::string_view record, std::string_view txRecord)
 {
     Hertz rx = RecordFrequency(record);

@@ -79,6 +79,12 @@ struct EditorControls {
     void ShowRecord(std::string_view record, std::string_view txRecord);
     void ClearEditor();
 
+    // Whether the controls that build the receive record (everything but the transmit
+    // frequency and step and the name), or those that build the transmit record (the shift
+    // choice, the transmit frequency and step), hold what the other controls hold.
+    bool SameReceive(const EditorControls &other) const;
+    bool SameTransmit(const EditorControls &other) const;
+
 private:
     int offsetChoice_ = -1;
 };

@@ -48,6 +48,25 @@ struct EditorPanelState {
     // while the editor shows its entry.
     std::string NotShownReason;
 
+    // The controls as the entry was last shown or stored, and which list and entry that was.
+    // Collecting keeps each part of the stored entry (receive record, transmit record, name)
+    // whose controls are still as shown, so an entry changes only when the user changes it.
+    EditorControls Shown;
+    int ShownTab = NoTab;
+    int ShownIndex = -1;
+    void MarkShown(int tab, int index)
+    {
+        Shown = Controls;
+        ShownTab = tab;
+        ShownIndex = index;
+    }
+    // Whether Shown belongs to entry index of list tab.
+    bool ShownEntryIs(int tab, int index) const { return ShownTab == tab && ShownIndex == index; }
+    // What the editor would not keep of the shown entry if the user changes it (a value the
+    // radio holds that the controls cannot show exactly); the entry stays editable. Empty when
+    // it would build the entry back.
+    std::string KeptNote;
+
     bool ChannelsShown() const { return TabSet1 == ChannelsTab; }
     bool VfosShown() const { return TabSet1 == VfoTab; }
     bool CallsShown() const { return TabSet1 == CallTab; }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarn {
 
@@ -34,12 +35,39 @@ bool IsEmptyRecord(std::string_view record);
 enum class RecordForm { Channel, Vfo, CallChannel };
 
 // Why a record does not have the layout of its form ("the step (character 13) must be a digit
-// 0-9, found \"x\""); empty when every field has its width, its allowed digits and its comma.
+// 0-9, found \"x\""); empty when it has its form's length, its commas and each numeric field
+// its width in decimal digits. A digit the program does not know (shift 3, tone number 40) is a
+// value, not a fault: RecordUnusualFields names it.
 std::string RecordLayoutError(std::string_view record, RecordForm form);
 
 // The same for the transmit record of a split channel: empty, or the transmit frequency in 11
-// digits, a comma and a step digit (the rest is never read).
+// digits, a comma and a step digit; what follows (the radio may send a whole record) is kept
+// as it is and never read.
 std::string TxRecordLayoutError(std::string_view txRecord);
+
+// Whether two transmit records hold the same frequency and step (characters 1-11 and 13), the
+// only parts of one that are ever read; false when `built` is empty (not a split channel).
+bool SameTxValues(std::string_view stored, std::string_view built);
+
+// The fields of a record of the given form, and of the transmit record beside a split record,
+// whose values the program does not know, each as "shift 3", "tone number 02", "tone and CTCSS
+// both on" or "transmit record of 60 characters". Empty for an empty record (frequency zero),
+// of which only the frequency is used.
+std::vector<std::string> RecordUnusualFields(std::string_view record, RecordForm form,
+                                             std::string_view txRecord = {});
+
+// What the editor would not keep of a stored record and its transmit record once the entry is
+// changed: `built` and `builtTx` are what it builds from the controls that show them. One text
+// per field, "tone number 02 is shown as 67.0 Hz (01)"; empty when it builds them back. A
+// transmit record counts only when builtTx is not empty (a split channel).
+std::vector<std::string> RecordChangesOnEdit(std::string_view record, std::string_view txRecord,
+                                             std::string_view built, std::string_view builtTx,
+                                             char separator);
+
+// The editor's note on such an entry, "Channel 003: the radio's tone number 02 is shown as
+// 67.0 Hz (01); it is kept unless you change this channel."; empty without changes.
+std::string KeptUnlessChangedNote(std::string_view entry, std::string_view noun,
+                                  const std::vector<std::string> &changes);
 
 // Reads a text of decimal digits (an optional sign allowed) as a whole number; nullopt when the
 // text is empty or holds anything else.

@@ -102,7 +102,8 @@ void VfoTable::ShowInEditor(int index) {
     if (index < 0)
         return;
     const Entry &entry = At(index);
-    EditorControls &editor = state_.Editor.Controls;
+    EditorPanelState &panel = state_.Editor;
+    EditorControls &editor = panel.Controls;
     try {
         editor.ShowRecord(entry.Record + ",0", "");
     } catch (...) {
@@ -115,20 +116,51 @@ void VfoTable::ShowInEditor(int index) {
     editor.PowerComboBox = entry.Power;
     editor.PowerComboBoxEnabled = HasBandPower(index);
     CurrentIndex = index;
+    panel.MarkShown(EditorPanelState::VfoTab, index);
+    UpdateKeptNote();
     if (state_.Observer)
         state_.Observer->EditorChanged();
 }
 
-void VfoTable::CollectFromEditor() {
-    if (!state_.Editor.VfosShown() || CurrentIndex < 0)
+void VfoTable::UpdateKeptNote() {
+    EditorPanelState &panel = state_.Editor;
+    panel.KeptNote.clear();
+    if (CurrentIndex < 0 || IsEmptyRecord(At(CurrentIndex).Record))
         return;
-    const EditorControls &editor = state_.Editor.Controls;
+    const EditorControls &editor = panel.Controls;
+    panel.KeptNote = KeptUnlessChangedNote(
+        "VFO " + GridLabel(CurrentIndex), "this VFO",
+        RecordChangesOnEdit(At(CurrentIndex).Record, "",
+                            editor.BuildRxRecord().substr(0, kShortRecordLength), "",
+                            editor.Separator));
+}
+
+void VfoTable::CollectFromEditor() {
+    EditorPanelState &panel = state_.Editor;
+    if (!panel.VfosShown() || CurrentIndex < 0)
+        return;
+    const EditorControls &editor = panel.Controls;
     const int lower = LimitFromEdit(editor.LowerVFOEdit);
     const int upper = LimitFromEdit(editor.UpperVFOEdit);
     const int power = editor.PowerComboBox;
-    const std::string record = editor.BuildRxRecord().substr(0, kShortRecordLength);
+    std::string record = editor.BuildRxRecord().substr(0, kShortRecordLength);
+    // A record whose controls are as shown stays as stored, byte for byte, so a VFO changes
+    // only when the user changes it.
+    if (panel.ShownEntryIs(EditorPanelState::VfoTab, CurrentIndex) &&
+        editor.SameReceive(panel.Shown))
+        record = At(CurrentIndex).Record;
     AssignIfChanged(CurrentIndex, record, power, upper, lower);
+    panel.MarkShown(EditorPanelState::VfoTab, CurrentIndex);
+    UpdateKeptNote();
     UpdateGridRow(CurrentIndex);
+}
+
+std::vector<std::string> VfoTable::UnknownValues() const {
+    std::vector<std::string> values;
+    for (int i = 0; i < kEntryCount; ++i)
+        for (const std::string &field : RecordUnusualFields(At(i).Record, RecordForm::Vfo))
+            values.push_back("VFO " + GridLabel(i) + " " + field);
+    return values;
 }
 
 void VfoTable::ClearEntry() {

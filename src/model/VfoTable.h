@@ -63,9 +63,12 @@ public:
     void UpdateGridRow(int index);
     void AssignIfChanged(int index, const std::string &record, int power, int upper, int lower);
     void ShowInEditor(int index);
-    // Stores the editor into the current entry while the VFO list is shown. A limit that is not
-    // a number raises ConversionError before anything is stored.
+    // Stores the editor into the current entry while the VFO list is shown; a record whose
+    // controls are as shown stays as stored. A limit that is not a number raises
+    // ConversionError before anything is stored.
     void CollectFromEditor();
+    // Each value of a VFO record the program does not know, "VFO 144 mode 2", in list order.
+    std::vector<std::string> UnknownValues() const;
     // The Clear button: the current entry gets its defaults and is shown; a change marks it,
     // so a changed-only upload sends the cleared VFO.
     void ClearEntry();
@@ -88,6 +91,8 @@ public:
 
 private:
     void SetMark(int index);
+    // The editor's note on what it would not keep of the current entry.
+    void UpdateKeptNote();
 
     ImageState &state_;
     std::array<Entry, kEntryCount> entries_;

@@ -657,8 +657,9 @@ void TMainForm::DtmfOptionsChanged() {
 void TMainForm::EditorChanged() {
     memoryPage_->MirrorEditor();
     reports_->Changed();
-    // Say once why the channel in the grid's row cannot be edited.
-    const std::string &reason = image_.Editor.NotShownReason;
+    // Say once why the entry shown cannot be edited, or what of it the editor would not keep.
+    const EditorPanelState &panel = image_.Editor;
+    const std::string &reason = panel.Editable() ? panel.KeptNote : panel.NotShownReason;
     if (reason != shownReason_) {
         shownReason_ = reason;
         if (!reason.empty())

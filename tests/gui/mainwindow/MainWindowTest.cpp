@@ -558,6 +558,34 @@ TEST_F(MainWindowTest, ARadioOfTheOtherModelIsOfferedItsModel) {
     }
 }
 
+TEST_F(MainWindowTest, ASplitChannelWithTheRadiosWholeTransmitRecordIsEditableWithANote) {
+    auto form = StartForm(NoDevice(), dialogs);
+    // A real radio answers the transmit query of a split channel with a whole record.
+    const std::string rx = "00439000000,4,0,0,0,0,,09,,09,,0,0";
+    const std::string tx = "00431845000,4,0,0,0,0,,09,,09,000000000,0,0";
+    auto &channels = form->Image().Channels;
+    channels.AssignIfChanged(3, rx, "SPLIT", tx);
+    form->Image().UnsavedChanges = false;
+    auto *grid = Find<QTableWidget>(*form, "ChannelStringGrid");
+
+    grid->setCurrentCell(3, 1);
+    EXPECT_EQ(StatusText(*form).toStdString(),
+              "Channel 003: the radio's transmit record of 43 characters is shown as its "
+              "frequency and step; it is kept unless you change this channel.");
+    EXPECT_TRUE(Find<QLineEdit>(*form, "RxFreqEdit")->isEnabled());
+    EXPECT_TRUE(Find<QLineEdit>(*form, "TxFreqEdit")->isEnabled());
+    EXPECT_EQ(Find<QLineEdit>(*form, "TxFreqEdit")->text().trimmed(), "431.845");
+
+    // Looking changes nothing; a new name changes only the name.
+    grid->setCurrentCell(4, 1);
+    grid->setCurrentCell(3, 1);
+    EXPECT_EQ(channels.At(3), (ChannelTable::Slot{rx, tx, "SPLIT"}));
+    EXPECT_FALSE(form->Image().UnsavedChanges);
+    TypeInto(Find<QLineEdit>(*form, "MemoryNameEdit"), "AIR");
+    grid->setCurrentCell(4, 1);
+    EXPECT_EQ(channels.At(3), (ChannelTable::Slot{rx, tx, "AIR"}));
+}
+
 TEST_F(MainWindowTest, TerminalSendsATypedLineAndShowsTheAnswer) {
     RadioSimProcess sim({"--unpaced"});
     auto form = StartForm(sim.PtyPath(), dialogs);

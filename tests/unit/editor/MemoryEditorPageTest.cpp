@@ -214,6 +214,38 @@ TEST(MemoryEditorPageTest, AChannelThatCannotBeShownLocksOnlyTheChannelsTab) {
     EXPECT_TRUE(IsEmptyRecord(p.image.Channels.At(4).RxRecord));
 }
 
+// Moving through the page across a channel with a value the editor shows only approximately:
+// it stays editable with a note, is never rewritten by looking, and undo and redo keep it.
+TEST(MemoryEditorPageTest, AChannelWithTheRadiosOddValueIsEditableAndKept) {
+    Page p;
+    const std::string tone02 = "00145125000,2,0,0,1,0,,02,,09,000000000,0,0";
+    p.image.Channels.AssignIfChanged(4, tone02, "ODD", "");
+    p.image.UnsavedChanges = false;
+    p.page.ChannelStringGridSelectCell(2, 5);
+    EXPECT_TRUE(p.image.Editor.Editable());
+    EXPECT_EQ(p.image.Editor.KeptNote, "Channel 004: the radio's tone number 02 is shown as 67.0 "
+                                       "Hz (01); it is kept unless you change this channel.");
+    p.page.TabSet1Change(EditorPanelState::DtmfTab);
+    EXPECT_EQ(p.image.Editor.KeptNote, "") << "the note goes with the channel";
+    p.page.TabSet1Change(EditorPanelState::ChannelsTab);
+    EXPECT_NE(p.image.Editor.KeptNote, "");
+    p.page.ChannelStringGridSelectCell(2, 6);
+    p.page.ChannelStringGridSelectCell(2, 5);
+    EXPECT_EQ(p.image.Channels.At(4).RxRecord, tone02);
+    EXPECT_FALSE(p.image.UnsavedChanges);
+
+    // An edit rebuilds it; undo gives the radio's record back, shown with its note again.
+    p.Controls().LockoutCheckBox = true;
+    p.page.ChannelStringGridSelectCell(2, 6);
+    EXPECT_EQ(p.image.Channels.At(4).RxRecord, "00145125000,2,0,0,1,0,,01,,09,000000000,0,1");
+    p.page.ChannelStringGridSelectCell(2, 5);
+    p.page.Undo();
+    EXPECT_EQ(p.image.Channels.At(4).RxRecord, tone02);
+    EXPECT_NE(p.image.Editor.KeptNote, "");
+    p.page.ChannelStringGridSelectCell(2, 6);
+    EXPECT_EQ(p.image.Channels.At(4).RxRecord, tone02);
+}
+
 TEST(MemoryEditorPageTest, VfoTabShowsTheGridRowAndEnablesPowerOnlyForBandRows) {
     Page p;
     p.page.TabSet1Change(EditorPanelState::VfoTab);

@@ -145,3 +145,47 @@ TEST_F(CallChannelTableTest, FileLinesForBothModels) {
     EXPECT_EQ(other.CallChannels.At(0), (CallChannelTable::Entry{kSplit, kSplitTx}));
     EXPECT_EQ(other.CallChannels.GridText(0), "144.00000");
 }
+
+TEST_F(CallChannelTableTest, ValuesTheEditorDoesNotKnowAreReadAndKeptUntilChanged) {
+    Start(kModelA);
+    // A split call channel with tone number 02 and the radio's whole transmit record.
+    const std::string rx = "00144000000,1,0,0,1,0,,02,,09,,0,0";
+    const std::string tx = "00118000000,3,0,0,0,0,,09,,09,000000000,0,0";
+    radio.Replies["CR 0,0"] = "CR 0,0," + rx;
+    radio.Replies["CR 0,1"] = "CR 0,1," + tx;
+    radio.Replies["CR 1,0"] = "CR 1,0," + k440;
+    table().ReadFromRadio(radio);
+    EXPECT_EQ(table().At(0), (CallChannelTable::Entry{rx, tx}));
+    EXPECT_EQ(table().UnknownValues(),
+              (Lines{"call channel 144 tone number 02",
+                     "call channel 144 transmit record of 43 characters"}));
+
+    image.Editor.TabSet1 = EditorPanelState::CallTab;
+    table().ShowInEditor(0);
+    EXPECT_EQ(image.Editor.KeptNote,
+              "Call channel 144: the radio's tone number 02 is shown as 67.0 Hz (01), transmit "
+              "record of 43 characters is shown as its frequency and step; they are kept unless "
+              "you change this call channel.");
+    for (int next : {1, 0}) {
+        table().CollectFromEditor();
+        table().ShowInEditor(next);
+    }
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(0), (CallChannelTable::Entry{rx, tx}));
+    EXPECT_FALSE(table().ChangeMark(0));
+    EXPECT_FALSE(image.UnsavedChanges);
+
+    radio = ScriptedRadio();
+    table().WriteToRadio(radio, true);
+    EXPECT_EQ(radio.Sent(), (Lines{"CW 0,0,00144000000,1,0,0,1,0,,02,,09,000000000,0,0",
+                                   "CW 0,1," + tx, "CW 1,0," + k440}));
+
+    // A changed tone rebuilds the record and keeps the transmit record; a changed transmit
+    // frequency rebuilds that.
+    image.Editor.Controls.ToneComboBox = 1;
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(0), (CallChannelTable::Entry{"00144000000,1,0,0,1,0,,03,,09,,0,0", tx}));
+    image.Editor.Controls.SetTxFreqText(image.Editor.Controls.FrequencyMaskText("119.000"));
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(0).TxRecord, "00119000000,3,");
+}

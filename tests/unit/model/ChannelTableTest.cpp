@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace quarn;
 using quarn::test::ScriptedRadio;
 
@@ -289,18 +291,25 @@ TEST_F(ChannelTableTest, ARecordThatCannotBeShownChangesNoOtherEntry)
     EXPECT_TRUE(image.Editor.Editable());
 }
 
-// A well-formed record the editor would store back differently is locked the same way:
-// moving across it or showing it never rewrites it, and the reason names what cannot be shown.
-TEST_F(ChannelTableTest, ARecordTheEditorCannotShowExactlyIsLeftAsItIs)
+// A well-formed record the editor would store back differently is shown and editable: moving
+// across it never rewrites it, and the note names what the editor would not keep.
+TEST_F(ChannelTableTest, ARecordTheEditorCannotShowExactlyIsEditableAndLeftAsItIs)
 {
     struct Case {
-        std::string rx, tx, field;
+        std::string rx, tx, change;
     };
     const Case cases[] = {
-        {"00050000000,0,0,0,0,0,,09,,09,000600000,0,0", "", "frequency"},
-        {"00145125001,0,0,0,0,0,,09,,09,000600000,0,0", "", "frequency"},
-        {"00145125000,0,0,0,1,1,,09,,09,000600000,0,0", "", "tone"}, // tone and CTCSS both on
-        {kSplit, "00050000000,3,", "transmit frequency"},
+        {"00050000000,0,0,0,0,0,,09,,09,000600000,0,0", "",
+         "frequency 50.000 MHz does not fit the editor"},
+        {"00145125001,0,0,0,0,0,,09,,09,000600000,0,0", "",
+         "frequency 145.125001 MHz is shown as 145.125 MHz"},
+        {"00145125000,0,0,0,0,0,,09,,09,000600001,0,0", "",
+         "offset 0.600001 MHz is shown as 0.60 MHz"},
+        {"00145125000,0,0,0,1,1,,09,,09,000600000,0,0", "",
+         "tone and CTCSS both on are shown as CTCSS only"},
+        {kSplit, "00050000000,3,", "transmit frequency 50.000 MHz does not fit the editor"},
+        {kSplit, "00118000000,3", "transmit record of 13 characters is shown as its frequency "
+                                  "and step"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rx + " " + c.tx);
@@ -319,17 +328,274 @@ TEST_F(ChannelTableTest, ARecordTheEditorCannotShowExactlyIsLeftAsItIs)
         EXPECT_FALSE(table().ChangeMark(4));
         EXPECT_FALSE(image.UnsavedChanges);
         table().ShowInEditor(4);
-        EXPECT_EQ(image.Editor.NotShownReason,
-                  "Channel 004 cannot be shown (the editor cannot show its " + c.field +
-                      " exactly); clear it or overwrite it to edit it.");
+        EXPECT_TRUE(image.Editor.Editable()) << image.Editor.NotShownReason;
+        EXPECT_EQ(image.Editor.KeptNote, "Channel 004: the radio's " + c.change +
+                                             "; it is kept unless you change this channel.");
     }
-    // What the editor writes itself shows exactly.
+    // What the editor writes itself shows exactly, without a note.
     for (const std::string &rx :
          {kHome, std::string("00439987500,1,2,1,0,1,,38,,01,009950000,1,1")}) {
         table().AssignIfChanged(4, rx, "OK", "");
         table().ShowInEditor(4);
         EXPECT_TRUE(image.Editor.Editable()) << rx << ": " << image.Editor.NotShownReason;
+        EXPECT_EQ(image.Editor.KeptNote, "") << rx;
     }
+}
+
+namespace {
+
+// What a radio may hold in a slot, as the MR and MNA replies give it: a record with its
+// fields' form is taken, shown editable, left as it is until the user changes it, and written
+// back as it was read.
+struct RadioCase {
+    const char *what;
+    std::string rx;                   // the record after "MR 0,0,003,"
+    std::string tx;                   // after "MR 0,1,003,"; empty: the radio answers "N"
+    bool taken;                       // false: the read is refused
+    std::string note;                 // the editor's note on the slot; empty: none
+    std::vector<std::string> unknown; // the table's unknown values
+    std::vector<std::string> written; // the slot's commands in a write of all slots
+    std::function<void(EditorControls &)> edit;
+    std::string rxAfter, txAfter; // the slot after that edit
+};
+
+const std::string kRadioTx = "00431845000,4,0,0,0,0,,09,,09,000000000,0,0";
+const std::string kRadioSplit = "00439000000,4,0,0,0,0,,09,,09,,0,0";
+
+std::vector<RadioCase> RadioCases()
+{
+    const std::string note = "Channel 003: the radio's ";
+    const std::string kept = " kept unless you change this channel.";
+    return {
+        {"split channel with the radio's whole transmit record",
+         kRadioSplit,
+         kRadioTx,
+         true,
+         note + "transmit record of 43 characters is shown as its frequency and step; it is" +
+             kept,
+         {"channel 003 transmit record of 43 characters"},
+         {"MW 0,0,003,00439000000,4,0,0,0,0,,09,,09,000000000,0,0", "MW 0,1,003," + kRadioTx,
+          "MNA 0,003,ODD"},
+         [](EditorControls &c) { c.SetTxFreqText(c.FrequencyMaskText("432.000")); },
+         kRadioSplit,
+         "00432000000,4,"},
+        {"channel that is not split, with a transmit record",
+         kHome,
+         kHome,
+         true,
+         "",
+         {},
+         {"MW 0,0,003," + kHome, "MNA 0,003,ODD"},
+         [](EditorControls &c) { c.ReverseCheckBox = true; },
+         "00145125000,2,1,1,1,0,,12,,09,000600000,0,0",
+         kHome},
+        {"tone number 02",
+         "00145125000,2,0,0,1,0,,02,,09,000000000,0,0",
+         "",
+         true,
+         note + "tone number 02 is shown as 67.0 Hz (01); it is" + kept,
+         {"channel 003 tone number 02"},
+         {"MW 0,0,003,00145125000,2,0,0,1,0,,02,,09,000000000,0,0", "MNA 0,003,ODD"},
+         [](EditorControls &c) { c.RxStepComboBox = 3; },
+         "00145125000,3,0,0,1,0,,01,,09,000000000,0,0",
+         ""},
+        {"tone and CTCSS both on",
+         "00145125000,2,0,0,1,1,,09,,12,000000000,0,0",
+         "",
+         true,
+         note + "tone and CTCSS both on are shown as CTCSS only; it is" + kept,
+         {"channel 003 tone and CTCSS both on"},
+         {"MW 0,0,003,00145125000,2,0,0,1,1,,09,,12,000000000,0,0", "MNA 0,003,ODD"},
+         [](EditorControls &c) { c.LockoutCheckBox = true; },
+         "00145125000,2,0,0,0,1,,09,,12,000000000,0,1",
+         ""},
+        {"shift 3",
+         "00145125000,2,3,0,0,0,,09,,09,000600000,0,0",
+         "",
+         true,
+         note + "shift 3 is shown as -Shift; it is" + kept,
+         {"channel 003 shift 3"},
+         {"MW 0,0,003,00145125000,2,3,0,0,0,,09,,09,000600000,0,0", "MNA 0,003,ODD"},
+         [](EditorControls &c) { c.SetOffsetText(c.OffsetMaskText("0.70")); },
+         "00145125000,2,2,0,0,0,,09,,09,000700000,0,0",
+         ""},
+        {"reverse flag 2, tone number 40 and mode 2",
+         "00120000000,2,0,2,0,0,,40,,09,000000000,2,0",
+         "",
+         true,
+         note + "reverse flag 2 is shown as off, tone number 40 is not in the list, mode 2 is "
+                "shown as AM; they are" +
+             kept,
+         {"channel 003 reverse flag 2", "channel 003 tone number 40", "channel 003 mode 2"},
+         {"MW 0,0,003,00120000000,2,0,2,0,0,,40,,09,000000000,2,0", "MNA 0,003,ODD"},
+         [](EditorControls &c) { c.AMFMRadioGroup = 0; },
+         "00120000000,2,0,0,0,0,,09,,09,000000000,0,0",
+         ""},
+        {"empty slot with odd unused fields",
+         "00000000000,1,3,2,0,0,,40,,09,000000000,2,0",
+         "",
+         true,
+         "",
+         {},
+         {"MW 0,0,003"},
+         [](EditorControls &c) { c.SetRxFreqText(c.FrequencyMaskText("145.500")); },
+         "00145500000,0,0,0,0,0,,09,,09,000000000,0,0",
+         ""},
+        {"letter in the shift",
+         "00145125000,2,x,0,0,0,,09,,09,000600000,0,0",
+         "",
+         false,
+         "",
+         {},
+         {},
+         nullptr,
+         "",
+         ""},
+        {"letter in the transmit frequency",
+         kRadioSplit,
+         "0043184500x,4,",
+         false,
+         "",
+         {},
+         {},
+         nullptr,
+         "",
+         ""},
+    };
+}
+
+// The commands a write sent for slot 003.
+std::vector<std::string> Slot003Commands(const ScriptedRadio &radio)
+{
+    std::vector<std::string> commands;
+    for (const std::string &c : radio.Sent())
+        if (c.starts_with("MW 0,0,003") || c.starts_with("MW 0,1,003") ||
+            c.starts_with("MNA 0,003"))
+            commands.push_back(c);
+    return commands;
+}
+
+// After the slot was read or loaded: shown editable with its note, left as it is by looking,
+// written back as it is, and rebuilt only where the user changes it.
+void CheckKeptUntilChanged(RadioImage &image, const RadioCase &c)
+{
+    ChannelTable &table = image.Channels;
+    const ChannelTable::Slot taken{c.rx, c.tx, "ODD"};
+    EXPECT_EQ(table.At(3), taken);
+    EXPECT_EQ(table.UnknownValues(), c.unknown);
+
+    table.ShowInEditor(3);
+    EXPECT_TRUE(image.Editor.Editable()) << image.Editor.NotShownReason;
+    EXPECT_EQ(image.Editor.KeptNote, c.note);
+    for (int next : {4, 3}) {
+        table.CollectFromEditor();
+        table.ShowInEditor(next);
+    }
+    table.CollectFromEditor();
+    EXPECT_EQ(table.At(3), taken);
+    EXPECT_FALSE(table.ChangeMark(3));
+    EXPECT_FALSE(image.UnsavedChanges);
+
+    ScriptedRadio radio;
+    table.WriteToRadio(radio, true); // collects the editor first
+    EXPECT_EQ(Slot003Commands(radio), c.written);
+    EXPECT_EQ(table.At(3), taken);
+
+    c.edit(image.Editor.Controls);
+    table.CollectFromEditor();
+    EXPECT_EQ(table.At(3), (ChannelTable::Slot{c.rxAfter, c.txAfter, "ODD"}));
+    EXPECT_TRUE(table.ChangeMark(3));
+    EXPECT_EQ(image.Editor.KeptNote, "") << "what is stored now is what the editor shows";
+}
+
+void StartImage(RadioImage &image)
+{
+    image.Editor.TabSet1 = EditorPanelState::ChannelsTab;
+    image.Editor.Controls.ClearEditor();
+    image.Channels.ResetToDefaults();
+    image.UnsavedChanges = false;
+}
+
+} // namespace
+
+TEST(ChannelTableRadioValuesTest, WhatTheRadioHoldsIsReadShownAndKeptUntilChanged)
+{
+    for (const RadioCase &c : RadioCases()) {
+        SCOPED_TRACE(c.what);
+        RadioImage image;
+        StartImage(image);
+        ScriptedRadio radio;
+        radio.Replies["MR 0,0,003"] = "MR 0,0,003," + c.rx;
+        if (!c.tx.empty())
+            radio.Replies["MR 0,1,003"] = "MR 0,1,003," + c.tx;
+        radio.Replies["MNA 0,003"] = "MNA 0,003,ODD";
+        if (!c.taken) {
+            EXPECT_THROW(image.Channels.ReadSlot(radio, 3), ConversionError);
+            EXPECT_EQ(image.Channels.At(3).RxRecord, DefaultRecord) << "nothing of it is stored";
+            continue;
+        }
+        image.Channels.ReadSlot(radio, 3);
+        CheckKeptUntilChanged(image, c);
+    }
+}
+
+TEST(ChannelTableRadioValuesTest, TheSameRecordsLoadFromAFile)
+{
+    for (const RadioCase &c : RadioCases()) {
+        SCOPED_TRACE(c.what);
+        RadioImage source;
+        source.Channels.AssignIfChanged(3, c.rx, "ODD", c.tx);
+        StringLineSink sink;
+        SaveFileWriter writer(sink);
+        source.Channels.SaveToFile(writer);
+
+        RadioImage image;
+        StartImage(image);
+        StringByteSource bytes(sink.Text());
+        SaveFileReader reader(bytes);
+        if (!c.taken) {
+            EXPECT_THROW(image.Channels.LoadFromFile(reader), FileError);
+            continue;
+        }
+        image.Channels.LoadFromFile(reader);
+        // A load marks what it changed; the checks start from a written image.
+        ScriptedRadio radio;
+        image.Channels.WriteSlot(radio, 3, true);
+        image.UnsavedChanges = false;
+        CheckKeptUntilChanged(image, c);
+    }
+}
+
+TEST_F(ChannelTableTest, OnlyThePartsTheUserEditsChange)
+{
+    // A new name leaves the radio's records as they are; a transmit frequency changed and
+    // changed back keeps the radio's transmit record, whose frequency and step are all that
+    // is read of it.
+    table().AssignIfChanged(3, kRadioSplit, "ODD", kRadioTx);
+    table().ShowInEditor(3);
+    EditorControls &c = image.Editor.Controls;
+    c.MemoryNameEdit = "NEW";
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(3), (ChannelTable::Slot{kRadioSplit, kRadioTx, "NEW"}));
+    const std::string shown = c.TxFreqEdit;
+    c.SetTxFreqText(c.FrequencyMaskText("432.000"));
+    c.SetTxFreqText(shown);
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(3).TxRecord, kRadioTx);
+
+    // Stored once, the editor's values are what a later change is measured against.
+    c.ToneComboBox = 1;
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(3).RxRecord, "00439000000,4,0,0,0,0,,03,,09,,0,0");
+    c.ToneComboBox = 0;
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(3).RxRecord, "00439000000,4,0,0,0,0,,01,,09,,0,0");
+
+    // The Clear button stores the empty editor whatever was shown.
+    c.ClearEditor();
+    table().CollectFromEditor(/*storeEmptyAsShown=*/true);
+    EXPECT_EQ(table().At(3), (ChannelTable::Slot{"00000000000,0,0,0,0,0,,09,,09,000000000,0,0",
+                                                  "", ""}));
 }
 
 TEST_F(ChannelTableTest, LongNamesFromTheRadioSurviveBeingLookedAt)

@@ -217,3 +217,48 @@ TEST_F(VfoTableTest, SaveLinesAreRecordUpperLowerPower) {
     table().WriteToRadio(radio, true);
     EXPECT_EQ(radio.Sent()[0], "PC 0,0");
 }
+
+TEST_F(VfoTableTest, ValuesTheEditorDoesNotKnowAreReadAndKeptUntilChanged) {
+    Start(kModelA);
+    // Tone number 02 and mode 2: a record with its fields' form is the radio's value.
+    const std::string odd = "00145500000,2,0,0,1,0,,02,,09,000600000,2";
+    radio.Replies["VR 1"] = "VR 1," + odd;
+    radio.Replies["PC 0"] = "PC 0,0";
+    radio.Replies["PC 1"] = "PC 1,0";
+    table().ReadFromRadio(radio);
+    EXPECT_EQ(table().At(0).Record, odd);
+    EXPECT_EQ(table().UnknownValues(), (Lines{"VFO 118 tone number 02", "VFO 118 mode 2"}));
+
+    image.Editor.TabSet1 = EditorPanelState::VfoTab;
+    table().ShowInEditor(0);
+    EXPECT_EQ(image.Editor.KeptNote,
+              "VFO 118: the radio's tone number 02 is shown as 67.0 Hz (01), mode 2 is shown as "
+              "AM; they are kept unless you change this VFO.");
+    table().CollectFromEditor();
+    table().ShowInEditor(1);
+    EXPECT_EQ(image.Editor.KeptNote, "");
+    table().CollectFromEditor();
+    table().ShowInEditor(0);
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(0).Record, odd);
+    EXPECT_FALSE(table().ChangeMark(0));
+    EXPECT_FALSE(image.UnsavedChanges);
+
+    radio = ScriptedRadio();
+    table().WriteToRadio(radio, true);
+    EXPECT_EQ(radio.Sent().at(2), "VW 1," + odd);
+
+    // A changed limit leaves the record; a changed step rebuilds it.
+    image.Editor.Controls.UpperVFOEdit = "140";
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(0), (VfoTable::Entry{odd, 140, 118, 0}));
+    image.Editor.Controls.RxStepComboBox = 3;
+    table().CollectFromEditor();
+    EXPECT_EQ(table().At(0).Record, "00145500000,3,0,0,1,0,,01,,09,000600000,1");
+    EXPECT_TRUE(table().ChangeMark(0));
+
+    // Letters are no value: the read is refused.
+    radio = ScriptedRadio();
+    radio.Replies["VR 1"] = "VR 1,00145500000,2,0,0,1,0,,0x,,09,000600000,2";
+    EXPECT_THROW(table().ReadFromRadio(radio), ConversionError);
+}
