@@ -301,10 +301,10 @@ std::vector<std::string> RecordUnusualFields(std::string_view record, RecordForm
         else if (bothTones && rule.Pos == kCtcssOn.Pos)
             unusual.push_back("tone and CTCSS both on");
     }
-    // The editor builds a transmit record of 14 characters; the radio may send more. Only
-    // the frequency and the step are read; the step digit is always one of the ten steps.
-    if (IsSplitRecord(record) && !txRecord.empty() && RecordField(txRecord, 14, 100) != ",")
-        unusual.push_back("transmit record of " + std::to_string(txRecord.size()) + " characters");
+    // A transmit record longer than the editor's 14 characters is what a radio sends: only its
+    // frequency and step are ever read, so it is not unusual (the editor notes that it is
+    // rebuilt when the transmit part is changed).
+    static_cast<void>(txRecord);
     return unusual;
 }
 

@@ -154,6 +154,10 @@ std::vector<std::string> RadioImage::UnknownValues() const {
     auto add = [&values](const std::vector<std::string> &more) {
         values.insert(values.end(), more.begin(), more.end());
     };
+    add(Channels.UnknownValues());
+    add(Vfos.UnknownValues());
+    if (RadioModel == kModelA)
+        add(CallChannels.UnknownValues());
     add(Dtmf.UnknownValues());
     for (const SettingsBlock *block :
          std::initializer_list<const SettingsBlock *>{&RadioSettings, &AprsSettings, &SstvSettings})

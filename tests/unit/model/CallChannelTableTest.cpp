@@ -157,8 +157,7 @@ TEST_F(CallChannelTableTest, ValuesTheEditorDoesNotKnowAreReadAndKeptUntilChange
     table().ReadFromRadio(radio);
     EXPECT_EQ(table().At(0), (CallChannelTable::Entry{rx, tx}));
     EXPECT_EQ(table().UnknownValues(),
-              (Lines{"call channel 144 tone number 02",
-                     "call channel 144 transmit record of 43 characters"}));
+              (Lines{"call channel 144 tone number 02"}));
 
     image.Editor.TabSet1 = EditorPanelState::CallTab;
     table().ShowInEditor(0);

@@ -373,7 +373,7 @@ std::vector<RadioCase> RadioCases()
          true,
          note + "transmit record of 43 characters is shown as its frequency and step; it is" +
              kept,
-         {"channel 003 transmit record of 43 characters"},
+         {},
          {"MW 0,0,003,00439000000,4,0,0,0,0,,09,,09,000000000,0,0", "MW 0,1,003," + kRadioTx,
           "MNA 0,003,ODD"},
          [](EditorControls &c) { c.SetTxFreqText(c.FrequencyMaskText("432.000")); },

@@ -142,9 +142,9 @@ TEST(MemoryRecordTest, UnusualFieldsNameWhatTheProgramDoesNotKnow)
         {"00145000000,1,0,0,0,0,,09,,09,000000000,4", "", RecordForm::Vfo, {"mode 4"}},
         // Of an empty record only the frequency is used.
         {"00000000000,1,3,2,0,2,,00,,40,000000000,2,3", "", RecordForm::Channel, {}},
-        // A transmit record counts beside a split record only.
+        // The radio's longer transmit record is what a radio sends, not an unusual value.
         {"00145000000,1,0,0,0,0,,09,,09,,2,0", "00431845000,4,0,0", RecordForm::CallChannel,
-         {"mode 2", "transmit record of 17 characters"}},
+         {"mode 2"}},
         {"00145000000,1,0,0,0,0,,09,,09,,0,0", "00431845000,4,", RecordForm::Channel, {}},
         {"00145000000,1,0,0,0,0,,09,,09,000000000,0,0", "00431845000,4,0,0", RecordForm::Channel,
          {}},
