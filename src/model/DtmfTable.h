@@ -52,8 +52,9 @@ public:
 
     void UpdateGridRow(int index);
     void ShowInEditor(int index);
-    // Stores DTMFEdit and DTMFNameEdit, exactly as typed, into the current memory while the
-    // DTMF list is shown; a changed text marks the memory.
+    // Stores DTMFEdit and DTMFNameEdit, as the editor holds them (a typed text is fitted when
+    // it is typed), into the current memory while the DTMF list is shown; a changed text
+    // marks the memory.
     void CollectFromEditor();
     // The Clear button: empties both edits and stores them.
     void ClearEntry();
@@ -79,7 +80,11 @@ public:
     void ResetOptions();
 
     void ReadFromRadio(RadioLink &link);
+    // Sends each code and name fitted to what the radio keeps (TextFit): a memory from a file
+    // or the radio is shown as it is but never sent in a form the radio cannot keep.
     void WriteToRadio(RadioLink &link, bool all);
+    // The numbers of the memories the last upload sent fitted.
+    const std::vector<int> &Fitted() const { return fitted_; }
 
     void LoadFromFile(SaveFileReader &reader);
     // Reads the section's 20 lines and returns what stores them. The options are not in files.
@@ -109,6 +114,7 @@ private:
     int pause_ = 2;
     std::array<bool, 3> optionMarks_{};
     std::array<bool, 3> optionKnown_{};
+    std::vector<int> fitted_;
 };
 
 } // namespace quarn

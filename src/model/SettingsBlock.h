@@ -6,6 +6,9 @@
 #include "SettingRow.h"
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,9 +47,15 @@ public:
     // A value stored by the program: marks the setting when the field's control reports it.
     void Store(int field, int number);
     void Store(int field, const std::string &text);
-    // A value the user chose or typed: marks the setting when it changes the value.
+    // A value the user chose or typed: marks the setting when it changes the value. A typed
+    // text is first fitted to what the radio keeps (the field's Fit rule), so the field shows
+    // what will be sent.
     void Edit(int field, int number);
     void Edit(int field, const std::string &text);
+    // What fitting the field's typed text changed, as a hint to show under it. It stays while
+    // the user goes on typing at the end of the fitted text; it ends with a text taken as typed
+    // otherwise, and when the field is given another text.
+    std::string FitNote(int field) const;
 
     // The undo history's view of the block: each field's value with its setting's mark.
     struct UndoEntry {
@@ -72,6 +81,10 @@ public:
     // Captions of the settings the last upload left unsent because the radio cannot take
     // their values (a list with no choice, an incomplete position, ...). Their marks stay.
     std::vector<std::string> Skipped() const;
+    // Captions of the settings the last upload sent fitted to what the radio keeps: texts
+    // from a file or the radio that the radio cannot keep as they are. Shown as they are,
+    // they are never sent that way.
+    std::vector<std::string> Fitted() const;
 
     // Settings whose value travels with a later command of the transfer (Dual goes with the
     // closing "DL"): an upload hands their values over and keeps their marks until that
@@ -116,6 +129,12 @@ private:
     std::vector<bool> marks_;
     std::vector<bool> skipped_;
     std::vector<bool> handedOver_;
+    std::set<int> fittedRows_;
+    struct FitEntry {
+        std::string Text; // the fitted text the note belongs to
+        std::string Note;
+    };
+    std::map<int, FitEntry> fitNotes_;
 };
 
 } // namespace quarn
