@@ -191,6 +191,19 @@ void MemoryEditorPage::ClearButtonClick() {
     Changed();
 }
 
+void MemoryEditorPage::DTMFEditChange(const std::string &typed) {
+    Hint(image_.Editor.Controls.EditDtmfCode(typed));
+}
+
+void MemoryEditorPage::DTMFNameEditChange(const std::string &typed) {
+    Hint(image_.Editor.Controls.EditDtmfName(typed));
+}
+
+void MemoryEditorPage::Hint(const std::string &hint) {
+    if (!hint.empty() && ShowHint)
+        ShowHint(hint);
+}
+
 void MemoryEditorPage::SelectModel(int model) {
     SwitchToFirstTab();
     const RadioModelId id = model == kModelE ? kModelE : kModelA;

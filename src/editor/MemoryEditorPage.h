@@ -2,6 +2,9 @@
 
 #include "RadioImage.h"
 
+#include <functional>
+#include <string>
+
 namespace quarn {
 
 // Which parts of the "Memory Channels" page are shown for a list tab. The transmit and offset
@@ -54,6 +57,10 @@ public:
     void CallStringGridSelectCell(int column, int row);
     void DTMFStringGridSelectCell(int column, int row);
     void ClearButtonClick();
+    // A code typed into DTMFEdit, a name typed into DTMFNameEdit: the editor holds it fitted
+    // to what the radio keeps, and ShowHint says what the fit changed.
+    void DTMFEditChange(const std::string &typed);
+    void DTMFNameEditChange(const std::string &typed);
     // Takes the shown entry's values from the editor into its list (the list whose tab is
     // shown); what closing, loading and reading the radio do before they ask about changes.
     void CollectFromEditor();
@@ -77,8 +84,12 @@ public:
     // Caption of the fourth page of the main window for the model.
     std::string SstvPageCaption() const;
 
+    // Says why a typed text was changed; the window shows it where the editor's hints go.
+    std::function<void(const std::string &hint)> ShowHint;
+
 private:
     void Changed();
+    void Hint(const std::string &hint);
     void ShowCurrentEntry();
 
     RadioImage &image_;

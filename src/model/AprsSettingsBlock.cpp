@@ -4,6 +4,9 @@ namespace quarn {
 
 namespace {
 
+// The free texts: a read gives back up to 100 characters.
+constexpr int kTextLength = 100;
+
 SettingRow Text(const char *caption, const char *query, int start, int length, const char *onN,
                 const char *write, TextRule send, SettingField field) {
     return {.Caption = caption,
@@ -31,7 +34,9 @@ std::vector<SettingRow> Rows() {
     longMinutes.Control = "LongMinEdit";
     return {
         Text("My Call", "MYC", 5, 10, "NOCALL", "MYC ", {.Trim = true, .IfEmpty = "NOCALL"},
-             TextField("MyCallEdit", "My Call", 0, "NOCALL", {.Trim = true, .IfEmpty = "NOCALL"})),
+             WithFit(TextField("MyCallEdit", "My Call", 0, "NOCALL",
+                               {.Trim = true, .IfEmpty = "NOCALL"}),
+                     kCallSignFit)),
         IndexRow("GPS", "GU", 4, "GU ", GroupField("GPSRadioGroup", "GPS", {"None", "NMEA"}, 2, 0)),
         {.Caption = "My Position",
          .Convert = Conversion::Position,
@@ -64,8 +69,9 @@ std::vector<SettingRow> Rows() {
          .Length = 4,
          .OnN = "0,0",
          .Write = "ICO "},
-        Text("Status Text", "STAT", 6, 100, "", "STAT ", {.Trim = true, .IfEmpty = " "},
-             TextField("StatusTextEdit", "Status Text", 0, "", {}, false)),
+        Text("Status Text", "STAT", 6, kTextLength, "", "STAT ", {.Trim = true, .IfEmpty = " "},
+             WithFit(TextField("StatusTextEdit", "Status Text", 0, "", {}, false),
+                     {TextForm::Free, kTextLength})),
         IndexRow("TX Interval", "TXI", 5, "TXI ",
                  [] {
                      SettingField f = ListField(
@@ -74,13 +80,16 @@ std::vector<SettingRow> Rows() {
                      f.Typed = true;
                      return f;
                  }()),
-        Text("Packet Path", "PP", 4, 100, "", "PP ", {},
-             TextField("PacketPathEdit", "Packet Path", 0, "RELAY,WIDE", {}, false)),
+        // Addresses and paths are kept in upper case.
+        Text("Packet Path", "PP", 4, kTextLength, "", "PP ", {},
+             WithFit(TextField("PacketPathEdit", "Packet Path", 0, "RELAY,WIDE", {}, false),
+                     {TextForm::Upper, kTextLength})),
         IndexRow(
             "Beacon Method", "DTX", 5, "DTX ",
             GroupField("BeaconMethodRadioGroup", "Beacon Method", {"Manual", "PTT", "Auto"}, 3, 0)),
-        Text("UNPROTOCOL", "UPR", 5, 100, "", "UPR ", {.Trim = true, .IfEmpty = "APK001"},
-             TextField("UNPROTOEdit", "UNPROTOCOL", 0, "APK001", {}, false)),
+        Text("UNPROTOCOL", "UPR", 5, kTextLength, "", "UPR ", {.Trim = true, .IfEmpty = "APK001"},
+             WithFit(TextField("UNPROTOEdit", "UNPROTOCOL", 0, "APK001", {}, false),
+                     {TextForm::Upper, kTextLength})),
         {.Caption = "Position Limit",
          .Convert = Conversion::Integer,
          .Fields = {SpinField("PositionLimitSpinEdit", "Position Limit", 0, 2500, 10, 0)},

@@ -6,6 +6,7 @@
 
 #include "Errors.h"
 #include "MemoryRecord.h"
+#include "TextFit.h"
 
 #include <memory>
 
@@ -215,12 +216,17 @@ std::vector<std::string> DtmfTable::UnknownValues() const {
 
 void DtmfTable::WriteToRadio(RadioLink &link, bool all) {
     CollectFromEditor();
+    fitted_.clear();
     for (int i = 0; i < kMemoryCount; ++i) {
         if (all || ChangeMark(i)) {
             const Memory &memory = At(i);
             const std::string n = TwoDigits(i);
-            link.ExecuteCommand("DM " + n + "," + memory.Code + "\r");
-            link.ExecuteCommand("DMN " + n + "," + memory.Name + "\r");
+            const FittedText code = FitText(kDtmfCodeFit, memory.Code);
+            const FittedText name = FitText(kDtmfNameFit, memory.Name);
+            if (code.Changed() || name.Changed())
+                fitted_.push_back(i);
+            link.ExecuteCommand("DM " + n + "," + code.Text + "\r");
+            link.ExecuteCommand("DMN " + n + "," + name.Text + "\r");
             marks_[static_cast<std::size_t>(i)] = false;
         }
         link.StepProgress();

@@ -52,8 +52,9 @@ public:
 
     void UpdateGridRow(int index);
     void ShowInEditor(int index);
-    // Stores DTMFEdit and DTMFNameEdit, exactly as typed, into the current memory while the
-    // DTMF list is shown; a changed text marks the memory.
+    // Stores DTMFEdit and DTMFNameEdit, as the editor holds them (a typed text is fitted when
+    // it is typed), into the current memory while the DTMF list is shown; a changed text
+    // marks the memory.
     void CollectFromEditor();
     // The Clear button: empties both edits and stores them.
     void ClearEntry();
@@ -79,7 +80,11 @@ public:
     void ResetOptions();
 
     void ReadFromRadio(RadioLink &link);
+    // Sends each code and name fitted to what the radio keeps (TextFit): a memory from a file
+    // or the radio is shown as it is but never sent in a form the radio cannot keep.
     void WriteToRadio(RadioLink &link, bool all);
+    // The numbers of the memories the last upload sent fitted.
+    const std::vector<int> &Fitted() const { return fitted_; }
 
     // The options whose radio value the program does not know, as the radio names them
     // ("TSP 3"): shown by the control's rule, never sent until the user chooses one.
@@ -118,6 +123,7 @@ private:
     std::array<bool, 3> optionKnown_{};
     std::array<std::string, 3> optionKept_{}; // the radio's value when past the known ones
     std::vector<std::string> leftAlone_;
+    std::vector<int> fitted_;
 };
 
 } // namespace quarn

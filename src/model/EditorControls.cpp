@@ -1,5 +1,7 @@
 #include "EditorControls.h"
 
+#include "TextFit.h"
+
 #include <algorithm>
 
 namespace quarn {
@@ -109,6 +111,20 @@ bool EditorControls::EditMemoryName(std::string text)
         return false;
     MemoryNameEdit = std::move(text);
     return true;
+}
+
+std::string EditorControls::EditDtmfCode(const std::string &text)
+{
+    FittedText fitted = FitText(kDtmfCodeFit, text, true);
+    DTMFEdit = std::move(fitted.Text);
+    return fitted.Note;
+}
+
+std::string EditorControls::EditDtmfName(const std::string &text)
+{
+    FittedText fitted = FitText(kDtmfNameFit, text, true);
+    DTMFNameEdit = std::move(fitted.Text);
+    return fitted.Note;
 }
 
 void EditorControls::UpdateAmFmVisibility()

@@ -61,6 +61,11 @@ struct EditorControls {
     // A name typed into MemoryNameEdit: taken unless it grows past kTypedNameLength. A longer
     // name from the radio or a file is shown whole and may be shortened, not lengthened.
     bool EditMemoryName(std::string text);
+    // A code typed into DTMFEdit, a name typed into DTMFNameEdit: fitted to what the radio
+    // keeps (kDtmfCodeFit, kDtmfNameFit) and stored. Returns what the fit changed, as a hint;
+    // empty when the text was taken as typed.
+    std::string EditDtmfCode(const std::string &text);
+    std::string EditDtmfName(const std::string &text);
     void UpdateAmFmVisibility();
 
     // The texts of the empty masked edits.

@@ -174,17 +174,25 @@ std::string RadioImage::UnknownValuesNote(bool fromRadio) const {
 }
 
 std::string RadioImage::UploadNote() const {
-    std::vector<std::string> skipped, leftAlone = Dtmf.LeftAlone();
+    std::vector<std::string> skipped, fitted, leftAlone = Dtmf.LeftAlone();
+    for (int memory : Dtmf.Fitted())
+        fitted.push_back("DTMF memory " + ZeroPadded(memory, 2));
     for (const SettingsBlock *block :
          std::initializer_list<const SettingsBlock *>{&RadioSettings, &AprsSettings, &SstvSettings}) {
         for (const std::string &caption : block->Skipped())
             skipped.push_back(caption);
+        for (const std::string &caption : block->Fitted())
+            fitted.push_back(caption);
         for (const std::string &value : block->LeftAlone())
             leftAlone.push_back(value);
     }
     std::string note;
     if (!skipped.empty())
         note = "Not sent, the radio cannot take their values: " + ListedShort(skipped) + ".";
+    if (!fitted.empty())
+        note += std::string(note.empty() ? "" : " ") +
+                "Sent as far as the radio keeps them (cut or in upper case): " +
+                ListedShort(fitted) + ".";
     if (!leftAlone.empty())
         note += std::string(note.empty() ? "" : " ") +
                 "Left as the radio has them, since Quarn does not know their values: " +

@@ -45,7 +45,9 @@ std::vector<SettingRow> Rows() {
                  GroupField("BeepRadioGroup", "Beep", {"Off", "Key", "Key + Data", "All"}, 4, 3)),
         {.Caption = "Power On Message",
          .Convert = Conversion::Text,
-         .Fields = {TextField("PowerOnMessageEdit", "Power On Message", 0, "Hello!!")},
+         // The radio keeps 8 characters: a read gives back no more.
+         .Fields = {WithFit(TextField("PowerOnMessageEdit", "Power On Message", 0, "Hello!!"),
+                            {TextForm::Free, 8})},
          .Query = "MES",
          .Start = 5,
          .Length = 8,

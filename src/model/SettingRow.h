@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RadioModel.h"
+#include "TextFit.h"
 
 #include <string>
 #include <utility>
@@ -48,6 +49,7 @@ struct SettingField {
     int Min = 0, Max = 0, Step = 1; // spin field limits and step
     int MaxLength = 0;              // text field: characters it holds (0: no limit)
     bool MinuteMask = false;        // a position's minute field: no digits is empty
+    TextFitRule Fit{};              // text field: what the radio keeps of a typed or sent text
     LineKind Line = LineKind::Flag;
     TextRule Save{};
     int DefaultNumber = 0;
@@ -123,6 +125,12 @@ inline SettingField TextField(std::string control, std::string caption, int maxL
     f.DefaultText = std::move(text);
     f.ResetStores = resetStores;
     return f;
+}
+
+// A text field whose typed text is fitted to what the radio keeps (TextFit).
+inline SettingField WithFit(SettingField field, TextFitRule fit) {
+    field.Fit = fit;
+    return field;
 }
 
 inline SettingField SpinField(std::string control, std::string caption, int min, int max, int step,

@@ -18,8 +18,15 @@ namespace quarn {
 
 namespace {
 
-std::string ApplyRule(const TextRule &rule, const std::string &text) {
+// The text trimmed by the rule, fitted to what the radio keeps, and then the rule's fallback
+// when nothing is left. fitted tells whether the fit changed the text.
+std::string ApplyRule(const TextRule &rule, const std::string &text, const TextFitRule &fit = {},
+                      bool *fitted = nullptr) {
     std::string t = rule.Trim ? TrimLine(text) : text;
+    FittedText f = FitText(fit, t);
+    if (fitted)
+        *fitted = f.Changed();
+    t = std::move(f.Text);
     if (rule.IfEmpty && t.empty())
         t = rule.IfEmpty;
     return t;
@@ -187,7 +194,27 @@ void SettingsBlock::Edit(int field, const std::string &text) {
     std::optional<UndoHistory::Action> step;
     if (state_.Undo)
         step.emplace(*state_.Undo, "Setting");
-    Put(field, {0, text}, true);
+    const FittedText fitted = FitText(Field(field).Fit, text, true);
+    // The hint stays while the user goes on typing after a fitted text, so that it does not
+    // come and go with every key; a new fit replaces it.
+    const std::string &shown = Text(field);
+    const auto last = fitNotes_.find(field);
+    const bool goingOn = last != fitNotes_.end() && last->second.Text == shown &&
+                         text.size() > shown.size() && text.compare(0, shown.size(), shown) == 0;
+    fitNotes_[field] = {fitted.Text,
+                        fitted.Changed() || !goingOn ? fitted.Note : last->second.Note};
+    const Value before = At(field);
+    Put(field, {0, fitted.Text}, true);
+    // The field still shows what was typed: it must show the fitted text.
+    if (fitted.Changed() && At(field) == before)
+        Notify();
+}
+
+std::string SettingsBlock::FitNote(int field) const {
+    const auto entry = fitNotes_.find(field);
+    if (entry == fitNotes_.end() || entry->second.Text != Text(field))
+        return {};
+    return entry->second.Note;
 }
 
 namespace {
@@ -266,6 +293,13 @@ std::vector<std::string> SettingsBlock::LeftAlone() const {
         if (leftAlone_[static_cast<std::size_t>(r)])
             values.push_back(UnknownValue(r));
     return values;
+}
+
+std::vector<std::string> SettingsBlock::Fitted() const {
+    std::vector<std::string> captions;
+    for (int r : fittedRows_)
+        captions.push_back(Row(r).Caption);
+    return captions;
 }
 
 std::vector<std::string> SettingsBlock::HandedOver() const {
@@ -393,9 +427,13 @@ std::optional<std::string> SettingsBlock::Encode(int row) {
     case Conversion::Integer:
         return r.Write + ZeroPadded(v.Number, r.Width);
     case Conversion::Text: {
-        const std::string text = ApplyRule(r.Send, v.Text);
+        // A text from a file or the radio is shown as it is, but sent as the radio keeps it.
+        bool fitted = false;
+        const std::string text = ApplyRule(r.Send, v.Text, Field(first).Fit, &fitted);
         if (HasControlCharacter(text))
             return std::nullopt;
+        if (fitted)
+            fittedRows_.insert(row);
         return r.Write + text;
     }
     case Conversion::Tone:
@@ -462,6 +500,7 @@ void SettingsBlock::WriteRows(RadioLink &link, bool all, int first, int last) {
         auto i = static_cast<std::size_t>(r);
         skipped_[i] = false;
         leftAlone_[i] = false;
+        fittedRows_.erase(r);
         if (all || marks_[i]) {
             // The radio's own value goes back to nobody: the radio still holds it.
             const auto command =

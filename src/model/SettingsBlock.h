@@ -6,6 +6,9 @@
 #include "SettingRow.h"
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,9 +47,15 @@ public:
     // A value stored by the program: marks the setting when the field's control reports it.
     void Store(int field, int number);
     void Store(int field, const std::string &text);
-    // A value the user chose or typed: marks the setting when it changes the value.
+    // A value the user chose or typed: marks the setting when it changes the value. A typed
+    // text is first fitted to what the radio keeps (the field's Fit rule), so the field shows
+    // what will be sent.
     void Edit(int field, int number);
     void Edit(int field, const std::string &text);
+    // What fitting the field's typed text changed, as a hint to show under it. It stays while
+    // the user goes on typing at the end of the fitted text; it ends with a text taken as typed
+    // otherwise, and when the field is given another text.
+    std::string FitNote(int field) const;
 
     // The undo history's view of the block: each field's value with its setting's mark.
     struct UndoEntry {
@@ -73,6 +82,10 @@ public:
     // Captions of the settings the last upload left unsent because the radio cannot take
     // their values (a list with no choice, an incomplete position, ...). Their marks stay.
     std::vector<std::string> Skipped() const;
+    // Captions of the settings the last upload sent fitted to what the radio keeps: texts
+    // from a file or the radio that the radio cannot keep as they are. Shown as they are,
+    // they are never sent that way.
+    std::vector<std::string> Fitted() const;
 
     // The radio's own value of a setting that the program does not know (a list item past
     // the known ones, a contrast past its limits, a flag other than 0 and 1), as the radio
@@ -136,6 +149,12 @@ private:
     std::vector<bool> leftAlone_;
     std::vector<std::string> kept_;
     std::vector<bool> handedOver_;
+    std::set<int> fittedRows_;
+    struct FitEntry {
+        std::string Text; // the fitted text the note belongs to
+        std::string Note;
+    };
+    std::map<int, FitEntry> fitNotes_;
 };
 
 } // namespace quarn

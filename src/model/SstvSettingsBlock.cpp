@@ -10,10 +10,11 @@ const TextRule kTrimmed{.Trim = true};
 
 SettingRow Text(const char *caption, const char *query, int start, int length, const char *onN,
                 const char *write, const char *control, int maxLength, const char *text,
-                int onlyModel = -1) {
+                TextForm form, int onlyModel = -1) {
     return {.Caption = caption,
             .Convert = Conversion::Text,
-            .Fields = {TextField(control, caption, maxLength, text, kTrimmed)},
+            .Fields = {WithFit(TextField(control, caption, maxLength, text, kTrimmed),
+                               {form, maxLength})},
             .Query = query,
             .Start = start,
             .Length = length,
@@ -36,16 +37,17 @@ SettingRow Color(const char *caption, const char *query, const char *write, cons
 
 std::vector<SettingRow> Rows() {
     return {
-        Text("My Callsign", "SMY", 5, 8, "", "SMY ", "SSTVCallEdit", 8, ""),
-        Text("Message", "SMSG", 6, 9, "", "SMSG ", "SSTVMessageEdit", 9, ""),
-        Text("RSV", "RSV", 5, 10, "", "RSV ", "SSTVRSVEdit", 10, ""),
+        // Call signs are kept in upper case.
+        Text("My Callsign", "SMY", 5, 8, "", "SMY ", "SSTVCallEdit", 8, "", TextForm::Upper),
+        Text("Message", "SMSG", 6, 9, "", "SMSG ", "SSTVMessageEdit", 9, "", TextForm::Free),
+        Text("RSV", "RSV", 5, 10, "", "RSV ", "SSTVRSVEdit", 10, "", TextForm::Free),
         Color("My Callsign color", "MAC", "MAC ", "MyCallColorComboBox"),
         Color("Message color", "SMC", "SMC ", "MessageColorComboBox"),
         Color("RSV color", "RSC", "RSC ", "RSVColorComboBox"),
         Text("Commander Callsign", "SCC", 5, 10, "NOCALL", "SCC ", "CommanderCallEdit", 9, "NOCALL",
-             kModelA),
+             TextForm::Upper, kModelA),
         Text("Transporter Callsign", "SCT", 5, 10, "NOCALL", "SCT ", "TransporterCallEdit", 9,
-             "NOCALL", kModelA),
+             "NOCALL", TextForm::Upper, kModelA),
         {.Caption = "Tone Frequency",
          .Convert = Conversion::Tone,
          .Fields = {ListField("SCToneComboBox", "Tone Frequency",

@@ -52,6 +52,8 @@ EditorCommandWiring::EditorCommandWiring(RadioImage &image, MemoryEditorPage &pa
             bytes != image_.Editor.Controls.MemoryNameEdit)
             Hint(EntryHints::NameCut(static_cast<int>(EditorControls::kTypedNameLength)));
     });
+    // The DTMF code and name are fitted as they are typed; the page says what changed.
+    page_.ShowHint = [this](const std::string &hint) { Hint(hint); };
     popupMenu1_ = Child<QMenu>(memoryPage, "PopupMenu1");
     popupMenu2_ = Child<QMenu>(memoryPage, "PopupMenu2");
 

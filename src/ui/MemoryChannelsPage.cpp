@@ -3,6 +3,7 @@
 #include "ByteText.h"
 #include "ChannelSummary.h"
 #include "EntryMasks.h"
+#include "FittedEdit.h"
 #include "FrequencyEntryRules.h"
 #include "MemoryListPanels.h"
 #include "SpinButton.h"
@@ -78,7 +79,7 @@ void SetText(QLineEdit *edit, const QString &text) {
     if (edit->displayText() == text)
         return;
     QSignalBlocker block(edit);
-    edit->setText(text);
+    ShowFittedText(edit, text);
 }
 
 void CheckGroup(QButtonGroup *group, int id) {
@@ -375,9 +376,9 @@ void MemoryChannelsPage::ConnectUserEdits() {
     connect(memoryNameEdit_, &QLineEdit::textEdited, this,
             mirrored([this](const QString &t) { Controls().EditMemoryName(Bytes(t)); }));
     connect(dtmfEdit_, &QLineEdit::textEdited, this,
-            mirrored([this](const QString &t) { Controls().DTMFEdit = Bytes(t); }));
+            mirrored([this](const QString &t) { page_.DTMFEditChange(Bytes(t)); }));
     connect(dtmfNameEdit_, &QLineEdit::textEdited, this,
-            mirrored([this](const QString &t) { Controls().DTMFNameEdit = Bytes(t); }));
+            mirrored([this](const QString &t) { page_.DTMFNameEditChange(Bytes(t)); }));
     connect(rxStepComboBox_, &QComboBox::activated, this,
             mirrored([this](int i) { Controls().RxStepComboBox = i; }));
     connect(txStepComboBox_, &QComboBox::activated, this,

@@ -1,6 +1,8 @@
 #include "SettingsBinder.h"
 
 #include "ByteText.h"
+#include "FittedEdit.h"
+#include "SettingsForm.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -57,7 +59,7 @@ QWidget *SettingsBinder::Make(const char *control, QWidget *parent) {
     if (field < 0)
         throw std::logic_error(std::string("no setting shown by ") + control);
     const SettingField &f = block_.Field(field);
-    Binding binding{field, nullptr, nullptr, {}};
+    Binding binding{field, nullptr, nullptr, {}, nullptr, {}};
     switch (f.Kind) {
     case ControlKind::CheckBox: {
         auto *box = new QCheckBox(QString::fromUtf8(f.Caption), parent);
@@ -155,8 +157,26 @@ QLabel *SettingsBinder::Label(const char *control, const QString &text, const ch
 }
 
 void SettingsBinder::Companion(const char *control, QWidget *widget) {
-    if (Binding *b = Find(control))
-        b->Companions.push_back(widget);
+    Binding *b = Find(control);
+    if (!b)
+        return;
+    b->Companions.push_back(widget);
+    auto *note = qobject_cast<QLabel *>(widget);
+    if (note && note->property("explanation").toBool() && !b->Note) {
+        b->Note = note;
+        b->Explanation = note->text();
+        MirrorFitNote(*b);
+    }
+}
+
+void SettingsBinder::MirrorFitNote(const Binding &binding) {
+    if (!binding.Note)
+        return;
+    const std::string fit = block_.FitNote(binding.Field);
+    const QString text =
+        fit.empty() ? binding.Explanation : binding.Explanation + QLatin1Char('\n') + Show(fit);
+    if (binding.Note->text() != text)
+        SettingsForm::SetNoteText(binding.Note, text);
 }
 
 void SettingsBinder::SetItemTexts(const char *control, const QStringList &items) {
@@ -203,7 +223,8 @@ void SettingsBinder::Mirror() {
                 edit->text() == text ||
                 (v.Text.empty() && !edit->inputMask().isEmpty() && !HasDigit(edit->text()));
             if (!same)
-                edit->setText(text);
+                ShowFittedText(edit, text);
+            MirrorFitNote(b);
             break;
         }
         case ControlKind::SpinEdit:

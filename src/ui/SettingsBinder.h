@@ -30,7 +30,8 @@ public:
     QWidget *Make(const char *control, QWidget *parent);
     // A label that is shown and hidden with the named field's control.
     QLabel *Label(const char *control, const QString &text, const char *name, QWidget *parent);
-    // Shows and hides widget with the named field's control (an explanation beside it).
+    // Shows and hides widget with the named field's control (an explanation beside it). The
+    // explanation of a text field also says what fitting a typed text to the radio changed.
     void Companion(const char *control, QWidget *widget);
     // Rewrites a list's item texts (the decimal separator); the chosen index stays.
     void SetItemTexts(const char *control, const QStringList &items);
@@ -57,12 +58,15 @@ private:
         QWidget *Widget;
         QButtonGroup *Group = nullptr;
         std::vector<QWidget *> Companions;
+        QLabel *Note = nullptr; // the explanation under the control
+        QString Explanation;    // its own text, without a fit's hint
     };
     Binding *Find(const char *control);
     const Binding *Find(const char *control) const;
     QWidget *MarkTarget(const Binding &binding, const QHash<QWidget *, QLabel *> &captions) const;
     // The page's labels by the control they caption.
     QHash<QWidget *, QLabel *> Captions() const;
+    void MirrorFitNote(const Binding &binding);
 
     SettingsBlock &block_;
     std::vector<Binding> bindings_;

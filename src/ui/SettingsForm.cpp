@@ -125,23 +125,31 @@ QLabel *SettingsForm::Note(const QString &text, const char *control) {
     small.setPointSizeF(small.pointSizeF() * 0.85);
     note->setFont(small);
     note->setForegroundRole(QPalette::PlaceholderText);
-    // A note wraps at a readable width and takes the height of its lines. Its size is fixed
-    // here, so the layout need not trade heights for widths (which cut wrapped labels short
-    // in a group that keeps its natural size).
-    const int readable = note->fontMetrics().averageCharWidth() * 64;
-    const int width = std::min(readable, note->fontMetrics().horizontalAdvance(text) + 4);
     QSizePolicy fixed(QSizePolicy::Fixed, QSizePolicy::Fixed);
     fixed.setHeightForWidth(false);
     note->setSizePolicy(fixed);
     const int column = labelled_ ? 1 : 0;
     note->setContentsMargins(labelled_ ? 0 : indent_, 0, 0, 6);
-    const QMargins m = note->contentsMargins();
-    note->setFixedSize(width + m.left(), note->heightForWidth(width + m.left()));
+    SetNoteText(note, text);
     grid->addWidget(note, row_, column, 1, 3 - column, Qt::AlignLeft | Qt::AlignTop);
     ++row_;
     if (control && binder_)
         binder_->Companion(control, note);
     return note;
+}
+
+void SettingsForm::SetNoteText(QLabel *note, const QString &text) {
+    note->setText(text);
+    // A note wraps at a readable width and takes the height of its lines. Its size is fixed
+    // here, so the layout need not trade heights for widths (which cut wrapped labels short
+    // in a group that keeps its natural size).
+    const int readable = note->fontMetrics().averageCharWidth() * 64;
+    int longest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        longest = std::max(longest, note->fontMetrics().horizontalAdvance(line));
+    const int width = std::min(readable, longest + 4);
+    const QMargins m = note->contentsMargins();
+    note->setFixedSize(width + m.left(), note->heightForWidth(width + m.left()));
 }
 
 } // namespace quarn

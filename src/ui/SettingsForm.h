@@ -42,6 +42,9 @@ public:
     // hide with its control.
     QLabel *Note(const QString &text, const char *control = nullptr);
 
+    // Gives an explanation made by Note a new text, sized as Note sizes it.
+    static void SetNoteText(QLabel *note, const QString &text);
+
     // The parent of the controls of the current group.
     QWidget *Parent() const { return group_; }
     // Width of a text field for n characters in the field's font.

@@ -93,6 +93,11 @@ TEST_F(MemoryListsTest, EachTabShowsItsGridAndPanels) {
     ASSERT_EQ(dtmfGrid->rowCount(), 10);
     EXPECT_EQ(Cell(*form, "DTMFStringGrid", 9, 1), "9");
     dtmfGrid->setCurrentCell(2, 1);
+    // A code is fitted as it is typed, and the status bar says what was changed.
+    TypeInto(Find<QLineEdit>(*form, "DTMFEdit"), "12e4x#*");
+    EXPECT_EQ(Find<QLineEdit>(*form, "DTMFEdit")->text(), "124#*");
+    EXPECT_EQ(StatusText(*form),
+              "Removed what is not a DTMF digit: a code holds 0-9, A-D, *, # and blanks.");
     TypeInto(Find<QLineEdit>(*form, "DTMFEdit"), "12*# ");
     TypeInto(Find<QLineEdit>(*form, "DTMFNameEdit"), "Door");
     dtmfGrid->setCurrentCell(3, 1);

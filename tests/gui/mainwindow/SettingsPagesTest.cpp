@@ -229,3 +229,51 @@ TEST(SettingsPagesTest, EachSettingsPageIsBuiltWhenFirstShownWithTheImageAsItIsT
     pages->setCurrentIndex(2);
     EXPECT_EQ(form->findChildren<QWidget *>("APRSSheet").size(), 1);
 }
+
+// A typed text shows as the radio keeps it, and the explanation under it says what changed
+// until a text that fits is typed.
+TEST(SettingsPagesTest, TypedTextsShowWhatTheRadioKeepsWithAHint) {
+    QSettings("Bovanti", "Quarn").clear();
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+    auto *pages = Find<QTabWidget>(*form, "PageControl1");
+    auto typeInto = [](QLineEdit *edit, const QString &text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    };
+
+    pages->setCurrentIndex(1);
+    Find<QTabWidget>(*form, "PageControl2")->setCurrentWidget(Find<QWidget>(*form, "DisplaySheet"));
+    auto *message = Find<QLineEdit>(*form, "PowerOnMessageEdit");
+    auto *messageNote = Find<QLabel>(*form, "PowerOnMessageEditNote");
+    const QString explanation = messageNote->text();
+    typeInto(message, "Good morning");
+    EXPECT_EQ(message->text(), "Good mor");
+    EXPECT_EQ(messageNote->text(), explanation + "\nCut to the 8 characters the radio keeps.");
+    RadioSettingsBlock &radio = form->Image().RadioSettings;
+    EXPECT_EQ(radio.Text(Field(radio, "PowerOnMessageEdit")), "Good mor");
+    typeInto(message, "Hi");
+    EXPECT_EQ(messageNote->text(), explanation);
+
+    pages->setCurrentIndex(2);
+    Find<QTabWidget>(*form, "PageControl3")->setCurrentWidget(Find<QWidget>(*form, "MyCallSheet"));
+    auto *call = Find<QLineEdit>(*form, "MyCallEdit");
+    auto *callNote = Find<QLabel>(*form, "MyCallEditNote");
+    typeInto(call, "dl1qrn-9");
+    EXPECT_EQ(call->text(), "DL1QRN-9");
+    EXPECT_TRUE(callNote->text().endsWith("\nChanged to upper case: the radio keeps upper case."))
+        << callNote->text().toStdString();
+    EXPECT_TRUE(callNote->isVisible());
+    QTest::keyClicks(call, "9");
+    EXPECT_EQ(call->text(), "DL1QRN-9");
+    EXPECT_TRUE(callNote->text().endsWith("optional SSID from -1 to -15; the rest was removed."))
+        << callNote->text().toStdString();
+    // A letter typed in the middle is changed where the caret stands, and the caret stays.
+    call->setCursorPosition(2);
+    QTest::keyClicks(call, "x");
+    EXPECT_EQ(call->text(), "DLX1QR-9");
+    EXPECT_EQ(call->cursorPosition(), 3);
+    AprsSettingsBlock &aprs = form->Image().AprsSettings;
+    EXPECT_EQ(aprs.Text(Field(aprs, "MyCallEdit")), "DLX1QR-9");
+}

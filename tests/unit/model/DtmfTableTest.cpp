@@ -204,3 +204,62 @@ TEST_F(DtmfTableTest, ClearEmptiesAndMarks) {
     EXPECT_EQ(table().At(4), (DtmfTable::Memory{"", ""}));
     EXPECT_TRUE(table().ChangeMark(4));
 }
+
+// A code or name typed into the editor is fitted as it is typed; the editor says what changed,
+// and the memory stores what the editor shows.
+TEST_F(DtmfTableTest, TypedCodesAndNamesAreFittedWhenTyped) {
+    const std::string upper = "Changed to upper case: the radio keeps upper case.";
+    const std::string dropped =
+        "Removed what is not a DTMF digit: a code holds 0-9, A-D, *, # and blanks.";
+    struct Case {
+        bool code;
+        std::string typed;
+        std::string shown;
+        std::string hint;
+    };
+    const Case cases[] = {
+        {true, "12e4x#*", "124#*", dropped},
+        {true, "*12ab", "*12AB", upper},
+        {true, "0123456789ABCD*#0", "0123456789ABCD*#",
+         "Cut to the 16 characters the radio keeps."},
+        {true, "12 34", "12 34", ""},
+        {false, "Front door", "Front do", "Cut to the 8 characters the radio keeps."},
+        {false, "Gate", "Gate", ""},
+    };
+    EditorControls &editor = image.Editor.Controls;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        table().ShowInEditor(5);
+        const std::string hint =
+            c.code ? editor.EditDtmfCode(c.typed) : editor.EditDtmfName(c.typed);
+        EXPECT_EQ(c.code ? editor.DTMFEdit : editor.DTMFNameEdit, c.shown);
+        EXPECT_EQ(hint, c.hint);
+        table().CollectFromEditor();
+        EXPECT_EQ(c.code ? table().At(5).Code : table().At(5).Name, c.shown);
+        EXPECT_TRUE(table().ChangeMark(5));
+    }
+}
+
+// A memory from a file or the radio is shown as it is and sent as the radio keeps it; the
+// upload names the memories it fitted, and only for the upload that sent them.
+TEST_F(DtmfTableTest, MemoriesFromAFileAreShownWholeAndSentFitted) {
+    std::string file;
+    for (int i = 0; i < DtmfTable::kMemoryCount; ++i)
+        file += i == 2 ? "12e4x#*\r\nA 10-letter\r\n" : i == 7 ? "123\r\nHome\r\n" : "\r\n\r\n";
+    StringByteSource source(file);
+    SaveFileReader reader(source);
+    table().LoadFromFile(reader);
+    table().ShowInEditor(2);
+    EXPECT_EQ(image.Editor.Controls.DTMFEdit, "12e4x#*");
+    EXPECT_EQ(image.Editor.Controls.DTMFNameEdit, "A 10-letter");
+    EXPECT_EQ(table().GridText(2), "12e4x#*");
+
+    table().WriteToRadio(radio, false);
+    EXPECT_EQ(radio.Sent(), (Lines{"DM 02,124#*", "DMN 02,A 10-let", "DM 07,123", "DMN 07,Home"}));
+    EXPECT_EQ(table().Fitted(), std::vector<int>{2});
+    EXPECT_EQ(table().At(2).Code, "12e4x#*") << "the memory keeps what it holds";
+
+    radio = ScriptedRadio();
+    table().WriteToRadio(radio, false);
+    EXPECT_TRUE(table().Fitted().empty());
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quarn;
 using quarn::test::ScriptedRadio;
 
@@ -386,7 +388,7 @@ TEST(SettingsBlocksTest, WritesFollowEachSettingsForm) {
     auto &r = image.RadioSettings;
     auto &a = image.AprsSettings;
     auto &s = image.SstvSettings;
-    r.Edit(F(r, "PowerOnMessageEdit"), std::string(" Hello you"));
+    r.Edit(F(r, "PowerOnMessageEdit"), std::string(" Hi you "));
     a.Edit(F(a, "MyCallEdit"), std::string("   "));
     a.Edit(F(a, "StatusTextEdit"), std::string(" "));
     a.Edit(F(a, "UNPROTOEdit"), std::string(""));
@@ -399,10 +401,10 @@ TEST(SettingsBlocksTest, WritesFollowEachSettingsForm) {
     ScriptedRadio radio;
     image.Upload(radio, false);
     EXPECT_EQ(radio.Sent(),
-              (std::vector<std::string>{"MES  Hello you", "MYC NOCALL", "ICO 1,\\k", "STAT  ",
+              (std::vector<std::string>{"MES  Hi you ", "MYC NOCALL", "ICO 1,\\k", "STAT  ",
                                         "UPR APK001", "ARL 0050", "SMY AB", "SKTN 39"}));
     const std::vector<std::string> lines = Lines(image.SaveSettings());
-    EXPECT_EQ(lines[9], " Hello you");
+    EXPECT_EQ(lines[9], " Hi you ");
     EXPECT_EQ(lines[20], "NOCALL");
     EXPECT_EQ(lines[20 + 11], "\\");
     EXPECT_EQ(lines[20 + 12], "k");
@@ -612,4 +614,141 @@ TEST(SettingsBlocksTest, TypedTextNamesAListItem) {
     for (const auto &[typed, index] : cases)
         EXPECT_EQ(SettingsBlock::TypedItem(field.Items, typed), index) << typed;
     EXPECT_FALSE(image.AprsSettings.Field(F(image.AprsSettings, "PositionCommentComboBox")).Typed);
+}
+
+// A typed text is fitted to what the radio keeps when it is typed, marks its setting, and
+// leaves a hint saying what changed until the field holds another text.
+TEST(SettingsBlocksTest, TypedTextsAreFittedWhenTyped) {
+    const std::string upper = "Changed to upper case: the radio keeps upper case.";
+    const std::string call = "A call sign is up to 6 letters and digits with an optional SSID "
+                             "from -1 to -15; the rest was removed.";
+    struct Case {
+        const char *control;
+        std::string typed;
+        std::string shown;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"PowerOnMessageEdit", "Hello world!", "Hello wo",
+         "Cut to the 8 characters the radio keeps."},
+        {"PowerOnMessageEdit", "Hi all", "Hi all", ""},
+        {"MyCallEdit", "dl1qrn-99", "DL1QRN-9", upper + " " + call},
+        {"MyCallEdit", "DL1QRN-", "DL1QRN-", ""}, // the SSID may follow
+        {"MyCallEdit", "W1ABC 9", "W1ABC9", call},
+        {"StatusTextEdit", std::string(101, 's'), std::string(100, 's'),
+         "Cut to the 100 characters the radio keeps."},
+        {"StatusTextEdit", "On the air", "On the air", ""},
+        {"PacketPathEdit", "wide1-1,wide2-2", "WIDE1-1,WIDE2-2", upper},
+        {"UNPROTOEdit", "apk002", "APK002", upper},
+        {"SSTVCallEdit", "dl1abc", "DL1ABC", upper},
+        {"SSTVMessageEdit", "Hello", "Hello", ""},
+        {"CommanderCallEdit", "dl1abc-1", "DL1ABC-1", upper},
+        {"TransporterCallEdit", "dl2xyz", "DL2XYZ", upper},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.control + (" " + c.typed));
+        StartedImage image;
+        SettingsBlock *block = nullptr;
+        for (SettingsBlock *b : std::initializer_list<SettingsBlock *>{
+                 &image.RadioSettings, &image.AprsSettings, &image.SstvSettings})
+            if (b->FieldIndex(c.control) >= 0)
+                block = b;
+        ASSERT_NE(block, nullptr);
+        const int field = block->FieldIndex(c.control);
+        int told = 0;
+        block->Changed = [&told] { ++told; };
+        block->Edit(field, c.typed);
+        EXPECT_EQ(block->Text(field), c.shown);
+        EXPECT_EQ(block->FitNote(field), c.note);
+        EXPECT_TRUE(block->ChangeMark(block->RowOf(field)));
+        EXPECT_GE(told, 1); // the field shows the fitted text
+
+        // A text typed that fits, or one the program stores, ends the hint.
+        block->Edit(field, std::string("A"));
+        EXPECT_EQ(block->FitNote(field), "");
+        block->Edit(field, c.typed);
+        block->Store(field, std::string("B"));
+        EXPECT_EQ(block->FitNote(field), "");
+    }
+}
+
+// The hint stays while typing goes on at the end of a fitted text, so that it does not come
+// and go with every key.
+TEST(SettingsBlocksTest, TheHintStaysWhileTypingGoesOn) {
+    const std::string upper = "Changed to upper case: the radio keeps upper case.";
+    StartedImage image;
+    auto &a = image.AprsSettings;
+    const int path = F(a, "PacketPathEdit");
+    struct Step {
+        const char *typed;
+        const char *shown;
+        std::string note;
+    };
+    // A digit and a comma go on after the fitted text; a key that takes something away ends
+    // the hint, and so does typing elsewhere than at the end.
+    const Step steps[] = {
+        {"w", "W", upper}, {"W1", "W1", upper},   {"W1,", "W1,", upper},
+        {"W1", "W1", ""},  {"W1x", "W1X", upper}, {"AW1X", "AW1X", ""},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.typed);
+        a.Edit(path, std::string(step.typed));
+        EXPECT_EQ(a.Text(path), step.shown);
+        EXPECT_EQ(a.FitNote(path), step.note);
+    }
+}
+
+// Typing past the length into a field that already holds the fitted text changes nothing, yet
+// the field is told to show the fitted text again.
+TEST(SettingsBlocksTest, ATypedCharacterThatIsNotKeptStillRefreshesTheField) {
+    StartedImage image;
+    auto &r = image.RadioSettings;
+    const int field = F(r, "PowerOnMessageEdit");
+    r.Edit(field, std::string("12345678"));
+    int told = 0;
+    r.Changed = [&told] { ++told; };
+    r.Edit(field, std::string("123456789"));
+    EXPECT_EQ(r.Text(field), "12345678");
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(r.FitNote(field), "Cut to the 8 characters the radio keeps.");
+}
+
+// A text from a file or the radio is shown as it is, but sent as the radio keeps it; the
+// upload names what it fitted, and only for the upload that sent it.
+TEST(SettingsBlocksTest, TextsFromAFileAreShownWholeAndSentFitted) {
+    StartedImage image;
+    std::vector<std::string> lines = Lines(image.SaveSettings());
+    lines[9] = "Hello there";      // power-on message
+    lines[20] = "dl1qrn-99";       // own call sign
+    lines[20 + 15] = "relay,wide"; // packet path
+    lines[20 + 17] = "";           // UNPROTO, empty: the fallback, nothing fitted
+    lines[40] = "sm5abc";          // SSTV call sign
+    image.LoadSettings(Join(lines));
+    auto &r = image.RadioSettings;
+    auto &a = image.AprsSettings;
+    auto &s = image.SstvSettings;
+    EXPECT_EQ(r.Text(F(r, "PowerOnMessageEdit")), "Hello there");
+    EXPECT_EQ(a.Text(F(a, "MyCallEdit")), "dl1qrn-99");
+    EXPECT_EQ(a.Text(F(a, "PacketPathEdit")), "relay,wide");
+    EXPECT_EQ(s.Text(F(s, "SSTVCallEdit")), "sm5abc");
+    EXPECT_EQ(r.FitNote(F(r, "PowerOnMessageEdit")), "");
+
+    ScriptedRadio radio;
+    image.Upload(radio, false);
+    const std::vector<std::string> sent = radio.Sent();
+    for (const char *line :
+         {"MES Hello th", "MYC DL1QRN-9", "PP RELAY,WIDE", "UPR APK001", "SMY SM5ABC"})
+        EXPECT_NE(std::find(sent.begin(), sent.end(), line), sent.end()) << line;
+    EXPECT_EQ(r.Fitted(), std::vector<std::string>{"Power On Message"});
+    EXPECT_EQ(a.Fitted(), (std::vector<std::string>{"My Call", "Packet Path"}));
+    EXPECT_EQ(s.Fitted(), std::vector<std::string>{"My Callsign"});
+    // Still shown as they were.
+    EXPECT_EQ(a.Text(F(a, "MyCallEdit")), "dl1qrn-99");
+
+    // An upload that does not send them names nothing.
+    radio = ScriptedRadio();
+    image.Upload(radio, false);
+    EXPECT_TRUE(r.Fitted().empty());
+    EXPECT_TRUE(a.Fitted().empty());
+    EXPECT_TRUE(s.Fitted().empty());
 }
