@@ -4,6 +4,7 @@
 #include "MemoryRecord.h"
 #include "RadioImage.h"
 #include "RadioSimProcess.h"
+#include "PrivateHome.h"
 #include "TempDir.h"
 #include "TerminalProgressBar.h"
 
@@ -123,18 +124,6 @@ std::vector<std::string> FolderContents(const std::string &folder) {
 
 const std::vector<std::string> kQuick{"--unpaced", "--turnaround-ms", "0"};
 
-// quarnctl keeps every completed read in the user's data folder and reads the backup count
-// from the user's settings: the tests give it folders of their own.
-class PrivateHome : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ::setenv("XDG_DATA_HOME", (home_.Path() + "/data").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home_.Path() + "/config").c_str(), 1);
-    }
-
-private:
-    TempDir home_;
-};
 ::testing::Environment *const kPrivateHome = ::testing::AddGlobalTestEnvironment(new PrivateHome);
 
 std::string BackupFolder() {

@@ -1,5 +1,6 @@
 #include "RadioSimProcess.h"
 #include "SerialTrace.h"
+#include "PrivateHome.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -54,17 +55,6 @@ Result RunQuarnCtl(std::vector<std::string> args) {
     return result;
 }
 
-// quarnctl keeps every read in the user's data folder: the test gives it folders of its own.
-class PrivateHome : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ::setenv("XDG_DATA_HOME", (home_.Path() + "/data").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home_.Path() + "/config").c_str(), 1);
-    }
-
-private:
-    TempDir home_;
-};
 ::testing::Environment *const kPrivateHome = ::testing::AddGlobalTestEnvironment(new PrivateHome);
 
 const std::vector<std::string> kQuick{"--unpaced", "--turnaround-ms", "0"};

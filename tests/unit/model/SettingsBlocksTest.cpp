@@ -52,6 +52,15 @@ struct StartedImage : RadioImage {
     }
 };
 
+// The settings block that has the control; null when none has it.
+SettingsBlock *BlockOf(RadioImage &image, const std::string &control) {
+    for (SettingsBlock *b : std::initializer_list<SettingsBlock *>{
+             &image.RadioSettings, &image.AprsSettings, &image.SstvSettings})
+        if (b->FieldIndex(control) >= 0)
+            return b;
+    return nullptr;
+}
+
 int F(const SettingsBlock &block, const char *control) {
     const int field = block.FieldIndex(control);
     EXPECT_GE(field, 0) << control;
@@ -242,11 +251,7 @@ TEST(SettingsBlocksTest, ValuesPastTheKnownOnesAreKeptAsTheRadiosOwn) {
         ScriptedRadio radio;
         radio.Replies = {{c.command, c.reply}};
         image.Download(radio);
-        SettingsBlock *block = nullptr;
-        for (SettingsBlock *b : std::initializer_list<SettingsBlock *>{
-                 &image.RadioSettings, &image.AprsSettings, &image.SstvSettings})
-            if (b->FieldIndex(c.control) >= 0)
-                block = b;
+        SettingsBlock *block = BlockOf(image, c.control);
         ASSERT_NE(block, nullptr);
         const int field = block->FieldIndex(c.control);
         const int row = block->RowOf(field);
@@ -345,11 +350,7 @@ TEST(SettingsBlocksTest, ProgramStoresMarkByControlKind) {
     for (const auto &c : cases) {
         for (bool user : {false, true}) {
             StartedImage image;
-            SettingsBlock *block = nullptr;
-            for (SettingsBlock *b : std::initializer_list<SettingsBlock *>{
-                     &image.RadioSettings, &image.AprsSettings, &image.SstvSettings})
-                if (b->FieldIndex(c.control) >= 0)
-                    block = b;
+            SettingsBlock *block = BlockOf(image, c.control);
             ASSERT_NE(block, nullptr) << c.control;
             const int field = block->FieldIndex(c.control);
             if (c.text)
@@ -648,11 +649,7 @@ TEST(SettingsBlocksTest, TypedTextsAreFittedWhenTyped) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.control + (" " + c.typed));
         StartedImage image;
-        SettingsBlock *block = nullptr;
-        for (SettingsBlock *b : std::initializer_list<SettingsBlock *>{
-                 &image.RadioSettings, &image.AprsSettings, &image.SstvSettings})
-            if (b->FieldIndex(c.control) >= 0)
-                block = b;
+        SettingsBlock *block = BlockOf(image, c.control);
         ASSERT_NE(block, nullptr);
         const int field = block->FieldIndex(c.control);
         int told = 0;
