@@ -7,13 +7,13 @@
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 using namespace quarn;
@@ -57,7 +57,10 @@ TEST_F(SerialTraceWindowTest, SaveSerialTraceWritesWhatWentOverTheLine) {
         return std::optional<std::string>(path);
     };
     save->trigger();
-    EXPECT_TRUE(std::regex_match(offered, std::regex(".*/quarn-trace-\\d{8}-\\d{6}\\.txt")))
+    // Qt's expressions: std::regex draws false warnings from GCC 12 in sanitizer builds.
+    EXPECT_TRUE(QRegularExpression(R"(^.*/quarn-trace-\d{8}-\d{6}\.txt$)")
+                    .match(QString::fromStdString(offered))
+                    .hasMatch())
         << offered;
 
     const std::string text = Slurp(path);
