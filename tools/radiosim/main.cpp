@@ -62,6 +62,22 @@ bool ReadFile(const std::string &path, std::string &text) {
     return true;
 }
 
+// Reads a file into what takes its text (a state dump, a trace), saying why on standard error
+// when it cannot.
+template <typename Target> bool LoadFile(const std::string &path, Target &target) {
+    std::string text;
+    std::string error;
+    if (!ReadFile(path, text)) {
+        std::cerr << "radiosim: cannot read " << path << "\n";
+        return false;
+    }
+    if (!target.Load(text, error)) {
+        std::cerr << "radiosim: " << path << ", " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
 // Written beside the target and renamed over it, so a reader never sees half a dump.
 bool WriteDump(const std::string &path, const std::string &text) {
     std::string temporary = path + ".tmp";
@@ -95,18 +111,8 @@ int main(int argc, char **argv) {
     }
 
     RadioState state(options.model);
-    if (!options.statePath.empty()) {
-        std::string text;
-        std::string error;
-        if (!ReadFile(options.statePath, text)) {
-            std::cerr << "radiosim: cannot read " << options.statePath << "\n";
-            return 2;
-        }
-        if (!state.Load(text, error)) {
-            std::cerr << "radiosim: " << options.statePath << ", " << error << "\n";
-            return 2;
-        }
-    }
+    if (!options.statePath.empty() && !LoadFile(options.statePath, state))
+        return 2;
     FillChannels(state, options.fill);
     if (options.fill > 0) {
         FillLists(state);
@@ -120,16 +126,8 @@ int main(int argc, char **argv) {
     CommandHandler handler(state, {options.needTc});
     TraceReplay replay;
     if (!options.replayPath.empty()) {
-        std::string text;
-        std::string error;
-        if (!ReadFile(options.replayPath, text)) {
-            std::cerr << "radiosim: cannot read " << options.replayPath << "\n";
+        if (!LoadFile(options.replayPath, replay))
             return 2;
-        }
-        if (!replay.Load(text, error)) {
-            std::cerr << "radiosim: " << options.replayPath << ", " << error << "\n";
-            return 2;
-        }
         std::cerr << "radiosim: replaying " << replay.LineCount() << " command lines ("
                   << replay.CommandCount() << " different) from " << options.replayPath << "\n";
     }
