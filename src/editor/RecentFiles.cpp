@@ -73,9 +73,12 @@ std::string RecentFiles::MenuText(std::size_t i) const {
     const bool shared = std::count_if(paths_.begin(), paths_.end(), [&](const std::string &p) {
                             return FileName(p) == name;
                         }) > 1;
-    std::string text = "&" + std::to_string(i + 1) + " " + Escaped(name);
+    // Appended piece by piece: "literal" + string draws false -Wrestrict warnings from GCC 12
+    // at -O3.
+    std::string text(1, '&');
+    text.append(std::to_string(i + 1)).append(" ").append(Escaped(name));
     if (shared)
-        text += " (" + Escaped(FolderOf(path)) + ")";
+        text.append(" (").append(Escaped(FolderOf(path))).append(")");
     return text;
 }
 

@@ -40,7 +40,9 @@ ChannelSummary SummarizeChannel(std::string_view rxRecord, std::string_view txRe
     } else {
         const std::string_view shift = RecordField(rxRecord, 15);
         if (shift == "1" || shift == "2") {
-            summary.Shift = shift == "1" ? "+" : "-";
+            // One character assigned, not a literal: GCC 12 at -O3 warns falsely (-Wrestrict)
+            // about assigning a chosen literal.
+            summary.Shift.assign(1, shift == "1" ? '+' : '-');
             if (const auto offset = ParseInteger(RecordField(rxRecord, 31, 9)); offset)
                 summary.Offset = FormatFrequencyMHz(*offset, separator);
         }

@@ -242,8 +242,14 @@ std::vector<std::string> SettingLines(const char *prefix, const SettingsBlock &o
         std::string from, to;
         for (; field < newer.FieldCount() && newer.RowOf(field) == row; ++field) {
             differs = differs || !(older.At(field) == newer.At(field));
-            from += (from.empty() ? "" : " ") + FieldText(older, field);
-            to += (to.empty() ? "" : " ") + FieldText(newer, field);
+            // Appended piece by piece: "literal" + string draws false -Wrestrict warnings
+            // from GCC 12 at -O3.
+            if (!from.empty())
+                from += ' ';
+            from += FieldText(older, field);
+            if (!to.empty())
+                to += ' ';
+            to += FieldText(newer, field);
         }
         if (!differs || (onlyTransferred && !newer.Transferred(row)))
             continue;

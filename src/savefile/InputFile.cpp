@@ -114,8 +114,11 @@ std::string EscapeControlCharacters(std::string_view text) {
 
 std::string QuoteForMessage(std::string_view text, std::size_t maxChars) {
     const bool cut = text.size() > maxChars;
-    return "\"" + EscapeControlCharacters(cut ? text.substr(0, maxChars) : text) +
-           (cut ? "...\"" : "\"");
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about "literal" + string.
+    std::string quoted(1, '"');
+    quoted.append(EscapeControlCharacters(cut ? text.substr(0, maxChars) : text));
+    quoted.append(cut ? "...\"" : "\"");
+    return quoted;
 }
 
 } // namespace quarn
