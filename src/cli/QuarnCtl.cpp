@@ -265,8 +265,10 @@ int QuarnCtl::Read(const std::string &port, const std::string &model, const std:
     Warn(session.Note());
     // The backup comes first, so that the read is kept even when the output cannot be written;
     // a backup that fails only says so.
+    const BackupCountSetting count = BackupSettings::Count();
+    Warn(count.Note);
     const BackupResult backup =
-        BackUpImage(image, BackupSettings::Folder(), BackupSettings::Count(), std::time(nullptr));
+        BackUpImage(image, BackupSettings::Folder(), count.Keep, std::time(nullptr));
     auto reportBackup = [&] {
         if (backup.Result == BackupResult::Outcome::Failed)
             std::fprintf(err_, "quarnctl: %s\n",

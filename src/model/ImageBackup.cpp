@@ -79,16 +79,27 @@ BackupResult BackUpImage(RadioImage &image, const std::string &folder, int keep,
     return StoreBackup(folder, bytes, ModelLetter(image.RadioModel), now, keep);
 }
 
+BackupResult BackUpImage(RadioImage &image, const std::string &folder,
+                         const BackupCountSetting &count, std::time_t now) {
+    BackupResult result = BackUpImage(image, folder, count.Keep, now);
+    result.Note = count.Note;
+    return result;
+}
+
 std::string BackupReport(const BackupResult &result) {
+    std::string report;
     switch (result.Result) {
     case BackupResult::Outcome::Kept:
-        return "Backup kept in " + result.Path + ".";
+        report = "Backup kept in " + result.Path + ".";
+        break;
     case BackupResult::Outcome::Unchanged:
-        return "Same as the newest backup " + result.Path + "; not stored again.";
+        report = "Same as the newest backup " + result.Path + "; not stored again.";
+        break;
     case BackupResult::Outcome::Failed:
+        report = "No backup was kept: " + result.Error + ".";
         break;
     }
-    return "No backup was kept: " + result.Error + ".";
+    return result.Note.empty() ? report : report + " " + result.Note;
 }
 
 std::string WriteAllNote(const RadioImage &image, const std::string &folder) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackupFiles.h"
+#include "BackupSettings.h"
 #include "RadioModel.h"
 
 #include <ctime>
@@ -30,8 +31,13 @@ std::string LoadImageFile(const std::string &path, RadioImage &image);
 
 // Keeps the image (just read completely from the radio) as the newest backup of its model.
 BackupResult BackUpImage(RadioImage &image, const std::string &folder, int keep, std::time_t now);
+// The same with the count as the settings give it; the result's Note says when the setting was
+// refused.
+BackupResult BackUpImage(RadioImage &image, const std::string &folder,
+                         const BackupCountSetting &count, std::time_t now);
 
-// The sentence that says where the backup went, or why none was kept.
+// The sentence that says where the backup went, or why none was kept, followed by the result's
+// Note.
 std::string BackupReport(const BackupResult &result);
 
 // For the question before Write radio, All: how many channels and settings the write changes

@@ -1,19 +1,25 @@
 #include "BackupFiles.h"
 
-#include "AtomicFile.h"
+#include "InputFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace quarn {
 
 namespace {
+
+// The record holds a line per backup kept; far below this even at the largest count.
+constexpr std::size_t kMaxOrderFileBytes = 1u << 20;
 
 bool Digits(const std::string &text, std::size_t from, std::size_t count) {
     for (std::size_t i = from; i < from + count; ++i)
@@ -22,17 +28,21 @@ bool Digits(const std::string &text, std::size_t from, std::size_t count) {
     return true;
 }
 
-bool ReadWhole(const std::string &path, std::string &bytes) {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    char chunk[8192];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.append(chunk, n);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
+int Number(const std::string &text, std::size_t from, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = from; i < from + count; ++i)
+        value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+int DaysInMonth(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+std::string Reason(int err) {
+    return std::strerror(err);
 }
 
 // Creates the folder and its missing parents; the folders made here are the user's alone.
@@ -47,7 +57,7 @@ bool MakeFolders(const std::string &folder, std::string &error) {
         if (path.empty() || (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
             continue;
         if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = "cannot create " + path + " (" + std::strerror(errno) + ")";
+            error = "cannot create " + path + " (" + Reason(errno) + ")";
             return false;
         }
     }
@@ -57,6 +67,184 @@ bool MakeFolders(const std::string &folder, std::string &error) {
         return false;
     }
     return true;
+}
+
+// An exclusive lock on the folder for as long as it lives, shared by every program that keeps
+// backups there. Where the system has no such locks the work goes on without one: names are
+// still taken exclusively.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string &folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+    int fd_;
+};
+
+void SyncFolder(const std::string &folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes all bytes, syncs them to the disk and closes the file: 0, or why not (an errno).
+int FinishFile(int fd, const std::string &bytes) {
+    std::size_t done = 0;
+    int err = 0;
+    while (done < bytes.size() && err == 0) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n < 0 && errno != EINTR)
+            err = errno;
+        else if (n == 0)
+            err = EIO;
+    }
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    return err;
+}
+
+// A new file in the folder with the bytes, under a temporary name: its path, or empty with the
+// error set.
+std::string WriteTemporary(const std::string &folder, const std::string &bytes,
+                           std::string &error) {
+    std::string temp = folder + "/.quarn-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = "cannot create a file in " + folder + " (" + Reason(errno) + ")";
+        return {};
+    }
+    if (const int err = FinishFile(fd, bytes); err != 0) {
+        ::unlink(temp.c_str());
+        error = "writing " + temp + " failed (" + Reason(err) + ")";
+        return {};
+    }
+    return temp;
+}
+
+// Whether link() failed because the file system has no hard links.
+bool NoHardLinks(int err) {
+#if EOPNOTSUPP != ENOTSUP
+    if (err == EOPNOTSUPP)
+        return true;
+#endif
+    return err == EPERM || err == ENOTSUP || err == ENOSYS;
+}
+
+// Gives the complete file at temp the name path unless something holds that name: 0, EEXIST
+// when the name is taken, or another errno.
+int TakeName(const std::string &temp, const std::string &path, const std::string &bytes) {
+    if (::link(temp.c_str(), path.c_str()) == 0)
+        return 0;
+    if (!NoHardLinks(errno))
+        return errno;
+    // Without hard links the file is written again under its name, created only if nobody
+    // holds the name.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return errno;
+    if (const int err = FinishFile(fd, bytes); err != 0) {
+        ::unlink(path.c_str());
+        return err;
+    }
+    return 0;
+}
+
+std::string FileNameOf(const std::string &path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The backup names on the record, oldest first; none when there is no record.
+std::vector<std::string> ReadOrder(const std::string &folder) {
+    std::vector<std::string> names;
+    std::string bytes, why;
+    if (!ReadInputFile(folder + "/" + kBackupOrderFile, kMaxOrderFileBytes, bytes, why))
+        return names;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (ParseBackupFileName(line))
+            names.push_back(std::move(line));
+        at = end + 1;
+    }
+    return names;
+}
+
+// Replaces the record with the names, oldest first.
+bool WriteOrder(const std::string &folder, const std::vector<std::string> &names,
+                std::string &error) {
+    std::string text;
+    for (const std::string &name : names)
+        text += name + "\n";
+    const std::string temp = WriteTemporary(folder, text, error);
+    if (temp.empty())
+        return false;
+    const std::string path = folder + "/" + kBackupOrderFile;
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + " (" + Reason(errno) + ")";
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The backups in the folder, oldest first, in the order described in the header.
+std::vector<BackupEntry> RankedBackups(const std::string &folder) {
+    std::vector<BackupEntry> entries;
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return entries;
+    while (const dirent *item = ::readdir(dir)) {
+        const std::string fileName = item->d_name;
+        auto name = ParseBackupFileName(fileName);
+        if (!name)
+            continue;
+        const std::string path = folder + "/" + fileName;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        entries.push_back({path, *name});
+    }
+    ::closedir(dir);
+
+    std::unordered_map<std::string, std::size_t> position;
+    const std::vector<std::string> order = ReadOrder(folder);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        position[order[i]] = i + 1; // 0: not on the record
+    auto rank = [&](const BackupEntry &entry) {
+        auto found = position.find(FileNameOf(entry.Path));
+        return found == position.end() ? std::size_t{0} : found->second;
+    };
+    std::sort(entries.begin(), entries.end(), [&](const BackupEntry &a, const BackupEntry &b) {
+        const std::size_t ra = rank(a), rb = rank(b);
+        if (ra != rb)
+            return ra < rb;
+        if (a.Name.OlderThan(b.Name) || b.Name.OlderThan(a.Name))
+            return a.Name.OlderThan(b.Name);
+        return a.Name.Model < b.Name.Model;
+    });
+    return entries;
 }
 
 } // namespace
@@ -86,16 +274,21 @@ std::optional<BackupName> ParseBackupFileName(const std::string &fileName) {
         n[10] != '_' || !Digits(n, 11, 2) || n[13] != '-' || !Digits(n, 14, 2) || n[16] != '-' ||
         !Digits(n, 17, 2) || n[19] != '_' || (n[20] != 'A' && n[20] != 'E'))
         return std::nullopt;
+    // Only a moment the clock can show (a leap second included).
+    const int year = Number(n, 0, 4), month = Number(n, 5, 2), day = Number(n, 8, 2);
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+        Number(n, 11, 2) > 23 || Number(n, 14, 2) > 59 || Number(n, 17, 2) > 60)
+        return std::nullopt;
     BackupName name;
     name.Date = n.substr(0, 10);
     name.Time = n.substr(11, 2) + ":" + n.substr(14, 2) + ":" + n.substr(17, 2);
     name.Model = n[20];
     const std::string rest = n.substr(21, n.size() - 21 - suffix.size());
     if (!rest.empty()) {
-        if (rest.size() < 2 || rest.size() > 6 || rest[0] != '-' || rest[1] == '0' ||
+        if (rest.size() < 2 || rest.size() > 4 || rest[0] != '-' || rest[1] == '0' ||
             !Digits(rest, 1, rest.size() - 1))
             return std::nullopt;
-        name.Sequence = std::stoi(rest.substr(1));
+        name.Sequence = Number(rest, 1, rest.size() - 1);
         if (name.Sequence < 2)
             return std::nullopt;
     }
@@ -103,24 +296,8 @@ std::optional<BackupName> ParseBackupFileName(const std::string &fileName) {
 }
 
 std::vector<BackupEntry> ListBackups(const std::string &folder) {
-    std::vector<BackupEntry> entries;
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir)
-        return entries;
-    while (const dirent *item = ::readdir(dir)) {
-        const std::string fileName = item->d_name;
-        auto name = ParseBackupFileName(fileName);
-        if (!name)
-            continue;
-        const std::string path = folder + "/" + fileName;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        entries.push_back({path, *name});
-    }
-    ::closedir(dir);
-    std::sort(entries.begin(), entries.end(),
-              [](const BackupEntry &a, const BackupEntry &b) { return b.Name.OlderThan(a.Name); });
+    std::vector<BackupEntry> entries = RankedBackups(folder);
+    std::reverse(entries.begin(), entries.end());
     return entries;
 }
 
@@ -133,9 +310,10 @@ std::optional<BackupEntry> NewestBackup(const std::string &folder, char model) {
 
 std::vector<std::string> PruneBackups(const std::string &folder, int keep) {
     std::vector<std::string> removed;
-    const std::vector<BackupEntry> entries = ListBackups(folder);
+    FolderLock lock(folder);
+    const std::vector<BackupEntry> entries = RankedBackups(folder);
     const std::size_t stay = static_cast<std::size_t>(std::max(keep, 1));
-    for (std::size_t i = stay; i < entries.size(); ++i)
+    for (std::size_t i = 0; i + stay < entries.size(); ++i)
         if (::unlink(entries[i].Path.c_str()) == 0)
             removed.push_back(entries[i].Path);
     return removed;
@@ -144,46 +322,62 @@ std::vector<std::string> PruneBackups(const std::string &folder, int keep) {
 BackupResult StoreBackup(const std::string &folder, const std::string &bytes, char model,
                          std::time_t now, int keep) {
     BackupResult result;
-    if (auto newest = NewestBackup(folder, model)) {
-        std::string old;
-        if (ReadWhole(newest->Path, old) && old == bytes) {
+    if (!MakeFolders(folder, result.Error))
+        return result;
+    FolderLock lock(folder);
+    std::vector<BackupEntry> ranked = RankedBackups(folder);
+    for (auto entry = ranked.rbegin(); entry != ranked.rend(); ++entry) {
+        if (entry->Name.Model != model)
+            continue;
+        std::string old, why;
+        if (ReadInputFile(entry->Path, bytes.size() + 1, old, why) && old == bytes) {
             result.Result = BackupResult::Outcome::Unchanged;
-            result.Path = newest->Path;
+            result.Path = entry->Path;
             return result;
         }
+        break;
     }
-    if (!MakeFolders(folder, result.Error))
+
+    const std::string temp = WriteTemporary(folder, bytes, result.Error);
+    if (temp.empty())
         return result;
     std::tm local{};
     ::localtime_r(&now, &local);
     std::string path;
-    for (int sequence = 1;; ++sequence) {
+    int err = EEXIST;
+    for (int sequence = 1; sequence <= kMaxBackupSequence && err == EEXIST; ++sequence) {
         path = folder + "/" + BackupFileName(local, model, sequence);
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0)
-            break;
-        if (sequence >= 1000) {
-            result.Error = "too many backups in the same second";
-            return result;
-        }
+        err = TakeName(temp, path, bytes);
     }
-    AtomicFile file(path);
-    if (!file.Open()) {
-        result.Error = file.ErrorText();
+    ::unlink(temp.c_str());
+    if (err == EEXIST) {
+        result.Error = "too many backups in the same second";
         return result;
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
-        result.Error = std::string("writing failed: ") + std::strerror(errno);
-        file.Discard();
+    if (err != 0) {
+        result.Error = "cannot create " + path + " (" + Reason(err) + ")";
         return result;
     }
-    if (!file.Commit()) {
-        result.Error = file.ErrorText();
+
+    // The new backup is the newest; what is beyond the count goes, oldest first, once the
+    // record says so.
+    ranked.push_back({path, *ParseBackupFileName(FileNameOf(path))});
+    const std::size_t stay = static_cast<std::size_t>(std::max(keep, 1));
+    const std::size_t remove = ranked.size() > stay ? ranked.size() - stay : 0;
+    std::vector<std::string> names;
+    for (std::size_t i = remove; i < ranked.size(); ++i)
+        names.push_back(FileNameOf(ranked[i].Path));
+    if (!WriteOrder(folder, names, result.Error)) {
+        // A backup off the record would count as the oldest: none rather than one that goes.
+        ::unlink(path.c_str());
+        SyncFolder(folder);
         return result;
     }
+    for (std::size_t i = 0; i < remove; ++i)
+        ::unlink(ranked[i].Path.c_str());
+    SyncFolder(folder);
     result.Result = BackupResult::Outcome::Kept;
     result.Path = path;
-    PruneBackups(folder, keep);
     return result;
 }
 

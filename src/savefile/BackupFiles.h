@@ -9,9 +9,30 @@ namespace quarn {
 
 // The folder of automatic backups: every completed read of the radio is kept there as a save
 // file named by the read's local date and time and the radio model,
-// "2026-12-15_17-02-33_A.d7s". A second backup within the same second gets "-2", "-3", ...
-// after the model letter. These functions name, list, skip and prune; they know nothing of
-// what a save file holds.
+// "2026-12-15_17-02-33_A.d7s". When that name is taken, the backup gets "-2", "-3", ... after
+// the model letter. These functions name, list, skip and prune; they know nothing of what a
+// save file holds.
+//
+// Names say when a read happened by the clock of that moment, and clocks go wrong: one that ran
+// ahead once, or was set back, leaves names later than every read to come. So the order of the
+// backups is the order in which Quarn kept them, written down in the folder's record file
+// (kBackupOrderFile: one file name a line, oldest first), never the order of their names:
+// - a backup on the record is newer than every backup that is not, and of two on the record
+//   the later line is the newer;
+// - backups that are not on the record (copied in by hand, or from before the record existed,
+//   or the record was removed) are the oldest, ordered among themselves by their names.
+// A new backup therefore is always the newest, and pruning removes backups in the order they
+// were kept, whatever their names say. Storing and pruning hold an exclusive lock on the folder
+// (flock), so that two programs keeping backups at once each see the other's record; the new
+// file itself is created under a name nobody holds (a hard link that fails when the name is
+// taken), so even without the lock no backup replaces another.
+//
+// A backup is a regular file whose name parses as a backup's name (a date and time that can
+// be); nothing else in the folder is ever listed, pruned or replaced: links, folders, and
+// look-alikes such as "2026-12-15_17-02-33_A.d7s.bak" stay as they are.
+
+// The record of the order the backups were kept in, inside the backups folder.
+inline constexpr const char *kBackupOrderFile = ".backup-order";
 
 struct BackupName {
     std::string Date; // "2026-12-15"
@@ -19,7 +40,8 @@ struct BackupName {
     char Model = 'A';
     int Sequence = 1; // 1 for the plain name, n for "-n"
 
-    // Orders oldest first: date, time, then sequence.
+    // Orders by the name alone: date, time, then sequence. Only backups that are not on the
+    // record are ordered so.
     bool OlderThan(const BackupName &other) const;
 };
 
@@ -28,15 +50,19 @@ struct BackupEntry {
     BackupName Name;
 };
 
+// The most backups one second can hold ("-999").
+inline constexpr int kMaxBackupSequence = 999;
+
 // "2026-12-15_17-02-33_A.d7s" for the given local time and model letter; sequence 1 gives the
 // plain name, n > 1 adds "-n".
 std::string BackupFileName(const std::tm &local, char model, int sequence = 1);
 
-// The parts of a backup's file name; nothing for a name that is not one (other files in the
-// folder are left alone by every function here).
+// The parts of a backup's file name; nothing for a name that is not one: another form, a date
+// or time that cannot be ("2026-13-40", "25-61-00"), a sequence beyond kMaxBackupSequence.
 std::optional<BackupName> ParseBackupFileName(const std::string &fileName);
 
-// The backups in the folder, newest first. An absent folder has none.
+// The backups in the folder, newest first in the order they were kept. An absent folder has
+// none.
 std::vector<BackupEntry> ListBackups(const std::string &folder);
 
 // The newest backup of the model, if any.
@@ -56,11 +82,16 @@ struct BackupResult {
     Outcome Result = Outcome::Failed;
     std::string Path;
     std::string Error;
+    // Something to say besides the outcome (a setting that was not taken); may be empty.
+    std::string Note;
 };
 
-// Keeps the bytes as the newest backup of the model, written through the atomic writer into
-// the folder (created, private to the user, when missing), then prunes to `keep`. Bytes equal
-// to the model's newest backup are not stored again.
+// Keeps the bytes as the newest backup of the model in the folder (created, private to the
+// user, when missing), then prunes to `keep`; the backup just kept is never pruned. The file is
+// complete and on the disk before it takes its name, and it takes a name nobody holds: the
+// first of the plain name, "-2", "-3", ... that is free. Bytes equal to the model's newest
+// backup are not stored again. Kept is reported only for a file that is in the folder and on
+// the record.
 BackupResult StoreBackup(const std::string &folder, const std::string &bytes, char model,
                          std::time_t now, int keep);
 

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <ctime>
@@ -22,17 +21,19 @@ BackupCommands::BackupCommands(RadioImage &image, MemoryEditorPage &page, FileCo
     : image_(image), page_(page), files_(files), status_(status), parent_(parent) {}
 
 std::string BackupCommands::Folder() {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (data.isEmpty())
-        return {};
-    return QFile::encodeName(data + "/backups").toStdString();
+    return BackupSettings::Folder();
 }
 
-int BackupCommands::Count() {
-    bool ok = false;
-    const int count =
-        QSettings("Bovanti", "Quarn").value("Settings/BackupCount", kDefaultBackupCount).toInt(&ok);
-    return ok ? std::max(count, 1) : kDefaultBackupCount;
+BackupCountSetting BackupCommands::Count() {
+    // Qt's settings read the file (quotes, escapes, comments); the number is read by the same
+    // rule as quarnctl's.
+    const QVariant value = QSettings("Bovanti", "Quarn").value("Settings/BackupCount");
+    if (!value.isValid())
+        return ParseBackupCount(std::nullopt);
+    const QString text = value.typeId() == QMetaType::QStringList
+                             ? value.toStringList().join(QStringLiteral(", "))
+                             : value.toString();
+    return ParseBackupCount(text.toStdString());
 }
 
 void BackupCommands::KeepRead() {

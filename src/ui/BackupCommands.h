@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BackupSettings.h"
+
 #include <string>
 
 class QWidget;
@@ -21,9 +23,10 @@ public:
     BackupCommands(RadioImage &image, MemoryEditorPage &page, FileCommands &files,
                    StatusLine &status, QWidget *parent);
 
-    // Where every completed read is kept, and how many backups stay (Settings/BackupCount).
+    // Where every completed read is kept, and how many backups stay (Settings/BackupCount),
+    // by the rules quarnctl follows too (BackupSettings).
     static std::string Folder();
-    static int Count();
+    static BackupCountSetting Count();
 
     // Keeps the image just read and says in the status bar where it went, or why not.
     void KeepRead();

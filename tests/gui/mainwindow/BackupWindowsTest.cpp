@@ -1,16 +1,25 @@
 #include "GuiTestSupport.h"
 
+#include "BackupCommands.h"
 #include "BackupDialog.h"
+#include "BackupSettings.h"
 #include "CompareWindow.h"
 #include "ImageBackup.h"
+#include "RadioSimProcess.h"
 
+#include <QAction>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using namespace quarn;
 using namespace quarn::test;
@@ -48,13 +57,113 @@ QStringList Row(QTreeWidget *list, int row) {
     return texts;
 }
 
+// Puts a text into the window's settings file for the time it lives, then puts back what was
+// there.
+class SettingsFileText {
+public:
+    explicit SettingsFileText(const std::string &path) : path_(path) {
+        std::ifstream in(path_, std::ios::binary);
+        had_ = in.good();
+        std::stringstream text;
+        text << in.rdbuf();
+        saved_ = text.str();
+        std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
+    }
+    ~SettingsFileText() {
+        if (had_)
+            Put(saved_);
+        else
+            std::filesystem::remove(path_);
+    }
+    void Put(const std::string &text) {
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << text;
+        // Qt's settings read a file again when its time or size changed: give each text a
+        // time of its own.
+        static auto when = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        when += std::chrono::seconds(1);
+        std::filesystem::last_write_time(path_, when);
+    }
+
+private:
+    std::string path_;
+    std::string saved_;
+    bool had_ = false;
+};
+
 } // namespace
+
+// The window reads BackupCount through Qt's settings and the number by quarnctl's rule: every
+// line gives the window and quarnctl the same count and the same note.
+TEST(BackupWindowsTest, TheWindowReadsBackupCountAsQuarnctlDoes) {
+    ASSERT_EQ(QSettings("Bovanti", "Quarn").fileName().toStdString(), BackupSettings::ConfigFile())
+        << "one settings file";
+    SettingsFileText file(BackupSettings::ConfigFile());
+    struct Case {
+        const char *value;
+        int keep;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"10", 10, false},    {"\"10\"", 10, false},    {"10 ; note", 10, false}, {"0", 50, true},
+        {"-3", 50, true},     {"4294967295", 50, true}, {"abc", 50, true},        {"", 50, true},
+        {"10, 20", 50, true}, {"\" 7 \" ;x", 7, false}, {"1\\x30", 10, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string text = std::string("[Settings]\nBackupCount=") + c.value + "\n";
+        file.Put(text);
+        const BackupCountSetting window = BackupCommands::Count();
+        const BackupCountSetting quarnctl = BackupSettings::Count();
+        EXPECT_EQ(window.Keep, c.keep);
+        EXPECT_EQ(quarnctl.Keep, c.keep);
+        EXPECT_EQ(window.Note, quarnctl.Note);
+        EXPECT_EQ(window.Note.empty(), !c.refused) << window.Note;
+    }
+    file.Put("[Settings]\nComPort=1\n");
+    EXPECT_EQ(BackupCommands::Count().Keep, kDefaultBackupCount);
+    EXPECT_EQ(BackupCommands::Count().Note, "");
+}
+
+// The window keeps backups where quarnctl does: a relative XDG_DATA_HOME counts for neither.
+TEST(BackupWindowsTest, TheWindowKeepsBackupsWhereQuarnctlDoes) {
+    const char *savedHome = std::getenv("HOME");
+    const std::string data = std::getenv("XDG_DATA_HOME"), home = savedHome ? savedHome : "";
+    ::setenv("HOME", "/home/quarn-test", 1);
+    ::setenv("XDG_DATA_HOME", "relative/data", 1);
+    EXPECT_EQ(BackupCommands::Folder(), "/home/quarn-test/.local/share/Bovanti/Quarn/backups");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(BackupCommands::Folder(), "/home/quarn-test/.local/share/Bovanti/Quarn/backups");
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
+    EXPECT_EQ(BackupCommands::Folder(), data + "/Bovanti/Quarn/backups");
+    EXPECT_EQ(BackupCommands::Folder(), BackupSettings::Folder());
+}
+
+// A BackupCount the window does not take is named after the read, and the default count is
+// used.
+TEST(BackupWindowsTest, AReadNamesABackupCountThatWasRefused) {
+    std::filesystem::remove_all(TMainForm::BackupFolder());
+    SettingsFileText file(BackupSettings::ConfigFile());
+    file.Put("[Settings]\nBackupCount=4294967295\n");
+    RadioSimProcess sim({"--unpaced", "--fill", "4"});
+    ScriptedDialogs dialogs;
+    auto form = StartForm(sim.PtyPath(), dialogs);
+    Find<QAction>(*form, "Readradio1")->trigger();
+    const auto backups = ListBackups(TMainForm::BackupFolder());
+    ASSERT_EQ(backups.size(), 1u) << StatusText(*form).toStdString();
+    EXPECT_TRUE(StatusText(*form).endsWith(QString::fromStdString(
+        " Backup kept in " + backups[0].Path +
+        ". BackupCount \"4294967295\" is not a number from 1 to 10000, so the newest 50 "
+        "backups are kept.")))
+        << StatusText(*form).toStdString();
+}
 
 TEST(BackupWindowsTest, OpenBackupListsNewestFirstAndLoadsTheChoice) {
     std::filesystem::remove_all(TMainForm::BackupFolder());
+    // Kept in the order of their reads: the list shows the order they were kept in.
     const std::string oldest = KeepBackup(3, kModelA, At(14, 9));
-    KeepBackup(7, kModelE, At(15, 18));
     KeepBackup(1, kModelA, At(15, 8));
+    KeepBackup(7, kModelE, At(15, 18));
     ScriptedDialogs dialogs;
     auto form = StartForm(NoDevice(), dialogs);
 

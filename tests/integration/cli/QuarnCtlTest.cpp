@@ -130,8 +130,12 @@ std::string BackupFolder() {
     return std::string(std::getenv("XDG_DATA_HOME")) + "/Bovanti/Quarn/backups";
 }
 
+// What is in the backups folder but the record of the order they were kept in.
 std::vector<std::string> Backups() {
-    return fs::exists(BackupFolder()) ? FolderContents(BackupFolder()) : std::vector<std::string>{};
+    std::vector<std::string> names =
+        fs::exists(BackupFolder()) ? FolderContents(BackupFolder()) : std::vector<std::string>{};
+    std::erase(names, std::string(kBackupOrderFile));
+    return names;
 }
 
 std::vector<std::string> SimArgs(std::vector<std::string> extra) {
@@ -187,13 +191,26 @@ TEST(QuarnCtlTest, EveryDistinctReadIsKeptAsABackup) {
         ASSERT_EQ(RunQuarnCtl({"read", "--port", changed.PtyPath(), "-o", output}).Code, 0);
         EXPECT_EQ(Backups().size(), 2u);
     }
-    // A count of one in the settings leaves the newest read alone.
+    // A count the settings file does not hold as a number is named, and the default used.
     fs::create_directories(std::string(std::getenv("XDG_CONFIG_HOME")) + "/Bovanti");
     const std::string conf = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Bovanti/Quarn.conf";
-    std::ofstream(conf) << "[Positions]\nBackupCount=7\n\n[Settings]\nBackupCount=1\n";
+    std::ofstream(conf) << "[Settings]\nBackupCount=4294967295\n";
+    {
+        RadioSimProcess fill13(SimArgs({"--fill", "13"}));
+        const Result refused = RunQuarnCtl({"read", "--port", fill13.PtyPath(), "-o", output});
+        ASSERT_EQ(refused.Code, 0) << refused.Err;
+        EXPECT_EQ(refused.Err, "quarnctl: BackupCount \"4294967295\" is not a number from 1 to "
+                               "10000, so the newest 50 backups are kept.\n");
+        EXPECT_EQ(Backups().size(), 3u);
+    }
+    // A count of one in the settings (read as the window's settings read it) leaves the newest
+    // read alone.
+    std::ofstream(conf) << "[Positions]\nBackupCount=7\n\n[Settings]\nBackupCount = \"1\" ; one\n";
     {
         RadioSimProcess third(SimArgs({"--fill", "14"}));
-        ASSERT_EQ(RunQuarnCtl({"read", "--port", third.PtyPath(), "-o", output}).Code, 0);
+        const Result one = RunQuarnCtl({"read", "--port", third.PtyPath(), "-o", output});
+        ASSERT_EQ(one.Code, 0) << one.Err;
+        EXPECT_EQ(one.Err, "");
     }
     fs::remove(conf);
     ASSERT_EQ(Backups().size(), 1u);

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quarn;
 namespace fs = std::filesystem;
@@ -34,12 +38,35 @@ protected:
         local.tm_isdst = -1;
         return std::mktime(&local);
     }
+    // Everything in the folder but the record of the order (so a temporary file left behind
+    // shows).
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const auto &entry : fs::directory_iterator(folder_))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != kBackupOrderFile)
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+    // A file in the backups folder, made as a user (or a clock gone wrong) would have left it.
+    std::string Put(const std::string &name, const std::string &bytes = "by hand") const {
+        fs::create_directories(folder_);
+        const std::string path = folder_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    // The backups as ListBackups gives them: newest first.
+    std::vector<std::string> Listed() const {
+        std::vector<std::string> names;
+        for (const BackupEntry &entry : ListBackups(folder_))
+            names.push_back(fs::path(entry.Path).filename().string());
+        return names;
+    }
+    BackupResult Keep(const std::string &bytes, std::time_t when, int keep, char model = 'A') {
+        const BackupResult result = StoreBackup(folder_, bytes, model, when, keep);
+        EXPECT_EQ(result.Result, BackupResult::Outcome::Kept) << result.Error;
+        EXPECT_TRUE(fs::is_regular_file(result.Path)) << "reported as kept: " << result.Path;
+        return result;
     }
     static std::string Slurp(const std::string &path) {
         std::ifstream in(path, std::ios::binary);
@@ -82,6 +109,18 @@ TEST(BackupNameTest, ParsesOnlyBackupNames) {
         {"2026-12-15 17-02-33_A.d7s", false, "", "", 0, 0},
         {"radio.d7s", false, "", "", 0, 0},
         {".quarn-AbC123", false, "", "", 0, 0},
+        {".backup-order", false, "", "", 0, 0},
+        // Only a moment a clock can show is a backup's name.
+        {"2024-02-29_23-59-60_A-999.d7s", true, "2024-02-29", "23:59:60", 'A', 999},
+        {"2026-12-15_17-02-33_A-1000.d7s", false, "", "", 0, 0},
+        {"2026-02-29_17-02-33_A.d7s", false, "", "", 0, 0},
+        {"2026-13-15_17-02-33_A.d7s", false, "", "", 0, 0},
+        {"2026-00-15_17-02-33_A.d7s", false, "", "", 0, 0},
+        {"2026-12-00_17-02-33_A.d7s", false, "", "", 0, 0},
+        {"2026-12-32_17-02-33_A.d7s", false, "", "", 0, 0},
+        {"2026-12-15_24-02-33_A.d7s", false, "", "", 0, 0},
+        {"2026-12-15_17-60-33_A.d7s", false, "", "", 0, 0},
+        {"2026-12-15_17-02-61_A.d7s", false, "", "", 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,6 +186,188 @@ TEST_F(BackupFilesTest, PrunesTheOldestBeyondTheCountAndLeavesOtherFiles) {
     const auto listed = ListBackups(folder_);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].Name.Time, "10:05:00");
+}
+
+// A name that something holds (a file of the user's, a link to nowhere, a folder) is never
+// taken or replaced: the backup gets the next free "-n", complete, with no temporary file left.
+TEST_F(BackupFilesTest, ANewBackupTakesOnlyANameNobodyHolds) {
+    const std::string mine = Put("2026-12-15_17-02-33_A.d7s", "the user's own file");
+    fs::create_directory_symlink(root_ / "nowhere", folder_ + "/2026-12-15_17-02-33_A-2.d7s");
+    fs::create_directory(folder_ + "/2026-12-15_17-02-33_A-3.d7s");
+
+    const BackupResult kept = Keep("image one\r\n", At(17, 2, 33), 50);
+    EXPECT_EQ(kept.Path, folder_ + "/2026-12-15_17-02-33_A-4.d7s");
+    EXPECT_EQ(Slurp(kept.Path), "image one\r\n");
+    EXPECT_EQ(Slurp(mine), "the user's own file");
+    EXPECT_TRUE(fs::is_symlink(folder_ + "/2026-12-15_17-02-33_A-2.d7s"));
+    EXPECT_FALSE(fs::exists(root_ / "nowhere"));
+    EXPECT_TRUE(fs::is_directory(folder_ + "/2026-12-15_17-02-33_A-3.d7s"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{
+                           "2026-12-15_17-02-33_A-2.d7s", "2026-12-15_17-02-33_A-3.d7s",
+                           "2026-12-15_17-02-33_A-4.d7s", "2026-12-15_17-02-33_A.d7s"}));
+    struct stat st {};
+    ASSERT_EQ(::stat(kept.Path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u) << "a backup is the user's alone";
+
+    // Once every name of the second is taken, nothing is replaced.
+    for (int n = 5; n <= kMaxBackupSequence; ++n)
+        Put("2026-12-15_17-02-33_A-" + std::to_string(n) + ".d7s");
+    const BackupResult full = StoreBackup(folder_, "image two\r\n", 'A', At(17, 2, 33), 5000);
+    EXPECT_EQ(full.Result, BackupResult::Outcome::Failed);
+    EXPECT_EQ(full.Error, "too many backups in the same second");
+    EXPECT_EQ(Slurp(kept.Path), "image one\r\n");
+}
+
+// Backups named later than the reads to come (the clock ran ahead once, or was set back) are
+// older than every read kept after them: each new read stays, and they go first.
+TEST_F(BackupFilesTest, LaterNamedBackupsNeverPushOutANewRead) {
+    // Left from before, not on the record: two named hours ahead of the reads below.
+    Put("2026-12-15_23-11-25_A.d7s", "ahead 1");
+    Put("2026-12-15_23-40-00_E.d7s", "ahead 2");
+    Put("2026-12-15_09-00-00_A.d7s", "morning");
+
+    const BackupResult first = Keep("read 1", At(17, 0, 0), 3);
+    EXPECT_EQ(Listed(),
+              (std::vector<std::string>{"2026-12-15_17-00-00_A.d7s", "2026-12-15_23-40-00_E.d7s",
+                                        "2026-12-15_23-11-25_A.d7s"}))
+        << "the oldest by name went, the new read is the newest";
+    Keep("read 2", At(17, 1, 0), 3);
+    const BackupResult third = Keep("read 3", At(17, 2, 0), 3);
+    EXPECT_EQ(Listed(),
+              (std::vector<std::string>{"2026-12-15_17-02-00_A.d7s", "2026-12-15_17-01-00_A.d7s",
+                                        "2026-12-15_17-00-00_A.d7s"}));
+    EXPECT_EQ(NewestBackup(folder_, 'A')->Path, third.Path);
+    EXPECT_FALSE(NewestBackup(folder_, 'E').has_value());
+
+    // Quarn itself kept one while the clock was ahead; the clock then went back. The order
+    // they were kept in holds: the later-named one is older than the reads after it.
+    const BackupResult ahead = Keep("read ahead", At(23, 59, 0), 3);
+    const BackupResult back = Keep("read back", At(17, 3, 0), 3);
+    EXPECT_EQ(NewestBackup(folder_, 'A')->Path, back.Path);
+    // The same bytes as the newest read are not kept again, whatever a later name holds.
+    EXPECT_EQ(StoreBackup(folder_, "read back", 'A', At(17, 4, 0), 3).Result,
+              BackupResult::Outcome::Unchanged);
+    EXPECT_EQ(StoreBackup(folder_, "read ahead", 'A', At(17, 5, 0), 3).Path,
+              folder_ + "/2026-12-15_17-05-00_A.d7s");
+    EXPECT_EQ(Listed(),
+              (std::vector<std::string>{"2026-12-15_17-05-00_A.d7s", "2026-12-15_17-03-00_A.d7s",
+                                        "2026-12-15_23-59-00_A.d7s"}));
+    Keep("read 6", At(17, 6, 0), 3);
+    EXPECT_FALSE(fs::exists(ahead.Path)) << "the later-named backup was the oldest";
+    EXPECT_FALSE(fs::exists(first.Path));
+
+    // Without the record (removed by hand) the backups there are older than any new read.
+    fs::remove(folder_ + "/" + kBackupOrderFile);
+    Put("2026-12-31_23-59-59_E.d7s", "copied in");
+    const BackupResult after = Keep("read 7", At(17, 7, 0), 1);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"2026-12-15_17-07-00_A.d7s"}));
+    EXPECT_EQ(Slurp(after.Path), "read 7");
+}
+
+// Only regular files whose names are backups' names are listed or pruned; look-alikes, links
+// and folders stay, and so does what a link points to.
+TEST_F(BackupFilesTest, PruningLeavesLookAlikesLinksAndFoldersAlone) {
+    const std::vector<std::string> others = {
+        "2026-12-15_17-02-33_A.d7s.bak", "x2026-12-15_17-02-33_A.d7s",
+        "2026-13-15_17-02-33_A.d7s",     "2026-12-15_25-02-33_A.d7s",
+        "2026-12-15_17-02-33_A-0.d7s",   "2026-12-15_17-02-33_A-1000.d7s",
+        "2026-12-15_17-02-33_a.d7s",     ".quarn-AbC123",
+    };
+    for (const std::string &name : others)
+        Put(name);
+    const std::string target = (root_ / "outside.d7s").string();
+    std::ofstream(target) << "kept elsewhere";
+    fs::create_symlink(target, folder_ + "/2026-12-15_08-00-00_A.d7s");
+    fs::create_directory(folder_ + "/2026-12-15_07-00-00_E.d7s");
+    std::ofstream(folder_ + "/2026-12-15_07-00-00_E.d7s/inside") << "x";
+    Put("2026-12-15_06-00-00_A.d7s", "an old backup");
+
+    Keep("read 1", At(10, 0, 0), 1);
+    Keep("read 2", At(10, 1, 0), 1);
+    EXPECT_EQ(PruneBackups(folder_, 1).size(), 0u);
+
+    std::vector<std::string> expected = others;
+    expected.insert(expected.end(), {"2026-12-15_07-00-00_E.d7s", "2026-12-15_08-00-00_A.d7s",
+                                     "2026-12-15_10-01-00_A.d7s"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"2026-12-15_10-01-00_A.d7s"}));
+    for (const std::string &name : others)
+        EXPECT_EQ(Slurp(folder_ + "/" + name), "by hand") << name;
+    EXPECT_EQ(Slurp(target), "kept elsewhere");
+    EXPECT_TRUE(fs::is_symlink(folder_ + "/2026-12-15_08-00-00_A.d7s"));
+    EXPECT_TRUE(fs::exists(folder_ + "/2026-12-15_07-00-00_E.d7s/inside"));
+}
+
+// Two programs that keep a read in the same second (the window and quarnctl, say) each end
+// with their own backup, and each reports the file it kept.
+TEST_F(BackupFilesTest, TwoProgramsInTheSameSecondEachKeepTheirOwnBackup) {
+    const std::time_t now = At(12, 0, 0);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(folder_); // both also make the folder at once
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        struct Program {
+            pid_t Pid;
+            int Report;
+            std::string Bytes;
+        };
+        std::vector<Program> programs;
+        for (int k = 0; k < 2; ++k) {
+            int report[2];
+            ASSERT_EQ(::pipe(report), 0);
+            const std::string bytes = "read by program " + std::to_string(k) + "\r\n";
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::close(start[1]);
+                ::close(report[0]);
+                // Waits until the test closes the pipe: both start together.
+                char c;
+                while (::read(start[0], &c, 1) < 0 && errno == EINTR) {
+                }
+                const BackupResult result = StoreBackup(folder_, bytes, 'A', now, 50);
+                const std::string text =
+                    (result.Result == BackupResult::Outcome::Kept ? "Kept " : "Not ") +
+                    result.Path + result.Error;
+                const bool written =
+                    ::write(report[1], text.data(), text.size()) == ssize_t(text.size());
+                ::_exit(written ? 0 : 1);
+            }
+            ::close(report[1]);
+            programs.push_back({pid, report[0], bytes});
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+
+        std::set<std::string> paths;
+        for (const Program &program : programs) {
+            std::string text;
+            char chunk[512];
+            ssize_t n;
+            while ((n = ::read(program.Report, chunk, sizeof chunk)) > 0 ||
+                   (n < 0 && errno == EINTR))
+                if (n > 0)
+                    text.append(chunk, static_cast<std::size_t>(n));
+            ::close(program.Report);
+            int status = 0;
+            EXPECT_EQ(::waitpid(program.Pid, &status, 0), program.Pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            if (text.rfind("Kept ", 0) != 0) {
+                ADD_FAILURE() << text;
+                continue;
+            }
+            const std::string path = text.substr(5);
+            EXPECT_EQ(Slurp(path), program.Bytes) << path;
+            paths.insert(path);
+        }
+        EXPECT_EQ(paths, (std::set<std::string>{folder_ + "/2026-12-15_12-00-00_A-2.d7s",
+                                                folder_ + "/2026-12-15_12-00-00_A.d7s"}));
+        EXPECT_EQ(Listed().size(), 2u);
+        if (HasFailure())
+            break;
+    }
 }
 
 TEST_F(BackupFilesTest, AFolderThatCannotBeMadeFailsWithItsReason) {

@@ -1,0 +1,307 @@
+#include "BackupSettings.h"
+
+#include "InputFile.h"
+
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace quarn {
+
+namespace {
+
+// A settings file is a few hundred bytes; anything this large is not one.
+constexpr std::size_t kMaxConfigBytes = 1u << 20;
+
+bool Blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && Blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && Blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A character given by its code (an escape's value), as UTF-8.
+void AppendCode(std::string &text, unsigned code) {
+    code &= 0xFFFF;
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// A key or group name: blanks around it dropped, %XX escapes read.
+std::string UnescapeKey(std::string_view text) {
+    text = Trim(text);
+    std::string key;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+            HexValue(text[i + 2]) >= 0) {
+            key += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            key += text[i];
+        }
+    }
+    return key;
+}
+
+// The text after a key's "=", read as Qt's INI reader reads a value.
+std::string UnescapeValue(std::string_view text) {
+    std::vector<std::string> parts;
+    std::string value;
+    bool inQuotes = false, quoted = false;
+    std::size_t i = 0;
+    // Blanks at the end of an unquoted value go, but not those an escape or quotes gave.
+    std::size_t keep = 0;
+    auto skipBlanks = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        keep = value.size();
+    };
+    auto chop = [&] {
+        if (quoted)
+            return;
+        while (value.size() > keep && (value.back() == ' ' || value.back() == '\t'))
+            value.pop_back();
+    };
+    skipBlanks();
+    while (i < text.size()) {
+        const char c = text[i++];
+        if (c == '\\') {
+            if (i >= text.size())
+                break;
+            const char e = text[i++];
+            switch (e) {
+            case 'a':
+                value += '\a';
+                break;
+            case 'b':
+                value += '\b';
+                break;
+            case 'f':
+                value += '\f';
+                break;
+            case 'n':
+                value += '\n';
+                break;
+            case 'r':
+                value += '\r';
+                break;
+            case 't':
+                value += '\t';
+                break;
+            case 'v':
+                value += '\v';
+                break;
+            case '"':
+            case '\'':
+            case '\\':
+            case '?':
+                value += e;
+                break;
+            case 'x': {
+                unsigned code = 0;
+                bool any = false;
+                while (i < text.size() && HexValue(text[i]) >= 0) {
+                    code = (code << 4) + static_cast<unsigned>(HexValue(text[i++]));
+                    any = true;
+                }
+                if (any)
+                    AppendCode(value, code);
+                break;
+            }
+            case '\n':
+            case '\r':
+                // The value goes on in the next line.
+                if (i < text.size() && (text[i] == '\n' || text[i] == '\r') && text[i] != e)
+                    ++i;
+                break;
+            default:
+                if (e >= '0' && e <= '7') {
+                    unsigned code = static_cast<unsigned>(e - '0');
+                    while (i < text.size() && text[i] >= '0' && text[i] <= '7')
+                        code = code * 8 + static_cast<unsigned>(text[i++] - '0');
+                    AppendCode(value, code);
+                }
+                // Any other escape stands for nothing.
+                break;
+            }
+            keep = value.size();
+        } else if (c == '"') {
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes)
+                skipBlanks();
+        } else if (c == ',' && !inQuotes) {
+            chop();
+            parts.push_back(std::move(value));
+            value.clear();
+            quoted = false;
+            skipBlanks();
+        } else {
+            value += c;
+        }
+    }
+    chop();
+    if (parts.empty())
+        return value;
+    std::string joined;
+    for (const std::string &part : parts)
+        joined += part + ", ";
+    return joined + value;
+}
+
+// The base of an XDG folder when the variable holds an absolute path.
+std::string Absolute(const char *value) {
+    std::string path = value && value[0] == '/' ? value : "";
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path == "/" ? "" : path;
+}
+
+} // namespace
+
+BackupCountSetting ParseBackupCount(const std::optional<std::string> &value) {
+    BackupCountSetting setting;
+    if (!value)
+        return setting;
+    const std::string_view digits = Trim(*value);
+    bool number = !digits.empty() && digits.size() <= 9;
+    int count = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') {
+            number = false;
+            break;
+        }
+        if (number)
+            count = count * 10 + (c - '0');
+    }
+    if (number && count >= 1 && count <= kMaxBackupCount) {
+        setting.Keep = count;
+        return setting;
+    }
+    setting.Note = "BackupCount " + QuoteForMessage(*value) + " is not a number from 1 to " +
+                   std::to_string(kMaxBackupCount) + ", so the newest " +
+                   std::to_string(kDefaultBackupCount) + " backups are kept.";
+    return setting;
+}
+
+std::string BackupSettings::Folder() {
+    return FolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+std::string BackupSettings::FolderFor(const char *dataHome, const char *home) {
+    std::string base;
+    if (dataHome && dataHome[0] == '/')
+        base = Absolute(dataHome);
+    else if (home && home[0] == '/')
+        base = Absolute(home) + "/.local/share";
+    else
+        return {};
+    return base + "/Bovanti/Quarn/backups";
+}
+
+std::string BackupSettings::ConfigFile() {
+    return ConfigFileFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+std::string BackupSettings::ConfigFileFor(const char *configHome, const char *home) {
+    // As Qt finds it: a relative XDG_CONFIG_HOME counts from the working folder, and without a
+    // home the root stands in.
+    std::string base;
+    if (configHome && configHome[0] != '\0')
+        base = configHome;
+    else
+        base = std::string(home ? home : "") + "/.config";
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return base + "/Bovanti/Quarn.conf";
+}
+
+BackupCountSetting BackupSettings::Count() {
+    std::string text, why;
+    if (!ReadInputFile(ConfigFile(), kMaxConfigBytes, text, why))
+        return {};
+    return CountFromConfig(text);
+}
+
+BackupCountSetting BackupSettings::CountFromConfig(const std::string &text) {
+    return ParseBackupCount(IniValue(text, "Settings", "BackupCount"));
+}
+
+std::optional<std::string> BackupSettings::IniValue(const std::string &text,
+                                                    const std::string &group,
+                                                    const std::string &key) {
+    std::optional<std::string> found;
+    std::string section;
+    std::size_t i = 0;
+    const std::size_t size = text.size();
+    while (i < size) {
+        while (i < size && Blank(text[i]))
+            ++i;
+        if (i >= size)
+            break;
+        if (text[i] == ';') {
+            // A comment line, or the rest of a line after its value.
+            while (i < size && text[i] != '\n' && text[i] != '\r')
+                ++i;
+            continue;
+        }
+        // A line ends at a line break or a ';' outside quotes; an escaped character never
+        // ends it.
+        const std::size_t start = i;
+        std::size_t equals = std::string::npos;
+        bool inQuotes = false;
+        while (i < size) {
+            const char c = text[i];
+            if ((c == '\n' || c == '\r' || c == ';') && !inQuotes)
+                break;
+            ++i;
+            if (c == '=' && equals == std::string::npos) {
+                equals = i - 1;
+            } else if (c == '"') {
+                inQuotes = !inQuotes;
+            } else if (c == '\\' && i < size) {
+                const char next = text[i++];
+                if (i < size &&
+                    ((next == '\n' && text[i] == '\r') || (next == '\r' && text[i] == '\n')))
+                    ++i;
+            }
+        }
+        const std::string_view line(text.data() + start, i - start);
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            section = UnescapeKey(line.substr(
+                1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+            continue;
+        }
+        if (equals == std::string::npos || section != group)
+            continue;
+        if (UnescapeKey(line.substr(0, equals - start)) == key)
+            found = UnescapeValue(line.substr(equals - start + 1));
+    }
+    return found;
+}
+
+} // namespace quarn

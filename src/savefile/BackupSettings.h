@@ -1,0 +1,59 @@
+#pragma once
+
+#include "BackupFiles.h"
+
+#include <optional>
+#include <string>
+
+namespace quarn {
+
+// How many backups stay: the BackupCount setting's number, or the default and a sentence that
+// says why the setting's value was not taken.
+struct BackupCountSetting {
+    int Keep = kDefaultBackupCount;
+    std::string Note; // empty unless the settings hold a value that was refused
+};
+
+// The largest BackupCount taken.
+inline constexpr int kMaxBackupCount = 10000;
+
+// The one reading of the BackupCount setting, for the window and quarnctl alike. The value is
+// the setting's text as the settings file gives it once read (quotes and comments gone);
+// nullopt when there is no such setting, which means the default. A value that is not a whole
+// number from 1 to kMaxBackupCount (blanks around it aside) is refused: the default is used and
+// the Note names the value.
+BackupCountSetting ParseBackupCount(const std::optional<std::string> &value);
+
+// Where backups go and how many stay, worked out without Qt so that the window and quarnctl
+// share one rule:
+// - the folder is $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share (HOME
+//   absolute), + "/Bovanti/Quarn/backups"; a relative XDG_DATA_HOME is ignored, as the XDG
+//   base folders ask;
+// - the count is BackupCount in the [Settings] group of the window's settings file, which
+//   quarnctl finds and reads as the window's QSettings("Bovanti", "Quarn") does:
+//   $XDG_CONFIG_HOME (as it is) or else $HOME/.config, + "/Bovanti/Quarn.conf", a value with
+//   its quotes, escapes and `;` comment read as Qt's INI reader reads them.
+class BackupSettings {
+public:
+    // Empty when neither XDG_DATA_HOME nor HOME gives a folder.
+    static std::string Folder();
+    static std::string FolderFor(const char *dataHome, const char *home);
+
+    // The settings file's path; empty when the environment names none.
+    static std::string ConfigFile();
+    static std::string ConfigFileFor(const char *configHome, const char *home);
+
+    // The count in the settings file (the default when there is none or it cannot be read).
+    static BackupCountSetting Count();
+    // The count in a settings file's text.
+    static BackupCountSetting CountFromConfig(const std::string &text);
+
+    // The value of `key` in the `[group]` of an INI text as Qt's INI reader gives it: the last
+    // of several, blanks around it dropped, quotes taken away (what they enclose kept as it
+    // is), backslash escapes read, the line cut at a `;` outside quotes, the parts of a list
+    // (commas outside quotes) joined by ", ". Nothing when the group has no such key.
+    static std::optional<std::string> IniValue(const std::string &text, const std::string &group,
+                                               const std::string &key);
+};
+
+} // namespace quarn
