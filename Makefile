@@ -2,6 +2,7 @@
 # errors; a plain CMake build (a packager's) does not.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+RELEASE_BUILD ?= build-release
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -10,7 +11,7 @@ MAKEFLAGS += --no-print-directory
 
 CONFIGURED := $(BUILD)/CMakeCache.txt
 
-.PHONY: all setup configure build run test demo bench package install-check sanitize fuzz clean
+.PHONY: all setup configure build run test demo bench package install-check release sanitize fuzz clean
 
 all: build
 
@@ -54,6 +55,11 @@ install-check: $(CONFIGURED)
 	@cmake --build $(BUILD) -j $(JOBS) --target quarn quarnctl
 	@./scripts/check-install $(BUILD)
 
+# Everything built as a packager builds it (Release: -O3), warnings as errors, in its own folder.
+release: setup
+	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUARN_WERROR=ON $(LAUNCHER) >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
 # The test suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder.
 sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_WERROR=ON \
@@ -73,4 +79,4 @@ fuzz: setup
 	@./fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	@rm -rf $(BUILD) $(RELEASE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -259,9 +259,11 @@ std::string BackupFileName(const std::tm &local, char model, int sequence) {
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
                   model);
     std::string name = text;
+    // Appended piece by piece: "literal" + string draws false -Wrestrict warnings from GCC 12
+    // at -O3.
     if (sequence > 1)
-        name += "-" + std::to_string(sequence);
-    return name + ".d7s";
+        name.append(1, '-').append(std::to_string(sequence));
+    return name.append(".d7s");
 }
 
 std::optional<BackupName> ParseBackupFileName(const std::string &fileName) {

@@ -21,21 +21,30 @@ TEST(FaultInjectorTest, DecidesPerCommand) {
     const Action G = Action::AnswerGarbled;
     const Action S = Action::StaySilent;
     const Action H = Action::HangUp;
+    // The table holds the three numbers, not whole configurations: copying a table of
+    // FaultConfig (which holds a string) draws false -Wmaybe-uninitialized warnings from GCC 12
+    // at -O3.
     struct Case {
-        FaultConfig config;
+        long silentAfter;
+        long garbleEvery;
+        long hangupAfter;
         std::vector<Action> expected;
     };
     const std::vector<Case> cases = {
-        {{}, {A, A, A, A}},
-        {{.silentAfter = 2}, {A, A, S, S}},
-        {{.silentAfter = 0}, {S, S, S, S}},
-        {{.garbleEvery = 2}, {A, G, A, G}},
-        {{.hangupAfter = 3}, {A, A, A, H}},
-        {{.hangupAfter = 0}, {H, H, H, H}},
-        {{.silentAfter = 1, .garbleEvery = 1, .hangupAfter = 2}, {G, S, H, H}},
+        {-1, 0, -1, {A, A, A, A}},
+        {2, 0, -1, {A, A, S, S}},
+        {0, 0, -1, {S, S, S, S}},
+        {-1, 2, -1, {A, G, A, G}},
+        {-1, 0, 3, {A, A, A, H}},
+        {-1, 0, 0, {H, H, H, H}},
+        {1, 1, 2, {G, S, H, H}},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(FirstActions(c.config, 4), c.expected);
+        FaultConfig config;
+        config.silentAfter = c.silentAfter;
+        config.garbleEvery = c.garbleEvery;
+        config.hangupAfter = c.hangupAfter;
+        EXPECT_EQ(FirstActions(config, 4), c.expected);
     }
 }
 
