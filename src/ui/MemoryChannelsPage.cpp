@@ -112,6 +112,7 @@ MemoryChannelsPage::MemoryChannelsPage(RadioImage &image, MemoryEditorPage &page
     left->addWidget(vfoGrid_);
     left->addWidget(callGrid_);
     left->addWidget(dtmfGrid_);
+    left->addWidget(cnaLabel_);
     left->addWidget(tabSet1_);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
@@ -144,6 +145,15 @@ void MemoryChannelsPage::BuildGrids() {
     vfoGrid_ = MakeGrid("VFOStringGrid", 4, this);
     callGrid_ = MakeGrid("CallStringGrid", 2, this);
     dtmfGrid_ = MakeGrid("DTMFStringGrid", 10, this);
+
+    // Model E has no call channels: a plain note stands where their list would be, so the
+    // list tabs stay where they are on every tab.
+    cnaLabel_ = MakeLabel(tr("Call Channels not available"), "CNALabel", this);
+    cnaLabel_->setWordWrap(true);
+    cnaLabel_->setAlignment(Qt::AlignCenter);
+    cnaLabel_->setFrameShape(QFrame::StyledPanel);
+    cnaLabel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    cnaLabel_->hide();
 
     tabSet1_ = Named(new QTabBar(this), "TabSet1");
     tabSet1_->setShape(QTabBar::RoundedSouth);
@@ -254,10 +264,11 @@ QWidget *MemoryChannelsPage::BuildEditor() {
 
     // Tone and CTCSS.
     tonePanel_ = Named(new QFrame(editor), "TonePanel");
-    ctssComboBox_ = Named(new QComboBox(tonePanel_), "CTSSComboBox");
+    // Made in the order they stand, which is the order Tab visits them: each box before its list.
     ctssCheckBox_ = Named(new QCheckBox(tr("CTCSS"), tonePanel_), "CTSSCheckBox");
-    toneComboBox_ = Named(new QComboBox(tonePanel_), "ToneComboBox");
+    ctssComboBox_ = Named(new QComboBox(tonePanel_), "CTSSComboBox");
     toneCheckBox_ = Named(new QCheckBox(tr("Tone"), tonePanel_), "ToneCheckBox");
+    toneComboBox_ = Named(new QComboBox(tonePanel_), "ToneComboBox");
     {
         auto *g = new QGridLayout(tonePanel_);
         g->setContentsMargins(0, 0, 0, 0);
@@ -322,22 +333,12 @@ QWidget *MemoryChannelsPage::BuildEditor() {
     }
 
     clearButton_ = Named(new QPushButton(tr("C&lear"), editor), "ClearButton");
-    cnaLabel_ = MakeLabel(tr("Call Channels not available"), "CNALabel", editor);
-    {
-        QFont big = cnaLabel_->font();
-        big.setPixelSize(20);
-        big.setBold(true);
-        cnaLabel_->setFont(big);
-        cnaLabel_->setWordWrap(true);
-        cnaLabel_->setAlignment(Qt::AlignCenter);
-    }
 
     auto *v = new QVBoxLayout(editor);
     v->setContentsMargins(0, 0, 0, 0);
-    // The DTMF editor and the model-E notice stand at the top: the controls they replace
-    // keep their places hidden below them.
+    // The DTMF editor stands at the top: the controls it replaces keep their places hidden
+    // below it.
     v->addWidget(dtmfGroupBox_);
-    v->addWidget(cnaLabel_);
     v->addWidget(rxPanel_);
     auto *shiftBox = new QHBoxLayout;
     shiftBox->addWidget(offsetRadioGroup_, 1);
