@@ -37,8 +37,9 @@ public:
     int Index() const { return index_; }
 
     void *interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
-                                                    : nullptr;
+        return type == QAccessible::ActionInterface
+                   ? static_cast<QAccessibleActionInterface *>(this)
+                   : nullptr;
     }
     bool isValid() const override { return bar_ && index_ < bar_->count(); }
     QObject *object() const override { return nullptr; }
@@ -247,9 +248,7 @@ public:
         s.editable = Box()->isEditable();
         return s;
     }
-    QStringList actionNames() const override {
-        return {showMenuAction(), pressAction()};
-    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
     void doAction(const QString &action) override {
         if (action != showMenuAction() && action != pressAction())
             return;

@@ -204,14 +204,18 @@ QWidget *MemoryChannelsPage::BuildEditor() {
         bold.setBold(true);
         receive->setFont(bold);
         g->addWidget(receive, 0, 0, 1, 2);
-        g->addWidget(MakeLabel(tr("Frequency"), "RxFrequencyLabel", rxPanel_), 1, 0);
+        QLabel *frequency = MakeLabel(tr("Frequency"), "RxFrequencyLabel", rxPanel_);
+        frequency->setBuddy(rxFreqEdit_);
+        g->addWidget(frequency, 1, 0);
         auto *freqRow = new QHBoxLayout;
         freqRow->setSpacing(1);
         freqRow->addWidget(rxFreqEdit_);
         freqRow->addWidget(Named(new TCSpinButton(rxPanel_), "RxUnitSpinButton"));
         freqRow->addWidget(Named(new TCSpinButton(rxPanel_), "RxSpinButton"));
         g->addLayout(freqRow, 1, 1);
-        g->addWidget(MakeLabel(tr("Step"), "RxStepLabel", rxPanel_), 2, 0);
+        QLabel *step = MakeLabel(tr("Step"), "RxStepLabel", rxPanel_);
+        step->setBuddy(rxStepComboBox_);
+        g->addWidget(step, 2, 0);
         g->addWidget(rxStepComboBox_, 2, 1);
     }
 
@@ -249,6 +253,8 @@ QWidget *MemoryChannelsPage::BuildEditor() {
         offsetFreqEdit_ = Named(new QLineEdit(editor), "OffsetFreqEdit");
         auto *offsetSpin = Named(new TCSpinButton(editor), "OffsetSpinButton");
         auto *offsetUnitSpin = Named(new TCSpinButton(editor), "OffsetUnitSpinButton");
+        transmitLabel->setBuddy(txFreqEdit_);
+        offsetLabel->setBuddy(offsetFreqEdit_);
         txControls_ = {transmitLabel, txFreqEdit_, txUnitSpin, txSpin, txStepComboBox_};
         offsetControls_ = {offsetLabel, offsetFreqEdit_, offsetUnitSpin, offsetSpin};
         for (int i = 0; i < txControls_.size(); ++i) {
@@ -307,6 +313,7 @@ QWidget *MemoryChannelsPage::BuildEditor() {
     powerComboBox_ = Named(new QComboBox(editor), "PowerComboBox");
     powerComboBox_->addItems({tr("High"), tr("Low"), tr("EL")});
     powerComboBox_->setCurrentIndex(-1);
+    powerLabel_->setBuddy(powerComboBox_);
 
     amfmRadioGroup_ = Named(new QGroupBox(tr("Mode"), editor), "AMFMRadioGroup");
     amfmButtons_ = new QButtonGroup(amfmRadioGroup_);
@@ -326,9 +333,13 @@ QWidget *MemoryChannelsPage::BuildEditor() {
     dtmfNameEdit_ = Named(new QLineEdit(dtmfGroupBox_), "DTMFNameEdit");
     {
         auto *g = new QGridLayout(dtmfGroupBox_);
-        g->addWidget(MakeLabel(tr("Code"), "DTMFCodeLabel", dtmfGroupBox_), 0, 0);
+        QLabel *code = MakeLabel(tr("Code"), "DTMFCodeLabel", dtmfGroupBox_);
+        code->setBuddy(dtmfEdit_);
+        g->addWidget(code, 0, 0);
         g->addWidget(dtmfEdit_, 0, 1);
-        g->addWidget(MakeLabel(tr("Name"), "DTMFNameLabel", dtmfGroupBox_), 1, 0);
+        QLabel *name = MakeLabel(tr("Name"), "DTMFNameLabel", dtmfGroupBox_);
+        name->setBuddy(dtmfNameEdit_);
+        g->addWidget(name, 1, 0);
         g->addWidget(dtmfNameEdit_, 1, 1);
     }
 

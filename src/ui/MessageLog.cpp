@@ -21,8 +21,8 @@ MessageLog::MessageLog(QAction *open, QStatusBar *bar, QWidget *window)
 void MessageLog::Add(const QString &message) {
     if (message.isEmpty())
         return;
-    const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
-                         QStringLiteral("  ") + message;
+    const QString line =
+        QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") + message;
     lines_ << line;
     const bool dropped = lines_.size() > kKeptLines;
     if (dropped)

@@ -13,8 +13,9 @@ namespace quarn {
 
 namespace {
 
-// The status bar's message in a field of its own: as much as its width shows, cut with "...",
-// and the whole text in its tooltip and its accessible name. The bar would paint its message
+// The status bar's message in a field of its own: as much as its width shows, its middle left
+// out ("...") so that what happened and why both stay in sight, and the whole text in its
+// tooltip and its accessible name. The bar would paint its message
 // under the fields to its right and cut it where they start.
 class FittedMessage : public QLabel {
 public:
@@ -41,7 +42,7 @@ protected:
 private:
     void Fit() {
         const QString shown =
-            fontMetrics().elidedText(whole_, Qt::ElideRight, contentsRect().width());
+            fontMetrics().elidedText(whole_, Qt::ElideMiddle, contentsRect().width());
         if (text() != shown)
             setText(shown);
     }

@@ -17,11 +17,11 @@ namespace quarn {
 class RadioImage;
 
 // What the main window shows of the image's state beyond its pages: the caption naming the
-// file with Qt's unsaved mark, and in the status bar the message field (the bar's message,
-// cut with "..." where it does not fit, whole in its tooltip and to a screen reader) beside
-// the field with the count of marked entries and settings, which never covers the message. Changes are gathered and shown once the event loop runs again, so a
-// transfer that touches hundreds of rows refreshes the window once per event, not per row.
-// Owned by the main window.
+// file with Qt's unsaved mark, and in the status bar the message field (the bar's message, its
+// middle left out where it does not fit, whole in its tooltip and to a screen reader) beside
+// the field with the count of marked entries and settings, which never covers the message.
+// Changes are gathered and shown once the event loop runs again, so a transfer that touches
+// hundreds of rows refreshes the window once per event, not per row. Owned by the main window.
 class StatusReports : public QObject {
     Q_OBJECT
 public:

@@ -178,8 +178,8 @@ TEST_F(KeyboardReachTest, TabOrderOfTheMemoryEditorFollowsItsLayout) {
     Find<QLineEdit>(*form, "RxFreqEdit")->setFocus();
     ASSERT_TRUE(WaitFor([&] { return Focused() && Focused()->objectName() == "RxFreqEdit"; }));
     const QStringList walk = TabWalk(16);
-    const QStringList order = {"RxStepComboBox", "CTSSCheckBox", "CTSSComboBox", "ToneCheckBox",
-                               "ToneComboBox", "MemoryNameEdit"};
+    const QStringList order = {"RxStepComboBox", "CTSSCheckBox", "CTSSComboBox",
+                               "ToneCheckBox",   "ToneComboBox", "MemoryNameEdit"};
     for (const QString &name : order)
         EXPECT_TRUE(walk.contains(name)) << name.toStdString();
     for (int i = 1; i < order.size(); ++i)

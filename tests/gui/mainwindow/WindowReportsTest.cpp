@@ -336,7 +336,7 @@ TEST_F(WindowReportsTest, EveryInputControlHasAnAccessibleName) {
                                    << unnamed.join("\n").toStdString();
 }
 
-// A message longer than the status bar is cut with "..." beside the count, never under it, and
+// A message longer than the status bar is cut in its middle beside the count, never under it, and
 // is whole in its tooltip, to a screen reader and in Help, Messages, which keeps every message
 // of the session.
 TEST_F(WindowReportsTest, ALongStatusMessageIsWholeInItsTooltipAndInTheMessageLog) {
@@ -350,8 +350,11 @@ TEST_F(WindowReportsTest, ALongStatusMessageIsWholeInItsTooltipAndInTheMessageLo
     EXPECT_EQ(StatusText(*form), message);
     auto *field = Find<QLabel>(*form, "StatusMessageLabel");
     ASSERT_NE(field, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return field->text().endsWith(QChar(0x2026)); }))
+    // Its start and its end stay in sight.
+    EXPECT_TRUE(WaitFor([&] { return field->text().contains(QChar(0x2026)); }))
         << field->text().toStdString();
+    EXPECT_TRUE(field->text().startsWith("Could not save")) << field->text().toStdString();
+    EXPECT_TRUE(field->text().endsWith("the disk is full.")) << field->text().toStdString();
     EXPECT_EQ(field->toolTip(), message);
     QAccessibleInterface *read = QAccessible::queryAccessibleInterface(field);
     ASSERT_NE(read, nullptr);
