@@ -67,13 +67,21 @@ AprsSettingsPage::AprsSettingsPage(RadioImage &image, QWidget *parent)
     {
         QWidget *sheet = Sheet("PositionLimitSheet", tr("Position Limit"));
         SettingsForm form(sheet, binder_);
+        // The number with its unit (the one the Unit page chooses), and apart from them what
+        // 0 means.
         auto *row = new QHBoxLayout;
-        QWidget *limit = binder_->Make("PositionLimitSpinEdit", form.Parent());
-        row->addWidget(limit);
-        row->addWidget(
-            binder_->Label("PositionLimitSpinEdit", tr("miles"), "MilesLabel", form.Parent()));
-        row->addWidget(
-            binder_->Label("PositionLimitSpinEdit", tr("0 = Off"), "OffLabel", form.Parent()));
+        positionLimit_ = binder_->Make("PositionLimitSpinEdit", form.Parent());
+        row->addWidget(positionLimit_);
+        limitUnit_ = new QLabel(tr("miles"), form.Parent());
+        row->setSpacing(limitUnit_->fontMetrics().averageCharWidth());
+        limitUnit_->setObjectName("PositionLimitUnitLabel");
+        binder_->Companion("PositionLimitSpinEdit", limitUnit_);
+        row->addWidget(limitUnit_);
+        row->addSpacing(3 * limitUnit_->fontMetrics().averageCharWidth());
+        auto *off = new QLabel(tr("0 = Off"), form.Parent());
+        off->setObjectName("OffLabel");
+        binder_->Companion("PositionLimitSpinEdit", off);
+        row->addWidget(off);
         row->addStretch(1);
         QLabel *caption = binder_->Label("PositionLimitSpinEdit", tr("Position Limit"),
                                          "PositionLimitLabel", form.Parent());
@@ -206,6 +214,18 @@ void AprsSettingsPage::MirrorMarks() {
 void AprsSettingsPage::Mirror() {
     binder_->Mirror();
     ShowSymbolMeaning();
+    ShowPositionLimitUnit();
+}
+
+void AprsSettingsPage::ShowPositionLimitUnit() {
+    if (!limitUnit_)
+        return;
+    // A unit past the last item shows as the last item, as the Unit page shows it.
+    const int unit = image_.AprsSettings.Number(image_.AprsSettings.FieldIndex("UnitRadioGroup"));
+    const QString text = unit >= 1 ? tr("km") : tr("miles");
+    if (limitUnit_->text() != text)
+        limitUnit_->setText(text);
+    positionLimit_->setAccessibleDescription(text + QStringLiteral(", ") + tr("0 = Off"));
 }
 
 } // namespace quarn

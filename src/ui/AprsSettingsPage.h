@@ -30,11 +30,15 @@ private:
     void BuildIcon(QWidget *sheet);
     // The meaning of the chosen table and symbol beside the lists.
     void ShowSymbolMeaning();
+    // The position limit's unit: the one the Unit setting chooses.
+    void ShowPositionLimitUnit();
 
     RadioImage &image_;
     SettingsBinder *binder_;
     QTabWidget *pageControl3_;
     QLabel *symbolMeaning_ = nullptr;
+    QWidget *positionLimit_ = nullptr;
+    QLabel *limitUnit_ = nullptr;
 };
 
 } // namespace quarn

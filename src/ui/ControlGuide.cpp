@@ -20,7 +20,7 @@ struct ControlEntry {
     const char *accessibleName; // null: the control's caption or label names it
 };
 
-// Controls of the "Memory Channels" page, which has no labels beside its fields.
+// Controls of the "Memory Channels" page: its labels are short ("Step", "Frequency") or absent.
 constexpr std::array kControls = {
     ControlEntry{"ChannelStringGrid", kChannelListTopic, "Memory channels"},
     ControlEntry{"TabSet1", kChannelListTopic, "List"},

@@ -10,6 +10,7 @@
 #include "LazyPage.h"
 #include "MemoryChannelsPage.h"
 #include "MemoryListPanels.h"
+#include "MessageLog.h"
 #include "ModelOffer.h"
 #include "PacketTerminalPage.h"
 #include "PortDiagnosis.h"
@@ -259,6 +260,7 @@ void TMainForm::BuildMenus() {
     help->setObjectName("Help1");
     QAction *contents = AddAction(help, tr("&Contents"), "Contents1");
     contents->setShortcut(QKeySequence(Qt::Key_F1));
+    new MessageLog(AddAction(help, tr("&Messages"), "Messages1"), statusBar(), this);
     help->addSeparator();
     QAction *about = AddAction(help, tr("&About"), "About1");
     connect(contents, &QAction::triggered, this, &TMainForm::Contents1Click);

@@ -112,6 +112,7 @@ MemoryChannelsPage::MemoryChannelsPage(RadioImage &image, MemoryEditorPage &page
     left->addWidget(vfoGrid_);
     left->addWidget(callGrid_);
     left->addWidget(dtmfGrid_);
+    left->addWidget(cnaLabel_);
     left->addWidget(tabSet1_);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
@@ -144,6 +145,15 @@ void MemoryChannelsPage::BuildGrids() {
     vfoGrid_ = MakeGrid("VFOStringGrid", 4, this);
     callGrid_ = MakeGrid("CallStringGrid", 2, this);
     dtmfGrid_ = MakeGrid("DTMFStringGrid", 10, this);
+
+    // Model E has no call channels: a plain note stands where their list would be, so the
+    // list tabs stay where they are on every tab.
+    cnaLabel_ = MakeLabel(tr("Call Channels not available"), "CNALabel", this);
+    cnaLabel_->setWordWrap(true);
+    cnaLabel_->setAlignment(Qt::AlignCenter);
+    cnaLabel_->setFrameShape(QFrame::StyledPanel);
+    cnaLabel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    cnaLabel_->hide();
 
     tabSet1_ = Named(new QTabBar(this), "TabSet1");
     tabSet1_->setShape(QTabBar::RoundedSouth);
@@ -194,14 +204,18 @@ QWidget *MemoryChannelsPage::BuildEditor() {
         bold.setBold(true);
         receive->setFont(bold);
         g->addWidget(receive, 0, 0, 1, 2);
-        g->addWidget(MakeLabel(tr("Frequency"), "RxFrequencyLabel", rxPanel_), 1, 0);
+        QLabel *frequency = MakeLabel(tr("Frequency"), "RxFrequencyLabel", rxPanel_);
+        frequency->setBuddy(rxFreqEdit_);
+        g->addWidget(frequency, 1, 0);
         auto *freqRow = new QHBoxLayout;
         freqRow->setSpacing(1);
         freqRow->addWidget(rxFreqEdit_);
         freqRow->addWidget(Named(new TCSpinButton(rxPanel_), "RxUnitSpinButton"));
         freqRow->addWidget(Named(new TCSpinButton(rxPanel_), "RxSpinButton"));
         g->addLayout(freqRow, 1, 1);
-        g->addWidget(MakeLabel(tr("Step"), "RxStepLabel", rxPanel_), 2, 0);
+        QLabel *step = MakeLabel(tr("Step"), "RxStepLabel", rxPanel_);
+        step->setBuddy(rxStepComboBox_);
+        g->addWidget(step, 2, 0);
         g->addWidget(rxStepComboBox_, 2, 1);
     }
 
@@ -239,6 +253,8 @@ QWidget *MemoryChannelsPage::BuildEditor() {
         offsetFreqEdit_ = Named(new QLineEdit(editor), "OffsetFreqEdit");
         auto *offsetSpin = Named(new TCSpinButton(editor), "OffsetSpinButton");
         auto *offsetUnitSpin = Named(new TCSpinButton(editor), "OffsetUnitSpinButton");
+        transmitLabel->setBuddy(txFreqEdit_);
+        offsetLabel->setBuddy(offsetFreqEdit_);
         txControls_ = {transmitLabel, txFreqEdit_, txUnitSpin, txSpin, txStepComboBox_};
         offsetControls_ = {offsetLabel, offsetFreqEdit_, offsetUnitSpin, offsetSpin};
         for (int i = 0; i < txControls_.size(); ++i) {
@@ -254,10 +270,11 @@ QWidget *MemoryChannelsPage::BuildEditor() {
 
     // Tone and CTCSS.
     tonePanel_ = Named(new QFrame(editor), "TonePanel");
-    ctssComboBox_ = Named(new QComboBox(tonePanel_), "CTSSComboBox");
+    // Made in the order they stand, which is the order Tab visits them: each box before its list.
     ctssCheckBox_ = Named(new QCheckBox(tr("CTCSS"), tonePanel_), "CTSSCheckBox");
-    toneComboBox_ = Named(new QComboBox(tonePanel_), "ToneComboBox");
+    ctssComboBox_ = Named(new QComboBox(tonePanel_), "CTSSComboBox");
     toneCheckBox_ = Named(new QCheckBox(tr("Tone"), tonePanel_), "ToneCheckBox");
+    toneComboBox_ = Named(new QComboBox(tonePanel_), "ToneComboBox");
     {
         auto *g = new QGridLayout(tonePanel_);
         g->setContentsMargins(0, 0, 0, 0);
@@ -296,6 +313,7 @@ QWidget *MemoryChannelsPage::BuildEditor() {
     powerComboBox_ = Named(new QComboBox(editor), "PowerComboBox");
     powerComboBox_->addItems({tr("High"), tr("Low"), tr("EL")});
     powerComboBox_->setCurrentIndex(-1);
+    powerLabel_->setBuddy(powerComboBox_);
 
     amfmRadioGroup_ = Named(new QGroupBox(tr("Mode"), editor), "AMFMRadioGroup");
     amfmButtons_ = new QButtonGroup(amfmRadioGroup_);
@@ -315,29 +333,23 @@ QWidget *MemoryChannelsPage::BuildEditor() {
     dtmfNameEdit_ = Named(new QLineEdit(dtmfGroupBox_), "DTMFNameEdit");
     {
         auto *g = new QGridLayout(dtmfGroupBox_);
-        g->addWidget(MakeLabel(tr("Code"), "DTMFCodeLabel", dtmfGroupBox_), 0, 0);
+        QLabel *code = MakeLabel(tr("Code"), "DTMFCodeLabel", dtmfGroupBox_);
+        code->setBuddy(dtmfEdit_);
+        g->addWidget(code, 0, 0);
         g->addWidget(dtmfEdit_, 0, 1);
-        g->addWidget(MakeLabel(tr("Name"), "DTMFNameLabel", dtmfGroupBox_), 1, 0);
+        QLabel *name = MakeLabel(tr("Name"), "DTMFNameLabel", dtmfGroupBox_);
+        name->setBuddy(dtmfNameEdit_);
+        g->addWidget(name, 1, 0);
         g->addWidget(dtmfNameEdit_, 1, 1);
     }
 
     clearButton_ = Named(new QPushButton(tr("C&lear"), editor), "ClearButton");
-    cnaLabel_ = MakeLabel(tr("Call Channels not available"), "CNALabel", editor);
-    {
-        QFont big = cnaLabel_->font();
-        big.setPixelSize(20);
-        big.setBold(true);
-        cnaLabel_->setFont(big);
-        cnaLabel_->setWordWrap(true);
-        cnaLabel_->setAlignment(Qt::AlignCenter);
-    }
 
     auto *v = new QVBoxLayout(editor);
     v->setContentsMargins(0, 0, 0, 0);
-    // The DTMF editor and the model-E notice stand at the top: the controls they replace
-    // keep their places hidden below them.
+    // The DTMF editor stands at the top: the controls it replaces keep their places hidden
+    // below it.
     v->addWidget(dtmfGroupBox_);
-    v->addWidget(cnaLabel_);
     v->addWidget(rxPanel_);
     auto *shiftBox = new QHBoxLayout;
     shiftBox->addWidget(offsetRadioGroup_, 1);

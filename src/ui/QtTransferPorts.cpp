@@ -127,10 +127,12 @@ QString StatusBarLine::Decode(const std::string &text) {
 }
 
 void StatusBarLine::SetText(const std::string &text) {
-    if (text.empty())
+    const QString message = Decode(text);
+    // A message said again is news again (the bar reports only a change of its text).
+    if (text.empty() || bar_->currentMessage() == message)
         bar_->clearMessage();
-    else
-        bar_->showMessage(Decode(text));
+    if (!text.empty())
+        bar_->showMessage(message);
 }
 
 std::string StatusBarLine::Text() const {

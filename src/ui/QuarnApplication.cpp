@@ -1,5 +1,6 @@
 #include "QuarnApplication.h"
 
+#include "AccessibleControls.h"
 #include "ErrorDisplay.h"
 
 #include <QIcon>
@@ -24,6 +25,8 @@ QuarnApplication::QuarnApplication(int &argc, char **argv) : QApplication(argc, 
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/quarn-%1.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
+    // Before any control exists: Qt keeps the first interface a control is given.
+    InstallAccessibleControls();
 }
 
 bool QuarnApplication::notify(QObject *receiver, QEvent *event) {

@@ -136,6 +136,9 @@ QWidget *SettingsBinder::Make(const char *control, QWidget *parent) {
         f.Caption.empty() ? std::string(block_.Row(block_.RowOf(field)).Caption) : f.Caption);
     if (binding.Widget->accessibleName().isEmpty() && !caption.isEmpty())
         binding.Widget->setAccessibleName(caption);
+    // The text field of a list whose text can be typed is read by the list's name too.
+    if (auto *box = qobject_cast<QComboBox *>(binding.Widget); box && box->lineEdit())
+        box->lineEdit()->setAccessibleName(box->accessibleName());
     if (binding.Group)
         for (QAbstractButton *button : binding.Group->buttons())
             if (button->text().isEmpty() && button->accessibleName().isEmpty())

@@ -6,15 +6,64 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace quarn {
+
+namespace {
+
+// The status bar's message in a field of its own: as much as its width shows, its middle left
+// out ("...") so that what happened and why both stay in sight, and the whole text in its
+// tooltip and its accessible name. The bar would paint its message
+// under the fields to its right and cut it where they start.
+class FittedMessage : public QLabel {
+public:
+    explicit FittedMessage(QWidget *parent) : QLabel(parent) {
+        setObjectName("StatusMessageLabel");
+        setTextFormat(Qt::PlainText);
+        // The bar gives it the room left of the count, whatever its text's length.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+    void Show(const QString &message) {
+        whole_ = message;
+        setToolTip(message);
+        setAccessibleName(message);
+        Fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QLabel::resizeEvent(event);
+        Fit();
+    }
+
+private:
+    void Fit() {
+        const QString shown =
+            fontMetrics().elidedText(whole_, Qt::ElideMiddle, contentsRect().width());
+        if (text() != shown)
+            setText(shown);
+    }
+
+    QString whole_;
+};
+
+} // namespace
 
 StatusReports::StatusReports(RadioImage &image, QMainWindow *window)
     : QObject(window), image_(image), window_(window), markedField_(new QLabel(window)) {
     markedField_->setObjectName("MarkedCountLabel");
     markedField_->setToolTip(tr("Entries and settings marked as changed: what Write radio, "
                                 "Changed only sends"));
+    QStatusBar *bar = window_->statusBar();
+    auto *message = new FittedMessage(bar);
+    messageField_ = message;
+    // First of the bar's permanent fields, so the count stands to its right.
+    bar->addPermanentWidget(message, 1);
+    message->Show(bar->currentMessage());
+    connect(bar, &QStatusBar::messageChanged, message, &FittedMessage::Show);
     window_->setWindowTitle(Caption(file_));
 }
 

@@ -17,10 +17,11 @@ namespace quarn {
 class RadioImage;
 
 // What the main window shows of the image's state beyond its pages: the caption naming the
-// file with Qt's unsaved mark, and the status bar's permanent field with the count of marked
-// entries and settings. Changes are gathered and shown once the event loop runs again, so a
-// transfer that touches hundreds of rows refreshes the window once per event, not per row.
-// Owned by the main window.
+// file with Qt's unsaved mark, and in the status bar the message field (the bar's message, its
+// middle left out where it does not fit, whole in its tooltip and to a screen reader) beside
+// the field with the count of marked entries and settings, which never covers the message.
+// Changes are gathered and shown once the event loop runs again, so a transfer that touches
+// hundreds of rows refreshes the window once per event, not per row. Owned by the main window.
 class StatusReports : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +44,8 @@ public:
 
     // The permanent field at the status bar's right.
     QLabel *MarkedField() const { return markedField_; }
+    // The field that shows the bar's message, to the left of the count.
+    QLabel *MessageField() const { return messageField_; }
     // Shows the marks where the user edits (grids, settings controls); set by the window.
     std::function<void()> RefreshMarks;
 
@@ -50,6 +53,7 @@ private:
     RadioImage &image_;
     QMainWindow *window_;
     QLabel *markedField_;
+    QLabel *messageField_;
     std::string file_;
     bool pending_ = false;
     std::vector<bool> shownMarks_; // the marks of the last refresh

@@ -1,6 +1,10 @@
 #include "WrappingTabBar.h"
 
+#include "AccessibleControls.h"
+
+#include <QAccessible>
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QStyle>
 #include <QTabBar>
@@ -79,6 +83,7 @@ private:
 
 WrappingTabBar::WrappingTabBar(QTabWidget *pages, QWidget *parent)
     : QWidget(parent), pages_(pages), buttons_(new QButtonGroup(this)) {
+    InstallAccessibleControls();
     setObjectName(pages->objectName() + "Tabs");
     auto *flow = new FlowLayout(this);
     flow->setContentsMargins(0, 2, 0, 0);
@@ -89,7 +94,7 @@ WrappingTabBar::WrappingTabBar(QTabWidget *pages, QWidget *parent)
         button->setText(pages->tabText(i));
         button->setCheckable(true);
         button->setAutoRaise(false);
-        button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(this);
         buttons_->addButton(button, i);
         flow->addWidget(button);
     }
@@ -97,14 +102,13 @@ WrappingTabBar::WrappingTabBar(QTabWidget *pages, QWidget *parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 
+    // The hidden bar stays the page control's focus proxy; were it in the focus chain, Tab
+    // would hand the focus to a widget that cannot take it and never reach the page.
     pages->tabBar()->hide();
-    if (QAbstractButton *first = buttons_->button(pages->currentIndex()))
-        first->setChecked(true);
+    pages->tabBar()->setFocusPolicy(Qt::NoFocus);
+    ShowCurrent(pages->currentIndex());
     connect(buttons_, &QButtonGroup::idClicked, pages, &QTabWidget::setCurrentIndex);
-    connect(pages, &QTabWidget::currentChanged, this, [this](int index) {
-        if (QAbstractButton *button = buttons_->button(index))
-            button->setChecked(true);
-    });
+    connect(pages, &QTabWidget::currentChanged, this, &WrappingTabBar::ShowCurrent);
 }
 
 int WrappingTabBar::count() const {
@@ -113,6 +117,88 @@ int WrappingTabBar::count() const {
 
 QWidget *WrappingTabBar::Tab(int i) const {
     return buttons_->button(i);
+}
+
+int WrappingTabBar::IndexOf(const QObject *tab) const {
+    for (QAbstractButton *button : buttons_->buttons())
+        if (button == tab)
+            return buttons_->id(button);
+    return -1;
+}
+
+int WrappingTabBar::CurrentIndex() const {
+    return pages_->currentIndex();
+}
+
+void WrappingTabBar::Choose(int i) {
+    if (QAbstractButton *button = buttons_->button(i))
+        button->click();
+}
+
+void WrappingTabBar::ShowCurrent(int index) {
+    const bool focused = buttons_->button(shown_) && buttons_->button(shown_)->hasFocus();
+    for (QAbstractButton *button : buttons_->buttons()) {
+        const bool current = buttons_->id(button) == index;
+        button->setChecked(current);
+        button->setFocusPolicy(current ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+    QAbstractButton *now = buttons_->button(index);
+    if (focused && now)
+        now->setFocus(Qt::TabFocusReason);
+    // A screen reader hears which tab is selected now.
+    if (QAccessible::isActive()) {
+        for (QAbstractButton *button : {buttons_->button(shown_), now}) {
+            if (!button)
+                continue;
+            QAccessible::State changed;
+            changed.selected = true;
+            QAccessibleStateChangeEvent event(button, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    shown_ = index;
+}
+
+bool WrappingTabBar::eventFilter(QObject *watched, QEvent *event) {
+    const int tab = IndexOf(watched);
+    if (tab < 0 || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const int last = count() - 1;
+    const int current = CurrentIndex();
+    int next = -1;
+    if (key->modifiers() & Qt::ControlModifier) {
+        // Round the pages, as the page control does from a field inside it.
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier))
+            next = current >= last ? 0 : current + 1;
+        else if (key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Tab)
+            next = current <= 0 ? last : current - 1;
+    } else if (!(key->modifiers() & (Qt::AltModifier | Qt::ShiftModifier))) {
+        switch (key->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            next = std::max(0, current - 1);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            next = std::min(last, current + 1);
+            break;
+        case Qt::Key_Home:
+            next = 0;
+            break;
+        case Qt::Key_End:
+            next = last;
+            break;
+        default:
+            break;
+        }
+    }
+    if (next < 0)
+        return QWidget::eventFilter(watched, event);
+    Choose(next);
+    if (QAbstractButton *button = buttons_->button(next))
+        button->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 } // namespace quarn

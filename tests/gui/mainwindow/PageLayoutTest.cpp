@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -177,6 +178,64 @@ TEST(PageLayoutTest, IconPageNamesTheChosenSymbol) {
     auto *icons = Find<QComboBox>(*form, "IconComboBox");
     const int widest = icons->fontMetrics().horizontalAdvance("Kenwood W");
     EXPECT_GT(icons->width(), widest);
+}
+
+// Model E has no call channels: its Call tab keeps the list tabs where every tab has them and
+// says so in a plain note where the list would be.
+TEST(PageLayoutTest, ModelECallTabKeepsTheListTabsInPlaceWithAPlainNote) {
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+    Find<QAction>(*form, "E1")->trigger();
+    auto *tabs = Find<QTabBar>(*form, "TabSet1");
+    auto *note = Find<QLabel>(*form, "CNALabel");
+    Settle();
+    const QRect onChannels = InWindow(tabs, form.get());
+    for (int tab : {1, 3, 2}) {
+        tabs->setCurrentIndex(tab);
+        Settle();
+        EXPECT_EQ(InWindow(tabs, form.get()), onChannels) << "tab " << tab;
+    }
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), "Call Channels not available");
+    EXPECT_EQ(note->font(), form->font()) << "a plain note";
+    const QRect shown = InWindow(note, form.get());
+    EXPECT_LE(shown.bottom(), onChannels.top()) << "above the list tabs";
+    EXPECT_LT(shown.left(), form->width() / 2) << "where the list stands";
+    tabs->setCurrentIndex(0);
+    EXPECT_FALSE(note->isVisible());
+}
+
+// The position limit is shown in the unit the Unit page chooses, and "0 = Off" stands apart
+// from the number and its unit.
+TEST(PageLayoutTest, PositionLimitShowsTheUnitOfTheUnitSetting) {
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+    Find<QTabWidget>(*form, "PageControl1")->setCurrentIndex(2);
+    auto *aprs = Find<QTabWidget>(*form, "PageControl3");
+    aprs->setCurrentIndex(10);
+    Settle();
+    auto *unit = Find<QLabel>(*form, "PositionLimitUnitLabel");
+    auto *off = Find<QLabel>(*form, "OffLabel");
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(off, nullptr);
+    EXPECT_EQ(unit->text(), "miles");
+    EXPECT_EQ(off->text(), "0 = Off");
+    const int gap = off->mapTo(form.get(), QPoint(0, 0)).x() -
+                    (unit->mapTo(form.get(), QPoint(0, 0)).x() + unit->width());
+    EXPECT_GE(gap, unit->fontMetrics().horizontalAdvance("  "));
+
+    aprs->setCurrentIndex(11);
+    Find<QAbstractButton>(*form, "UnitRadioGroup1")->click();
+    EXPECT_EQ(unit->text(), "km");
+    // A unit the image takes from elsewhere too.
+    AprsSettingsBlock &block = form->Image().AprsSettings;
+    block.Edit(block.FieldIndex("UnitRadioGroup"), 0);
+    EXPECT_EQ(unit->text(), "miles");
+    Find<QAbstractButton>(*form, "UnitRadioGroup1")->click();
+    aprs->setCurrentIndex(10);
+    Settle();
+    EXPECT_EQ(unit->text(), "km");
+    EXPECT_TRUE(unit->isVisible());
 }
 
 TEST(PageLayoutTest, TerminalGivesTheReceivedTextTheLargerPartAndColoursSentLines) {

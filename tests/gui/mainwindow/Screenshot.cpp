@@ -115,6 +115,11 @@ int main(int argc, char **argv) {
             lists->setCurrentIndex(i);
             save("memory-" + FileName(lists->tabText(i)));
         }
+        // Model E has no call channels: the page keeps its shape with a note.
+        form.findChild<QAction *>("E1")->trigger();
+        lists->setCurrentIndex(2);
+        save("memory-call-model-e");
+        form.findChild<QAction *>("A1")->trigger();
         lists->setCurrentIndex(0);
         for (int page = 1; page < pages->count(); ++page) {
             pages->setCurrentIndex(page);

@@ -313,20 +313,71 @@ TEST_F(WindowReportsTest, EveryInputControlHasAnAccessibleName) {
             continue;
         ++inputs;
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
-        bool named = a && !a->text(QAccessible::Name).trimmed().isEmpty();
-        // On Linux a list's accessible name is its current item; its own name is its label's
-        // or the one it was given.
-        if (qobject_cast<QComboBox *>(w)) {
-            named = !w->accessibleName().isEmpty();
-            for (QLabel *label : form->findChildren<QLabel *>())
-                named = named || label->buddy() == w;
+        const QString name = a ? a->text(QAccessible::Name).trimmed() : QString();
+        bool named = !name.isEmpty();
+        // A list is named by its label or its given name, never by the item it shows; one
+        // whose text can be typed names its text field too.
+        if (auto *box = qobject_cast<QComboBox *>(w)) {
+            named = named && name != box->currentText() && a->role() == QAccessible::ComboBox;
+            if (box->isEditable()) {
+                QAccessibleInterface *field = a->child(1);
+                named = named && field && field->object() == box->lineEdit() &&
+                        !field->text(QAccessible::Name).isEmpty();
+            }
         }
         if (!named)
             unnamed << w->metaObject()->className() + QStringLiteral(" ") + w->objectName() +
                            QStringLiteral(" in ") +
-                           (parent ? parent->objectName() : QStringLiteral("-"));
+                           (parent ? parent->objectName() : QStringLiteral("-")) +
+                           QStringLiteral(" read as \"") + name + QStringLiteral("\"");
     }
     EXPECT_GT(inputs, 100);
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.size() << " unnamed:\n"
                                    << unnamed.join("\n").toStdString();
+}
+
+// A message longer than the status bar is cut in its middle beside the count, never under it, and
+// is whole in its tooltip, to a screen reader and in Help, Messages, which keeps every message
+// of the session.
+TEST_F(WindowReportsTest, ALongStatusMessageIsWholeInItsTooltipAndInTheMessageLog) {
+    auto form = StartForm(NoDevice(), dialogs);
+    form->resize(TMainForm::kDefaultSize);
+    QString message = QStringLiteral("Could not save /home/user/radio programming/");
+    while (message.size() < 300)
+        message += QStringLiteral("a rather long folder name/");
+    message += QStringLiteral("radio.d7s: the disk is full.");
+    form->SetStatusText(message.toStdString());
+    EXPECT_EQ(StatusText(*form), message);
+    auto *field = Find<QLabel>(*form, "StatusMessageLabel");
+    ASSERT_NE(field, nullptr);
+    // Its start and its end stay in sight.
+    EXPECT_TRUE(WaitFor([&] { return field->text().contains(QChar(0x2026)); }))
+        << field->text().toStdString();
+    EXPECT_TRUE(field->text().startsWith("Could not save")) << field->text().toStdString();
+    EXPECT_TRUE(field->text().endsWith("the disk is full.")) << field->text().toStdString();
+    EXPECT_EQ(field->toolTip(), message);
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name), message);
+    auto *count = Find<QLabel>(*form, "MarkedCountLabel");
+    EXPECT_LE(field->mapTo(form.get(), QPoint(field->width(), 0)).x(),
+              count->mapTo(form.get(), QPoint(0, 0)).x())
+        << "the count stands beside the message";
+
+    // The same message again is a message again.
+    form->SetStatusText("Saved radio.d7s.");
+    form->SetStatusText("Saved radio.d7s.");
+    EXPECT_EQ(field->text(), "Saved radio.d7s.");
+    Find<QAction>(*form, "Messages1")->trigger();
+    auto *window = form->findChild<QWidget *>("MessagesWindow");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    const QString log = form->findChild<QPlainTextEdit *>("MessagesText")->toPlainText();
+    EXPECT_TRUE(log.contains(message)) << log.toStdString();
+    EXPECT_EQ(log.count("Saved radio.d7s."), 2) << log.toStdString();
+    form->SetStatusText("Loaded radio.d7s.");
+    EXPECT_TRUE(form->findChild<QPlainTextEdit *>("MessagesText")
+                    ->toPlainText()
+                    .endsWith("Loaded radio.d7s."));
+    window->close();
 }

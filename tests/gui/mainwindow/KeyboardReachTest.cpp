@@ -1,0 +1,189 @@
+#include "GuiTestSupport.h"
+
+#include "WrappingTabBar.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace quarn;
+using namespace quarn::test;
+
+namespace {
+
+class KeyboardReachTest : public WindowTest {};
+
+QWidget *Focused() {
+    return QApplication::focusWidget();
+}
+
+QString NameOf(const QWidget *w) {
+    return w ? w->objectName() : QStringLiteral("(none)");
+}
+
+// Whether w is a control a user types into or chooses with (not a tab of a tab list).
+bool IsField(QWidget *w) {
+    if (!w || qobject_cast<WrappingTabBar *>(w->parentWidget()) || qobject_cast<QTabBar *>(w))
+        return false;
+    return qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+           qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QAbstractButton *>(w) ||
+           qobject_cast<QAbstractItemView *>(w) || qobject_cast<QPlainTextEdit *>(w);
+}
+
+void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(Focused(), static_cast<Qt::Key>(key), modifiers);
+}
+
+// The names of the widgets Tab visits from the focused one, count presses long.
+QStringList TabWalk(int count) {
+    QStringList walk;
+    for (int i = 0; i < count; ++i) {
+        Press(Qt::Key_Tab);
+        walk << NameOf(Focused());
+    }
+    return walk;
+}
+
+} // namespace
+
+// As a screen reader reads them: every tab list (the pages, the memory lists, the inner pages of
+// Radio and APRS) is a page tab list of page tabs only, each with its name and whether it is
+// selected, and a tab's press action chooses its page as a click does.
+TEST_F(KeyboardReachTest, EveryTabListHoldsNamedPageTabsWhosePressChoosesThePage) {
+    auto form = StartForm(NoDevice(), dialogs);
+    auto *top = Find<QTabWidget>(*form, "PageControl1");
+    auto *lists = Find<QTabBar>(*form, "TabSet1");
+    auto *radio = Find<QTabWidget>(*form, "PageControl2");
+    auto *aprs = Find<QTabWidget>(*form, "PageControl3");
+    const struct {
+        int page; // of PageControl1, shown while the list is read
+        QWidget *list;
+        std::function<int()> current;
+        std::function<QString(int)> text;
+        int count;
+    } cases[] = {
+        {0, lists, [&] { return lists->currentIndex(); }, [&](int i) { return lists->tabText(i); },
+         lists->count()},
+        {1, Find<WrappingTabBar>(*form, "PageControl2Tabs"), [&] { return radio->currentIndex(); },
+         [&](int i) { return radio->tabText(i); }, radio->count()},
+        {2, Find<WrappingTabBar>(*form, "PageControl3Tabs"), [&] { return aprs->currentIndex(); },
+         [&](int i) { return aprs->tabText(i); }, aprs->count()},
+        {0, top->tabBar(), [&] { return top->currentIndex(); },
+         [&](int i) { return top->tabText(i); }, top->count()},
+    };
+    int innerTabs = 0;
+    for (const auto &c : cases) {
+        top->setCurrentIndex(c.page);
+        ASSERT_NE(c.list, nullptr);
+        SCOPED_TRACE(c.list->objectName().toStdString());
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(c.list);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->role(), QAccessible::PageTabList);
+        ASSERT_EQ(list->childCount(), c.count) << "the tabs and nothing else";
+        for (int i = c.count - 1; i >= 0; --i) {
+            QAccessibleInterface *tab = list->child(i);
+            ASSERT_NE(tab, nullptr) << i;
+            EXPECT_EQ(tab->role(), QAccessible::PageTab) << i;
+            EXPECT_EQ(tab->text(QAccessible::Name), QString(c.text(i)).remove('&')) << i;
+            EXPECT_EQ(list->indexOfChild(tab), i);
+            QAccessibleActionInterface *action = tab->actionInterface();
+            ASSERT_NE(action, nullptr) << i;
+            ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            action->doAction(QAccessibleActionInterface::pressAction());
+            EXPECT_EQ(c.current(), i) << "the press chooses the page";
+            for (int j = 0; j < c.count; ++j)
+                EXPECT_EQ(list->child(j)->state().selected, j == i) << i << " pressed, " << j;
+            innerTabs += c.page != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(innerTabs, 18);
+}
+
+// From the main tab bar, Tab goes into the page shown, whichever inner page is chosen; the
+// inner tab row is one stop, and Ctrl+Tab, Ctrl+Shift+Tab and the arrow keys choose inner pages.
+TEST_F(KeyboardReachTest, TabFromTheMainTabBarReachesAFieldOfEveryPage) {
+    auto form = StartForm(NoDevice(), dialogs);
+    auto *top = Find<QTabWidget>(*form, "PageControl1");
+    auto enterFromTheTabBar = [&](QWidget *page, const QString &where) {
+        top->tabBar()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitFor([&] { return top->tabBar()->hasFocus(); }));
+        Press(Qt::Key_Tab);
+        QWidget *now = Focused();
+        EXPECT_TRUE(IsField(now) && page->isAncestorOf(now))
+            << where.toStdString() << ": Tab went to " << NameOf(now).toStdString();
+    };
+    for (int p = 0; p < top->count(); ++p) {
+        top->setCurrentIndex(p);
+        auto *inner = top->currentWidget()->findChild<QTabWidget *>();
+        if (!inner) {
+            enterFromTheTabBar(top->currentWidget(), top->tabText(p));
+            continue;
+        }
+        for (int i = 0; i < inner->count(); ++i) {
+            inner->setCurrentIndex(i);
+            enterFromTheTabBar(inner->currentWidget(), top->tabText(p) + " " + inner->tabText(i));
+        }
+        inner->setCurrentIndex(0);
+    }
+
+    // Inside the APRS page: Ctrl+Tab from a field and from the tab row go round the pages.
+    top->setCurrentIndex(2);
+    auto *aprs = Find<QTabWidget>(*form, "PageControl3");
+    auto *row = Find<WrappingTabBar>(*form, "PageControl3Tabs");
+    Find<QLineEdit>(*form, "MyCallEdit")->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return Focused() && Focused()->objectName() == "MyCallEdit"; }));
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(aprs->currentIndex(), 1);
+    EXPECT_EQ(top->currentIndex(), 2) << "the main page stays";
+    Press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(aprs->currentIndex(), 0);
+    EXPECT_EQ(top->currentIndex(), 2);
+
+    // Tab from the page's last field reaches the row at its current tab, once.
+    EXPECT_TRUE(TabWalk(1).contains(row->Tab(0)->objectName()));
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(aprs->currentIndex(), 1);
+    EXPECT_EQ(Focused(), row->Tab(1)) << "the focus follows the chosen tab";
+    Press(Qt::Key_Right);
+    EXPECT_EQ(aprs->currentIndex(), 2);
+    Press(Qt::Key_End);
+    EXPECT_EQ(aprs->currentIndex(), 11);
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(aprs->currentIndex(), 0) << "round to the first page";
+    Press(Qt::Key_Left);
+    EXPECT_EQ(aprs->currentIndex(), 0);
+    EXPECT_EQ(top->currentIndex(), 2);
+    const QStringList after = TabWalk(1);
+    for (int i = 0; i < row->count(); ++i)
+        EXPECT_FALSE(after.contains(row->Tab(i)->objectName())) << "the row is one stop";
+}
+
+// Tab visits the memory editor in the order its controls stand: each tone box before its list.
+TEST_F(KeyboardReachTest, TabOrderOfTheMemoryEditorFollowsItsLayout) {
+    auto form = StartForm(NoDevice(), dialogs);
+    Find<QLineEdit>(*form, "RxFreqEdit")->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return Focused() && Focused()->objectName() == "RxFreqEdit"; }));
+    const QStringList walk = TabWalk(16);
+    const QStringList order = {"RxStepComboBox", "CTSSCheckBox", "CTSSComboBox",
+                               "ToneCheckBox",   "ToneComboBox", "MemoryNameEdit"};
+    for (const QString &name : order)
+        EXPECT_TRUE(walk.contains(name)) << name.toStdString();
+    for (int i = 1; i < order.size(); ++i)
+        EXPECT_LT(walk.indexOf(order[i - 1]), walk.indexOf(order[i]))
+            << order[i - 1].toStdString() << " before " << order[i].toStdString() << " in "
+            << walk.join(' ').toStdString();
+}
