@@ -36,6 +36,8 @@ PacketTerminalPage::PacketTerminalPage(QWidget *parent) : QWidget(parent) {
 
     packetXmtEdit_ = new QPlainTextEdit(splitter1_);
     packetXmtEdit_->setObjectName("PacketXMTEdit");
+    // Tab moves on to the next control, as in a one-line field: the radio takes no tabs.
+    packetXmtEdit_->setTabChangesFocus(true);
     packetXmtEdit_->installEventFilter(this);
 
     splitter1_->addWidget(packetRcvEdit_);

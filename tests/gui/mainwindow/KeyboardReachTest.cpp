@@ -187,3 +187,17 @@ TEST_F(KeyboardReachTest, TabOrderOfTheMemoryEditorFollowsItsLayout) {
             << order[i - 1].toStdString() << " before " << order[i].toStdString() << " in "
             << walk.join(' ').toStdString();
 }
+
+// The terminal's input box is no trap: Tab moves on (the radio has no use for a tab character),
+// and nothing is typed into the box.
+TEST_F(KeyboardReachTest, TabLeavesTheTerminalInput) {
+    auto form = StartForm(NoDevice(), dialogs);
+    auto *top = Find<QTabWidget>(*form, "PageControl1");
+    top->setCurrentIndex(top->count() - 1);
+    auto *input = Find<QPlainTextEdit>(*form, "PacketXMTEdit");
+    input->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return Focused() == input; }));
+    Press(Qt::Key_Tab);
+    EXPECT_NE(Focused(), input);
+    EXPECT_TRUE(input->toPlainText().isEmpty());
+}
