@@ -6,12 +6,16 @@
 
 namespace quarn {
 
+QString StartFilePath(const CommandLine &commandLine) {
+    if (commandLine.file.isEmpty())
+        return {};
+    return QFileInfo(commandLine.file).absoluteFilePath();
+}
+
 bool OpenStartFile(TMainForm &form, const CommandLine &commandLine) {
     if (commandLine.file.isEmpty())
         return true;
-    // Made absolute as the Open dialog's answer is, so the caption and a later Save name the
-    // file wherever the program's working folder is.
-    return form.OpenFile(QFileInfo(commandLine.file).absoluteFilePath());
+    return form.OpenFile(StartFilePath(commandLine));
 }
 
 } // namespace quarn

@@ -6,6 +6,8 @@
 #include "StartFile.h"
 #include "Version.h"
 
+#include <QFile>
+
 #include <cstdio>
 #include <exception>
 
@@ -36,13 +38,17 @@ int main(int argc, char **argv) {
     if (commandLine.action != quarn::CommandLine::Action::Run)
         return Answer(commandLine);
 
-    // Claimed before any window is built, so two copies started together never both run.
+    // Claimed before any window is built, so two copies started together never both run. A
+    // copy that finds another running hands its file over (absolute: the running copy works
+    // in its own folder), and the running copy opens it as Files, Load would.
+    const QString file = quarn::StartFilePath(commandLine);
     quarn::SingleInstance instance(quarn::SingleInstance::DefaultName());
-    if (instance.ClaimOrRaise() == quarn::SingleInstance::Claim::OtherRunning) {
-        if (!commandLine.file.isEmpty())
+    if (instance.ClaimOrRaise(3000, file) == quarn::SingleInstance::Claim::OtherRunning) {
+        if (!file.isEmpty() && !instance.Delivered())
             std::fprintf(stderr,
-                         "quarn: Quarn is already running; open %s there with Files, Load.\n",
-                         quarn::DisplayPath(commandLine.file.toStdString()).c_str());
+                         "quarn: Quarn is already running but did not answer; open %s there "
+                         "with Files, Load.\n",
+                         quarn::DisplayPath(QFile::encodeName(file).toStdString()).c_str());
         return 0;
     }
 
@@ -50,6 +56,8 @@ int main(int argc, char **argv) {
         quarn::TMainForm form;
         QObject::connect(&instance, &quarn::SingleInstance::RaiseRequested, &form,
                          &quarn::TMainForm::BringToFront);
+        QObject::connect(&instance, &quarn::SingleInstance::OpenRequested, &form,
+                         &quarn::TMainForm::OpenHandedFile);
         quarn::OpenStartFile(form, commandLine);
         form.show();
         return app.exec();

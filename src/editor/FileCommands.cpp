@@ -1,18 +1,45 @@
 #include "FileCommands.h"
 
 #include "AtomicFile.h"
+#include "BackupFiles.h"
 #include "InputFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace quarn {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string CouldNotOpen(const std::string &path, const std::string &reason) {
     return "Could not open " + DisplayPath(path) + ". " + reason + ".";
+}
+
+// The path with every symbolic link of its existing part resolved, as the system would reach
+// it; empty when that cannot be said.
+fs::path Resolved(const std::string &path) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error);
+    if (error)
+        return {};
+    fs::path resolved = fs::weakly_canonical(absolute, error);
+    if (error)
+        return {};
+    // "/a/b/" names the folder "/a/b".
+    if (!resolved.has_filename() && resolved.has_parent_path())
+        resolved = resolved.parent_path();
+    return resolved;
+}
+
+// Something other than a folder is there under the name: a save would replace it.
+bool Taken(const std::string &path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error)) && !fs::is_directory(path, error);
 }
 
 } // namespace
@@ -34,7 +61,7 @@ bool FileCommands::OfferToSaveChanges(SaveOccasion /*occasion*/) {
     page_.CollectFromEditor();
     if (!image_.UnsavedChanges)
         return true;
-    switch (host_.AskSaveChanges(loadedFileName_, true)) {
+    switch (host_.AskSaveChanges(SaveQuestionName(), true)) {
     case FileCommandHost::Answer::Yes:
         // A save that is cancelled or fails stops the command, so nothing is lost unasked.
         return Writefile1Click();
@@ -69,10 +96,15 @@ bool FileCommands::LoadFile(const std::string &path) {
     }
     page_.SwitchToFirstTab();
     store();
-    loadedFileName_ = path;
     const std::string unknown = image_.UnknownValuesNote(false);
     host_.SetStatusText("Loaded " + DisplayPath(BaseName(path)) + "." +
                         (unknown.empty() ? "" : " " + unknown));
+    if (InBackupFolder(path)) {
+        // A save must not write over the backup, and the backup is not a file of the user's.
+        SetCurrent({}, BackupDescription(path));
+        return true;
+    }
+    SetCurrent(path, {});
     if (FileUsed)
         FileUsed(path);
     return true;
@@ -80,13 +112,99 @@ bool FileCommands::LoadFile(const std::string &path) {
 
 bool FileCommands::Writefile1Click() {
     host_.SetStatusText("");
-    auto path = host_.AskSaveFileName(loadedFileName_);
-    if (!path)
+    if (currentFile_.empty())
+        return AskNameAndSave();
+    return SaveFile(currentFile_);
+}
+
+bool FileCommands::SaveAs1Click() {
+    host_.SetStatusText("");
+    return AskNameAndSave();
+}
+
+bool FileCommands::AskNameAndSave() {
+    std::string preset = currentFile_;
+    for (;;) {
+        auto path = host_.AskSaveFileName(preset);
+        if (!path)
+            return false;
+        if (!Taken(*path) || host_.AskReplaceFile(*path))
+            return SaveFile(*path);
+        // Not this one: back to the choice, where the name can be changed.
+        preset = *path;
+    }
+}
+
+bool FileCommands::OpenHandedFile(const std::string &path, bool busy) {
+    if (busy) {
+        host_.SetStatusText("Could not open " + DisplayPath(path) +
+                            " now: finish what the window is doing, then open it with Files, "
+                            "Load.");
         return false;
-    return SaveFile(*path);
+    }
+    // Refused before the question about unsaved changes, which would be asked for nothing.
+    std::string bytes, why;
+    if (!ReadInputFile(path, kMaxSaveFileBytes, bytes, why)) {
+        host_.SetStatusText(CouldNotOpen(path, why));
+        return false;
+    }
+    return OpenChosenFile([&path] { return std::optional<std::string>(path); });
+}
+
+void FileCommands::ImageReadFromRadio() {
+    SetCurrent({}, {});
+}
+
+void FileCommands::SetCurrent(std::string path, std::string description) {
+    currentFile_ = std::move(path);
+    unnamedDescription_ = std::move(description);
+    if (CurrentFileChanged)
+        CurrentFileChanged();
+}
+
+std::string FileCommands::CaptionName() const {
+    return currentFile_.empty() ? unnamedDescription_ : BaseName(currentFile_);
+}
+
+std::string FileCommands::SaveQuestionName() const {
+    if (!currentFile_.empty())
+        return currentFile_;
+    return unnamedDescription_.empty() ? "(not saved yet)"
+                                       : "(not saved yet) " + unnamedDescription_;
+}
+
+std::string FileCommands::ReplaceFileQuestion(const std::string &path) {
+    return "The file " + DisplayPath(path) + " already exists. Replace it?";
+}
+
+std::string FileCommands::BackupDescription(const std::string &path) {
+    const std::string name = BaseName(path);
+    if (const auto backup = ParseBackupFileName(name))
+        return "from backup " + backup->Date + " " + backup->Time + " (" + backup->Model + ")";
+    return "from backup " + DisplayPath(name);
+}
+
+bool FileCommands::InBackupFolder(const std::string &path) const {
+    const std::string folderName = BackupFolder ? BackupFolder() : std::string();
+    if (folderName.empty() || path.empty())
+        return false;
+    const fs::path folder = Resolved(folderName);
+    const fs::path file = Resolved(path);
+    if (folder.empty() || file.empty())
+        return false;
+    // The folder's parts are the first parts of the file's, and the file has more.
+    const auto [inFolder, inFile] =
+        std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+    return inFolder == folder.end() && inFile != file.end();
 }
 
 bool FileCommands::SaveFile(const std::string &path) {
+    if (InBackupFolder(path)) {
+        host_.SetStatusText("Could not save " + DisplayPath(path) +
+                            ": the backups folder keeps only the backups of reads, which are "
+                            "removed as newer ones come. Choose another folder.");
+        return false;
+    }
     AtomicFile file(path);
     if (!file.Open()) {
         host_.SetStatusText(CouldNotOpen(path, file.ErrorText()));
@@ -125,6 +243,7 @@ bool FileCommands::SaveFile(const std::string &path) {
                             ".");
     else
         host_.SetStatusText("Saved " + DisplayPath(BaseName(path)) + ".");
+    SetCurrent(path, {});
     if (FileUsed)
         FileUsed(path);
     return true;

@@ -21,10 +21,15 @@ public:
     virtual ~FileCommandHost() = default;
     // OpenDialog1; nothing when the user cancels.
     virtual std::optional<std::string> AskOpenFileName() = 0;
-    // SaveDialog1, preset with the given name when it is not empty.
+    // SaveDialog1, preset with the given name when it is not empty. The dialog itself never
+    // asks about a name that is taken: AskReplaceFile does, after it.
     virtual std::optional<std::string> AskSaveFileName(const std::string &preset) = 0;
-    // ChangedDialog naming the file (empty before the first load or save); offerCancel adds
-    // the Cancel button.
+    // Asked when the name chosen in the Save dialog is taken (ReplaceFileQuestion names it):
+    // true replaces the file, false goes back to the dialog. Without a window nobody can say
+    // yes.
+    virtual bool AskReplaceFile(const std::string & /*path*/) { return false; }
+    // ChangedDialog naming the file the caption names (FileCommands::SaveQuestionName());
+    // offerCancel adds the Cancel button.
     virtual Answer AskSaveChanges(const std::string &fileName, bool offerCancel) = 0;
     virtual void SetStatusText(const std::string &text) = 0;
     // Asked before Write radio, All from an image that is not complete; the question names
@@ -32,15 +37,18 @@ public:
     virtual bool AskOverwriteRadio(const std::string & /*question*/) { return false; }
 };
 
-// The "&Load" and "&Save" commands of the "&Files" menu around the radio image's sections,
-// and the question about unsaved changes when the window closes. A load takes effect only
-// when the whole file reads; a save replaces the old file only when every line is written.
-// The main window owns one.
 // A path as a one-line message shows it: line breaks and other control characters escaped.
 std::string DisplayPath(const std::string &path);
 // The file's name without its folder.
 std::string BaseName(const std::string &path);
 
+// The "&Load", "&Save" and "Save &As..." commands of the "&Files" menu around the radio
+// image's sections, the question about unsaved changes before a command replaces the image or
+// the window closes, and the one current file: the file Save writes, the caption names and
+// every question names. A load takes effect only when the whole file reads; a save replaces
+// the old file only when every line is written. A file in the backups folder is never the
+// current file: it opens as an unnamed image that says where it came from, so that a save
+// cannot overwrite the backup (which pruning would later delete). The main window owns one.
 class FileCommands {
 public:
     // Wraps the stream a save writes to; the default writes straight into it. Tests use this
@@ -66,11 +74,25 @@ public:
     // Every way of opening a file (Load, a recent file, a backup): the question about unsaved
     // changes first, then the choice (none stops), then the load. True when a file loaded.
     bool OpenChosenFile(const std::function<std::optional<std::string>()> &choose);
-    // Writefile1Click: Save dialog, save. True when the file was written.
+    // Writefile1Click, Files, "&Save": writes the current file without a dialog; without a
+    // current file it asks for a name as Save As does. True when the file was written.
     bool Writefile1Click();
-    // The two procedures without their dialogs.
+    // Files, "Save &As...": the Save dialog, preset with the current file; a name that is
+    // taken is replaced only when the user says so, otherwise the dialog comes back. True
+    // when the file was written; it is then the current file.
+    bool SaveAs1Click();
+    // The two procedures without their dialogs. A file that loads or saves becomes the
+    // current file, unless it lies in the backups folder: a backup loads as an unnamed image,
+    // and nothing is saved into that folder.
     bool LoadFile(const std::string &path);
     bool SaveFile(const std::string &path);
+    // A file that a second start of the program handed over (`quarn FILE`): refused with the
+    // load's reason when it cannot be read, or when busy (a transfer runs or a dialog is
+    // open); otherwise opened as Load opens a file, the question about unsaved changes first.
+    bool OpenHandedFile(const std::string &path, bool busy);
+    // The radio's values now replace the image's (a read has begun storing them): no file
+    // holds the image any more.
+    void ImageReadFromRadio();
     // Asks about unsaved changes before the window closes; false keeps the window open.
     bool MayClose();
     // Asks about unsaved changes before Read radio replaces the image: Yes saves first (a
@@ -78,18 +100,46 @@ public:
     // the editor count.
     bool MayReadRadio();
 
-    // Full path of the last file that loaded successfully; empty before the first.
-    const std::string &LoadedFileName() const { return loadedFileName_; }
+    // Full path of the file the image was last loaded from or saved to; empty when no file
+    // holds it (start-up, a backup, a read from the radio).
+    const std::string &CurrentFile() const { return currentFile_; }
+    // Where an image without a current file came from ("from backup 2026-12-15 17:02:33
+    // (A)"); empty when there is nothing to say.
+    const std::string &UnnamedDescription() const { return unnamedDescription_; }
+    // What the caption names: the current file's name without its folder, else the unnamed
+    // image's description; empty for neither.
+    std::string CaptionName() const;
+    // What the "Save File?" question names: the current file's full path, else "(not saved
+    // yet)" followed by the unnamed image's description.
+    std::string SaveQuestionName() const;
+    // The question before a file is replaced: "The file PATH already exists. Replace it?".
+    static std::string ReplaceFileQuestion(const std::string &path);
+    // The description of an image loaded from this backup: "from backup 2026-12-15 17:02:33
+    // (A)" for a backup's name, else "from backup " and the file's name.
+    static std::string BackupDescription(const std::string &path);
+    // True when the file lies in the backups folder (symbolic links followed).
+    bool InBackupFolder(const std::string &path) const;
+
     void SetSinkFactory(SinkFactory factory) { sinkFactory_ = std::move(factory); }
 
-    // Told the full path after a file loaded or saved successfully (caption, recent files).
+    // The folder every completed read is kept in; unset or empty for none.
+    std::function<std::string()> BackupFolder;
+    // Told the full path after the current file loaded or saved successfully (recent files).
     std::function<void(const std::string &path)> FileUsed;
+    // Told when the current file or the unnamed image's description may have changed
+    // (caption).
+    std::function<void()> CurrentFileChanged;
 
 private:
+    bool AskNameAndSave();
+    void SetCurrent(std::string path, std::string description);
+
     RadioImage &image_;
     MemoryEditorPage &page_;
     FileCommandHost &host_;
-    std::string loadedFileName_;
+    // One of the two is empty: the current file, or where an unnamed image came from.
+    std::string currentFile_;
+    std::string unnamedDescription_;
     SinkFactory sinkFactory_;
 };
 

@@ -5,6 +5,7 @@
 #include "BackupCommands.h"
 #include "ChangedDialog.h"
 #include "ControlGuide.h"
+#include "CurrentFileView.h"
 #include "EditorCommandWiring.h"
 #include "HelpWindow.h"
 #include "LazyPage.h"
@@ -108,7 +109,11 @@ TMainForm::TMainForm(QWidget *parent)
                                                   statusLine_, *progress_);
     transfer_ = std::make_unique<RadioTransfer>(image_, *exchange_, *progress_, statusLine_);
     traces_ = std::make_unique<TraceCommands>(*exchange_, comThread1_, statusLine_, this);
-    transfer_->SwitchToFirstTab = [this] { page_.SwitchToFirstTab(); };
+    transfer_->SwitchToFirstTab = [this] {
+        // The read begins storing the radio's values: from here on no file holds the image.
+        files_->ImageReadFromRadio();
+        page_.SwitchToFirstTab();
+    };
     transfer_->ConfirmOverwriteAll = [this](ImageOrigin origin) {
         return AskOverwriteRadio(
             RadioTransfer::OverwriteAllQuestion(origin, backups_->WriteAllNote()));
@@ -121,6 +126,9 @@ TMainForm::TMainForm(QWidget *parent)
     modelOffer_->SwitchModel = [this](RadioModelId model) { SelectModel(model); };
     modelOffer_->ReadAgain = [this] { RunTransfer([this] { transfer_->DownloadFromRadio(); }); };
     files_->FileUsed = [this](const std::string &path) { FileUsed(path); };
+    files_->BackupFolder = [] { return BackupCommands::Folder(); };
+    currentFile_ = std::make_unique<CurrentFileView>(this, *files_, *reports_);
+    files_->CurrentFileChanged = [this] { currentFile_->Update(); };
     csv_ = std::make_unique<ChannelCsvCommands>(image_, *this);
     terminalPage_->SendCommand = [this](const std::string &command) {
         exchange_->SendTerminalLine(command);
@@ -193,8 +201,13 @@ void TMainForm::BuildMenus() {
     files->setObjectName("Files1");
     readFile1_ = AddAction(files, tr("&Load"), "ReadFile1");
     writeFile1_ = AddAction(files, tr("&Save"), "Writefile1");
+    saveAs1_ = AddAction(files, tr("Save &As..."), "SaveAs1");
     readFile1_->setShortcut(QKeySequence::Open);
     writeFile1_->setShortcut(QKeySequence::Save);
+    // Ctrl+Shift+S also where the platform binds no key to Save As.
+    const QList<QKeySequence> saveAsKeys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    saveAs1_->setShortcuts(saveAsKeys.isEmpty() ? QList<QKeySequence>{QKeySequence("Ctrl+Shift+S")}
+                                                : saveAsKeys);
     exportCsv1_ = AddAction(files, tr("Export channels (CSV)\u2026"), "ExportCsv1");
     importCsv1_ = AddAction(files, tr("Import channels (CSV)\u2026"), "ImportCsv1");
     recent_ = new RecentFilesMenu(AddMenu(files, tr("&Recent files"), "RecentFiles1"));
@@ -214,6 +227,7 @@ void TMainForm::BuildMenus() {
     QAction *exit = AddAction(files, tr("e&Xit"), "eXit1");
     connect(readFile1_, &QAction::triggered, this, &TMainForm::ReadFile1Click);
     connect(writeFile1_, &QAction::triggered, this, &TMainForm::Writefile1Click);
+    connect(saveAs1_, &QAction::triggered, this, &TMainForm::SaveAs1Click);
     connect(exit, &QAction::triggered, this, &TMainForm::eXit1Click);
 
     editWiring_ = new EditorCommandWiring(image_, page_, memoryPage_, this);
@@ -414,6 +428,19 @@ void TMainForm::Writefile1Click() {
     reports_->Changed();
 }
 
+void TMainForm::SaveAs1Click() {
+    files_->SaveAs1Click();
+    reports_->Changed();
+}
+
+void TMainForm::OpenHandedFile(const QString &path) {
+    BringToFront();
+    // A transfer or a dialog of its own is running: opening now would cut into it.
+    const bool busy = TransferRunning() || QApplication::activeModalWidget() != nullptr;
+    files_->OpenHandedFile(QFile::encodeName(path).toStdString(), busy);
+    reports_->Changed();
+}
+
 void TMainForm::OpenRecentFile(const std::string &path) {
     recent_->OpenEntry(path);
 }
@@ -423,7 +450,6 @@ const RecentFiles &TMainForm::Recent() const {
 }
 
 void TMainForm::FileUsed(const std::string &path) {
-    reports_->SetFile(path);
     recent_->FileUsed(path);
 }
 
@@ -592,7 +618,7 @@ void TMainForm::RunTransfer(const std::function<void()> &procedure) {
 
 void TMainForm::UpdateCommandStates() {
     const bool idle = !TransferRunning();
-    for (QAction *a : {readFile1_, writeFile1_, exportCsv1_, importCsv1_, openBackup1_,
+    for (QAction *a : {readFile1_, writeFile1_, saveAs1_, exportCsv1_, importCsv1_, openBackup1_,
                        compareFile1_, readRadio1_, writeRadio1_, all1_, changedOnly1_, comPort1_,
                        chooseDevice1_, model1_, a1_, e1_, saveSerialTrace1_})
         a->setEnabled(idle);
@@ -691,8 +717,8 @@ std::optional<std::string> TMainForm::AskSaveFileName(const std::string &preset)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(tr("TH-D7 Save files (*.d7s)"));
     dialog.setDefaultSuffix("d7s");
-    // The old file is never damaged by a save (it is replaced only when the new one is
-    // complete), so an existing name is replaced without a question.
+    // A name that is taken is asked about after the dialog (AskReplaceFile), the same way
+    // whichever dialog the platform shows; a No comes back to this dialog.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!preset.empty())
         dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(preset)));
@@ -702,8 +728,8 @@ std::optional<std::string> TMainForm::AskSaveFileName(const std::string &preset)
 FileCommandHost::Answer TMainForm::AskSaveChanges(const std::string &fileName, bool offerCancel) {
     if (dialogs_)
         return dialogs_->AskSaveChanges(fileName, offerCancel);
-    const QString name = fileName.empty() ? tr("(not saved yet)")
-                                          : QFile::decodeName(QByteArray::fromStdString(fileName));
+    // The file the caption names, or "(not saved yet)" and where the image came from.
+    const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
     if (!changedDialog_)
         changedDialog_ = new TChangedDialog(this);
     switch (changedDialog_->Ask(name, offerCancel)) {
@@ -715,6 +741,12 @@ FileCommandHost::Answer TMainForm::AskSaveChanges(const std::string &fileName, b
         break;
     }
     return Answer::Cancel;
+}
+
+bool TMainForm::AskReplaceFile(const std::string &path) {
+    if (dialogs_)
+        return dialogs_->AskReplaceFile(path);
+    return currentFile_->AskReplace(path);
 }
 
 bool TMainForm::AskOverwriteRadio(const std::string &question) {

@@ -41,6 +41,7 @@ class TPortDialog;
 class StatusReports;
 class ModelOffer;
 class BackupCommands;
+class CurrentFileView;
 class RecentFilesMenu;
 class TraceCommands;
 
@@ -63,6 +64,8 @@ public:
     // Menu commands.
     void ReadFile1Click();
     void Writefile1Click();
+    // Files, "Save &As...".
+    void SaveAs1Click();
     void eXit1Click();
     void Readradio1Click();
     void All1Click();
@@ -110,6 +113,9 @@ public:
     void BuildAllPages();
     // Loads a save file named on the command line, through the same load as Files, Load.
     bool OpenFile(const QString &path);
+    // Opens a file a second start of the program handed over: the window comes to the front
+    // and opens it as Files, Load would, the question about unsaved changes first.
+    void OpenHandedFile(const QString &path);
 
     RadioImage &Image() { return image_; }
     FileCommands &Files() { return *files_; }
@@ -134,6 +140,7 @@ public:
     // FileCommandHost
     std::optional<std::string> AskOpenFileName() override;
     std::optional<std::string> AskSaveFileName(const std::string &preset) override;
+    bool AskReplaceFile(const std::string &path) override;
     Answer AskSaveChanges(const std::string &fileName, bool offerCancel) override;
     void SetStatusText(const std::string &text) override { statusLine_.SetText(text); }
     bool AskOverwriteRadio(const std::string &question) override;
@@ -196,6 +203,7 @@ private:
 
     QAction *readFile1_ = nullptr;
     QAction *writeFile1_ = nullptr;
+    QAction *saveAs1_ = nullptr;
     QAction *readRadio1_ = nullptr;
     QAction *writeRadio1_ = nullptr;
     QAction *all1_ = nullptr;
@@ -223,6 +231,7 @@ private:
     StatusReports *reports_ = nullptr;
     ModelOffer *modelOffer_ = nullptr;
     std::unique_ptr<BackupCommands> backups_;
+    std::unique_ptr<CurrentFileView> currentFile_;
     std::unique_ptr<TraceCommands> traces_;
     QAction *saveSerialTrace1_ = nullptr;
     QByteArray keptGeometry_; // the window's size and place from the last run

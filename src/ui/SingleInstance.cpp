@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,8 +19,19 @@
 namespace quarn {
 
 namespace {
-const QByteArray kRaise = "raise\n";
+
+const QByteArray kRaise = QByteArrayLiteral("raise");
+const QByteArray kOpen = QByteArrayLiteral("open ");
+// What a copy of an older build sends: the raise request ended by a line break.
+const QByteArray kOlderRaise = QByteArrayLiteral("raise\n");
+
+// Appends one message with its end mark.
+void AddMessage(QByteArray &request, const QByteArray &message) {
+    request += message;
+    request += '\0';
 }
+
+} // namespace
 
 bool SingleInstance::IsPrivateFolder(const QString &folder, QString *why) {
     struct stat st {};
@@ -85,7 +97,18 @@ QString SingleInstance::SocketPath() const {
     return folder_ + QLatin1Char('/') + name_;
 }
 
-SingleInstance::Claim SingleInstance::ClaimOrRaise(int timeoutMs) {
+SingleInstance::Claim SingleInstance::ClaimOrRaise(int timeoutMs, const QString &file) {
+    // Raise first: a copy of an older build knows only that, and opening raises anyway.
+    request_.clear();
+    AddMessage(request_, kRaise);
+    if (!file.isEmpty()) {
+        const QByteArray open = kOpen + QFile::encodeName(file);
+        if (open.size() <= kMaxMessageBytes && !open.contains('\0'))
+            AddMessage(request_, open);
+        else
+            qWarning("Quarn cannot hand over %s: the name is too long.", qPrintable(file));
+    }
+    delivered_ = false;
     if (folder_.isEmpty()) {
         // A folder others may use could let them stop this copy: run alone instead.
         qWarning("Quarn runs without its single-instance check: %s.", qPrintable(unusable_));
@@ -116,9 +139,14 @@ SingleInstance::Claim SingleInstance::ClaimBySocket(int timeoutMs) {
     // socket away.
     if (AskRunningCopyToRaise(timeoutMs))
         return Claim::OtherRunning;
-    if (!Listen() && AskRunningCopyToRaise(timeoutMs))
-        return Claim::OtherRunning;
-    return Claim::First;
+    switch (Listen()) {
+    case Listening::Yes:
+    case Listening::NotASocket: // runs alone, as it said
+        return Claim::First;
+    case Listening::No:
+        break;
+    }
+    return AskRunningCopyToRaise(timeoutMs) ? Claim::OtherRunning : Claim::First;
 }
 
 bool SingleInstance::AskRunningCopyToRaise(int timeoutMs) {
@@ -132,21 +160,34 @@ bool SingleInstance::AskRunningCopyToRaise(int timeoutMs) {
         socket.abort();
         return false;
     }
-    socket.write(kRaise);
-    socket.waitForBytesWritten(timeoutMs);
+    socket.write(request_);
+    // A request is small: the system takes it at once, whatever is left of the deadline.
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(std::max(timeoutMs, 100))) {
+    }
+    delivered_ = socket.bytesToWrite() == 0;
     socket.disconnectFromServer();
     return true;
 }
 
-bool SingleInstance::Listen() {
+SingleInstance::Listening SingleInstance::Listen() {
+    // Nobody of this user answered on the name just now. A socket there is left over from a
+    // copy that ended without removing it; anything else is not ours to remove. (Listening
+    // with an access option renames the new socket over whatever has the name, so this is
+    // looked at first.)
+    struct stat st {};
+    const QByteArray path = QFile::encodeName(SocketPath());
+    if (::lstat(path.constData(), &st) == 0 && !S_ISSOCK(st.st_mode)) {
+        qWarning("Quarn runs without its single-instance check: %s is not a socket; remove it "
+                 "to have later starts find this copy.",
+                 qPrintable(SocketPath()));
+        return Listening::NotASocket;
+    }
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(SocketPath())) {
-        // Nobody of this user answered on the name just now: the socket file is left over from
-        // a copy that ended without removing it.
         QLocalServer::removeServer(SocketPath());
         if (!server_->listen(SocketPath()))
-            return false;
+            return Listening::No;
     }
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = server_->nextPendingConnection()) {
@@ -156,14 +197,51 @@ bool SingleInstance::Listen() {
                 socket->deleteLater();
                 continue;
             }
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains("raise"))
-                    emit RaiseRequested();
-            });
+            Serve(socket);
         }
     });
-    return true;
+    return Listening::Yes;
+}
+
+void SingleInstance::Serve(QLocalSocket *socket) {
+    // What came so far of a message that has not ended yet.
+    auto pending = std::make_shared<QByteArray>();
+    auto take = [this, socket, pending] {
+        pending->append(socket->readAll());
+        for (qsizetype end = pending->indexOf('\0'); end >= 0; end = pending->indexOf('\0')) {
+            const QByteArray message = pending->left(end);
+            pending->remove(0, end + 1);
+            Handle(message);
+        }
+        if (pending->size() > kMaxMessageBytes) {
+            qWarning("Quarn ignores a request longer than %d bytes.", kMaxMessageBytes);
+            pending->clear();
+            socket->abort();
+        }
+    };
+    connect(socket, &QLocalSocket::readyRead, this, take);
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket, pending, take] {
+        take();
+        if (*pending == kOlderRaise)
+            emit RaiseRequested();
+        pending->clear();
+        socket->deleteLater();
+    });
+}
+
+void SingleInstance::Handle(const QByteArray &message) {
+    if (message == kRaise) {
+        emit RaiseRequested();
+    } else if (message.startsWith(kOpen)) {
+        const QString path = QFile::decodeName(message.mid(kOpen.size()));
+        // The sender made it absolute; a relative name would mean this copy's folder.
+        if (QDir::isAbsolutePath(path))
+            emit OpenRequested(path);
+        else
+            qWarning("Quarn ignores a request to open a relative path.");
+    } else {
+        qWarning("Quarn ignores an unknown request.");
+    }
 }
 
 } // namespace quarn

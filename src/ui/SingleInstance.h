@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace quarn {
 
@@ -11,10 +12,14 @@ namespace quarn {
 // its window: it takes an exclusive lock on a file named after the program and the user (held
 // until the process ends, so a crash frees it) and then listens on a local socket of that
 // name. A later copy finds the lock taken, asks the running copy on the socket to come to the
-// front and ends. Lock and socket live in a folder only the user can enter, and a copy talks
-// only to a peer that runs as the same user, so nobody else can keep the program from
-// starting; when no such folder can be had, the program starts alone with a warning. Owned by
-// main() for the life of the program.
+// front, hands it the file it was started with (if any) and ends. Lock and socket live in a
+// folder only the user can enter, and a copy talks only to a peer that runs as the same user,
+// so nobody else can keep the program from starting; when no such folder can be had, or
+// something other than a socket sits at the socket's name, the program starts alone with a
+// warning. Owned by main() for the life of the program.
+//
+// A request is one or two messages, each ended by a zero byte: "raise", then "open " and the
+// file's absolute path. A message longer than kMaxMessageBytes ends the connection.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +28,9 @@ public:
         OtherRunning // another copy runs (it was asked to raise its window): end this one
     };
 
+    // Longest message taken: "open ", a path the system can name, and some room.
+    static constexpr int kMaxMessageBytes = 4200;
+
     // "Quarnmutex" followed by the user id.
     static QString DefaultName();
 
@@ -30,10 +38,13 @@ public:
     explicit SingleInstance(QString name, QString folder = {}, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Claims the program for this copy, or asks the copy that holds it to come to the front.
-    // Two copies started together never both get First. A copy that holds the lock but does
-    // not answer within timeoutMs still counts as running.
-    Claim ClaimOrRaise(int timeoutMs = 3000);
+    // Claims the program for this copy, or asks the copy that holds it to come to the front
+    // and, when file (an absolute path) is given, to open that file. Two copies started
+    // together never both get First. A copy that holds the lock but does not answer within
+    // timeoutMs still counts as running.
+    Claim ClaimOrRaise(int timeoutMs = 3000, const QString &file = {});
+    // After OtherRunning: whether the running copy was reached and sent the request.
+    bool Delivered() const { return delivered_; }
 
     // The lock file's path (beside the socket, in the private folder).
     QString LockPath() const;
@@ -54,17 +65,25 @@ public:
 signals:
     // A later copy asked this one to bring its window to the front.
     void RaiseRequested();
+    // A later copy asked this one to open a file: an absolute path, not yet checked further.
+    void OpenRequested(const QString &path);
 
 private:
+    enum class Listening { Yes, No, NotASocket };
+
     Claim ClaimBySocket(int timeoutMs);
     bool AskRunningCopyToRaise(int timeoutMs);
-    bool Listen();
+    Listening Listen();
+    void Serve(QLocalSocket *socket);
+    void Handle(const QByteArray &message);
 
     QString name_;
     QString folder_;   // empty when no private folder could be had
     QString unusable_; // why not
     QLocalServer *server_ = nullptr;
     int lockFd_ = -1;
+    QByteArray request_; // what AskRunningCopyToRaise sends
+    bool delivered_ = false;
 };
 
 } // namespace quarn

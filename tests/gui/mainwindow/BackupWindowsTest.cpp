@@ -6,10 +6,13 @@
 #include "CompareWindow.h"
 #include "ImageBackup.h"
 #include "RadioSimProcess.h"
+#include "TempDir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -181,7 +184,9 @@ TEST(BackupWindowsTest, OpenBackupListsNewestFirstAndLoadsTheChoice) {
         dialog->accept();
     });
     Find<QAction>(*form, "OpenBackup1")->trigger();
-    EXPECT_EQ(form->Files().LoadedFileName(), oldest);
+    EXPECT_EQ(form->Files().CurrentFile(), "") << "a backup is never the current file";
+    EXPECT_EQ(form->windowTitle(),
+              "from backup 2026-12-14 09:00:00 (A)[*] - Quarn Control Program");
     EXPECT_EQ(form->Image().Channels.At(2).RxRecord, kUsed);
     EXPECT_TRUE(IsEmptyRecord(form->Image().Channels.At(3).RxRecord));
     EXPECT_FALSE(form->Image().UnsavedChanges);
@@ -216,4 +221,71 @@ TEST(BackupWindowsTest, CancelInTheSaveQuestionKeepsTheEdits) {
     EXPECT_FALSE(listShown);
     EXPECT_EQ(form->Image().Channels.At(5).RxRecord, kUsed);
     EXPECT_TRUE(form->Image().UnsavedChanges);
+}
+
+namespace {
+
+std::string ReadAll(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+// After Open backup, Save asks for a name: the backup itself is never written over, and once
+// saved the caption, the "Save File?" question and the recent files all name the new file.
+TEST(BackupWindowsTest, SaveAfterOpenBackupAsksForANameAndLeavesTheBackup) {
+    QSettings("Bovanti", "Quarn").clear();
+    std::filesystem::remove_all(TMainForm::BackupFolder());
+    const std::string backup = KeepBackup(3, kModelA, At(15, 10));
+    const std::string kept = ReadAll(backup);
+    TempDir dir;
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+    QTimer::singleShot(0, form->BackupDialog(), [&] { form->BackupDialog()->accept(); });
+    Find<QAction>(*form, "OpenBackup1")->trigger();
+    ASSERT_EQ(form->Image().Channels.At(2).RxRecord, kUsed);
+    EXPECT_EQ(form->windowTitle(),
+              "from backup 2026-12-15 10:00:00 (A)[*] - Quarn Control Program");
+    EXPECT_TRUE(form->Recent().Paths().empty());
+
+    form->Image().Channels.RestoreUndoEntry(5, {{kUsed, "", "EDIT"}, true});
+    form->Image().UnsavedChanges = true;
+    // The question names what the caption names.
+    dialogs.PromptAnswers = {FileCommandHost::Answer::Cancel};
+    Find<QAction>(*form, "eXit1")->trigger();
+    EXPECT_EQ(dialogs.PromptedFor,
+              std::vector<std::string>{"(not saved yet) from backup 2026-12-15 10:00:00 (A)"});
+
+    // Ctrl+S, then Enter in the dialog as it comes (cancelled here): the backup stays. (The
+    // backup list had the focus; keys reach the main window once it is active again.)
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    dialogs.SaveAnswers = {std::nullopt};
+    QTest::keySequence(form.get(), QKeySequence::Save);
+    EXPECT_EQ(dialogs.SavePresets, std::vector<std::string>{""});
+    EXPECT_EQ(ReadAll(backup), kept);
+
+    const std::string demo = dir.File("demo1.d7s");
+    dialogs.SaveAnswers = {demo};
+    QTest::keySequence(form.get(), QKeySequence::Save);
+    EXPECT_EQ(ReadAll(backup), kept);
+    EXPECT_NE(ReadAll(demo).find("EDIT"), std::string::npos);
+    EXPECT_EQ(form->windowTitle(), "demo1.d7s[*] - Quarn Control Program");
+    EXPECT_EQ(form->Recent().Paths(), std::vector<std::string>{demo});
+
+    form->Image().UnsavedChanges = true;
+    dialogs.PromptAnswers = {FileCommandHost::Answer::Cancel};
+    Find<QAction>(*form, "ReadFile1")->trigger();
+    EXPECT_EQ(dialogs.PromptedFor.back(), demo);
+    // A backup chosen through Load or Recent files opens without a file too.
+    dialogs.PromptAnswers = {FileCommandHost::Answer::No};
+    dialogs.OpenAnswers = {backup};
+    Find<QAction>(*form, "ReadFile1")->trigger();
+    EXPECT_EQ(form->Files().CurrentFile(), "");
+    EXPECT_EQ(form->windowTitle(),
+              "from backup 2026-12-15 10:00:00 (A)[*] - Quarn Control Program");
+    EXPECT_EQ(form->Recent().Paths(), std::vector<std::string>{demo});
 }

@@ -19,7 +19,8 @@ std::optional<std::string> ScriptedDialogs::AskOpenFileName() {
     return a;
 }
 
-std::optional<std::string> ScriptedDialogs::AskSaveFileName(const std::string &) {
+std::optional<std::string> ScriptedDialogs::AskSaveFileName(const std::string &preset) {
+    SavePresets.push_back(preset);
     if (SaveAnswers.empty())
         return std::nullopt;
     auto a = SaveAnswers.front();
@@ -27,8 +28,19 @@ std::optional<std::string> ScriptedDialogs::AskSaveFileName(const std::string &)
     return a;
 }
 
-FileCommandHost::Answer ScriptedDialogs::AskSaveChanges(const std::string &, bool offerCancel) {
+bool ScriptedDialogs::AskReplaceFile(const std::string &path) {
+    ReplaceAsked.push_back(path);
+    if (ReplaceAnswers.empty())
+        return false;
+    const bool yes = ReplaceAnswers.front();
+    ReplaceAnswers.pop_front();
+    return yes;
+}
+
+FileCommandHost::Answer ScriptedDialogs::AskSaveChanges(const std::string &fileName,
+                                                        bool offerCancel) {
     ++Prompts;
+    PromptedFor.push_back(fileName);
     if (PromptAnswers.empty())
         return offerCancel ? Answer::Cancel : Answer::No;
     Answer a = PromptAnswers.front();

@@ -28,9 +28,14 @@ public:
     std::deque<std::optional<std::string>> OpenAnswers, SaveAnswers;
     std::deque<Answer> PromptAnswers;
     int Prompts = 0;
+    std::deque<bool> ReplaceAnswers; // none left: No
+    // What the Save dialog was preset with, the files the replace question and the "Save
+    // File?" question named, in order.
+    std::vector<std::string> SavePresets, ReplaceAsked, PromptedFor;
 
     std::optional<std::string> AskOpenFileName() override;
     std::optional<std::string> AskSaveFileName(const std::string &preset) override;
+    bool AskReplaceFile(const std::string &path) override;
     Answer AskSaveChanges(const std::string &fileName, bool offerCancel) override;
     void SetStatusText(const std::string &) override {}
     bool AskOverwriteRadio(const std::string &question) override;

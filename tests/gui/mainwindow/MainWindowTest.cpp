@@ -2,6 +2,7 @@
 
 #include "BackupFiles.h"
 #include "HelpWindow.h"
+#include "ImageBackup.h"
 #include "ModelOffer.h"
 #include "ProgressDialog.h"
 #include "RadioSimProcess.h"
@@ -29,6 +30,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 
 using namespace quarn;
 using namespace quarn::test;
@@ -356,7 +358,7 @@ TEST_F(MainWindowTest, SaveLoadRoundTripWithTheMendsAndTheClosePrompt) {
     EXPECT_EQ(dialogs.Prompts, 1);
     EXPECT_EQ(Row(*form, 2), "438.00600-REP");
     EXPECT_FALSE(form->Image().UnsavedChanges);
-    EXPECT_EQ(form->Files().LoadedFileName(), dir.File("a.d7s"));
+    EXPECT_EQ(form->Files().CurrentFile(), dir.File("a.d7s"));
 
     // A damaged file changes nothing and says where it broke.
     {
@@ -380,12 +382,12 @@ TEST_F(MainWindowTest, SaveLoadRoundTripWithTheMendsAndTheClosePrompt) {
         << StatusText(*form).toStdString();
     EXPECT_EQ(form->Image().Channels.At(4).Name, "KEEP");
     EXPECT_EQ(Row(*form, 2), "438.00600-REP");
-    EXPECT_EQ(form->Files().LoadedFileName(), dir.File("a.d7s"));
+    EXPECT_EQ(form->Files().CurrentFile(), dir.File("a.d7s"));
 
     // A save that cannot replace the target says so and keeps the changes unsaved.
     QDir().mkpath(QString::fromStdString(dir.File("folder.d7s") + "/inside"));
     dialogs.SaveAnswers = {dir.File("folder.d7s")};
-    Find<QAction>(*form, "Writefile1")->trigger();
+    Find<QAction>(*form, "SaveAs1")->trigger();
     EXPECT_EQ(StatusText(*form).toStdString(),
               "Could not open " + dir.File("folder.d7s") + ". Is a directory.");
     EXPECT_TRUE(form->Image().UnsavedChanges);
@@ -419,7 +421,12 @@ TEST_F(MainWindowTest, ClosingAsksAboutAnEditStillInTheEditor) {
 TEST_F(MainWindowTest, LoadAsksAboutAnEditAndStopsUnlessItIsSavedOrDropped) {
     TempDir dir;
     auto form = StartForm(NoDevice(), dialogs);
-    ASSERT_TRUE(form->Files().SaveFile(dir.File("empty.d7s")));
+    {
+        // Written beside the window, which so has no file of its own: Yes asks for a name.
+        RadioImage empty;
+        empty.ResetToDefaults();
+        std::ofstream(dir.File("empty.d7s"), std::ios::binary) << ImageBytes(empty);
+    }
     TypeInto(Find<QLineEdit>(*form, "RxFreqEdit"), "145125");
     TypeInto(Find<QLineEdit>(*form, "MemoryNameEdit"), "FRESH");
     using A = FileCommandHost::Answer;
@@ -437,7 +444,7 @@ TEST_F(MainWindowTest, LoadAsksAboutAnEditAndStopsUnlessItIsSavedOrDropped) {
         EXPECT_EQ(dialogs.OpenAnswers.empty(), step.loads);
         EXPECT_EQ(form->Image().Channels.At(0).Name, step.loads ? "" : "FRESH");
     }
-    EXPECT_EQ(form->Files().LoadedFileName(), dir.File("empty.d7s"));
+    EXPECT_EQ(form->Files().CurrentFile(), dir.File("empty.d7s"));
 }
 
 TEST_F(MainWindowTest, LongNamesShowWholeAndTypingStaysLimited) {

@@ -146,8 +146,8 @@ TEST(ShellTest, CsvImportStoresChannelsAsAnEditAndExportWritesThem) {
     QStringList names;
     for (QAction *action : Find<QMenu>(*form, "Files1")->actions())
         names << action->objectName();
-    EXPECT_EQ(names.mid(0, 4),
-              QStringList({"ReadFile1", "Writefile1", "ExportCsv1", "ImportCsv1"}));
+    EXPECT_EQ(names.mid(0, 5),
+              QStringList({"ReadFile1", "Writefile1", "SaveAs1", "ExportCsv1", "ImportCsv1"}));
     EXPECT_EQ(Find<QAction>(*form, "ExportCsv1")->text(), "Export channels (CSV)\u2026");
     EXPECT_EQ(Find<QAction>(*form, "ImportCsv1")->text(), "Import channels (CSV)\u2026");
 

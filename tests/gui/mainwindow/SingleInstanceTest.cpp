@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
+#include <QLocalSocket>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <spawn.h>
@@ -123,6 +125,83 @@ TEST(SingleInstanceTest, ALeftOverSocketFileIsReplaced) {
     QFile::remove(copy.LockPath());
 }
 
+TEST(SingleInstanceTest, ALaterStartHandsItsFileToTheRunningCopy) {
+    const QString name = TestName("open");
+    SingleInstance first(name);
+    ASSERT_EQ(first.ClaimOrRaise(), SingleInstance::Claim::First);
+    int raised = 0;
+    QStringList opened;
+    QObject::connect(&first, &SingleInstance::RaiseRequested, [&] { ++raised; });
+    QObject::connect(&first, &SingleInstance::OpenRequested,
+                     [&](const QString &path) { opened << path; });
+
+    // Any name a file can have, line breaks and blanks included.
+    const QString file = QStringLiteral("/home/me/two\nlines \u00e9.d7s");
+    SingleInstance second(name);
+    EXPECT_EQ(second.ClaimOrRaise(2000, file), SingleInstance::Claim::OtherRunning);
+    EXPECT_TRUE(second.Delivered());
+    EXPECT_TRUE(WaitFor([&] { return opened.size() == 1; }));
+    EXPECT_EQ(opened, QStringList{file});
+    EXPECT_EQ(raised, 1);
+
+    // Without a file the running copy only comes to the front.
+    SingleInstance third(name);
+    EXPECT_EQ(third.ClaimOrRaise(2000), SingleInstance::Claim::OtherRunning);
+    EXPECT_TRUE(WaitFor([&] { return raised == 2; }));
+    EXPECT_EQ(opened.size(), 1);
+    QFile::remove(first.LockPath());
+}
+
+TEST(SingleInstanceTest, ARequestThatIsTooLongOrNotAnAbsolutePathIsRefused) {
+    const QString name = TestName("refuse");
+    SingleInstance first(name);
+    ASSERT_EQ(first.ClaimOrRaise(), SingleInstance::Claim::First);
+    int raised = 0;
+    QStringList opened;
+    QObject::connect(&first, &SingleInstance::RaiseRequested, [&] { ++raised; });
+    QObject::connect(&first, &SingleInstance::OpenRequested,
+                     [&](const QString &path) { opened << path; });
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool cutOff; // the running copy ends the connection
+        int raises;  // raise requests it took
+        QStringList opens;
+    } cases[] = {
+        {"a relative path", QByteArray("open radio.d7s", 14) + '\0', false, 0, {}},
+        {"an unknown request", QByteArray("delete /x", 9) + '\0', false, 0, {}},
+        {"a message without end past the limit",
+         "open /" + QByteArray(SingleInstance::kMaxMessageBytes, 'x'),
+         true,
+         0,
+         {}},
+        {"an older build's raise", "raise\n", false, 1, {}},
+        {"raise and open", QByteArray("raise\0open /a.d7s\0", 18), false, 1, {"/a.d7s"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        raised = 0;
+        opened.clear();
+        QLocalSocket socket;
+        socket.connectToServer(first.SocketPath());
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write(c.bytes);
+        ASSERT_TRUE(socket.waitForBytesWritten(2000));
+        if (c.cutOff) {
+            EXPECT_TRUE(WaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }));
+        } else {
+            socket.disconnectFromServer();
+        }
+        // The running copy has handled everything once a raise sent after it arrives.
+        SingleInstance marker(name);
+        ASSERT_EQ(marker.ClaimOrRaise(2000), SingleInstance::Claim::OtherRunning);
+        EXPECT_TRUE(WaitFor([&] { return raised == c.raises + 1; }));
+        EXPECT_EQ(opened, c.opens);
+    }
+    QFile::remove(first.LockPath());
+}
+
 // A scratch folder of this user that no one else may enter.
 class PrivateDir {
 public:
@@ -200,6 +279,27 @@ TEST(SingleInstanceTest, OnlyAFolderOfThisUserThatOthersCannotEnterIsUsed) {
         qputenv("TMPDIR", savedTmp);
     if (!savedRuntime.isEmpty())
         qputenv("XDG_RUNTIME_DIR", savedRuntime);
+}
+
+TEST(SingleInstanceTest, SomethingOtherThanASocketAtTheSocketsNameIsLeftAlone) {
+    PrivateDir dir;
+    const QString name = TestName("file");
+    SingleInstance copy(name, dir.Path());
+    ASSERT_TRUE(copy.HasPrivateFolder());
+    const std::string socketPath = QFile::encodeName(copy.SocketPath()).toStdString();
+    {
+        std::FILE *file = std::fopen(socketPath.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("the user's own", file);
+        std::fclose(file);
+    }
+    EXPECT_EQ(copy.ClaimOrRaise(500), SingleInstance::Claim::First) << "runs alone";
+    struct stat st {};
+    ASSERT_EQ(::lstat(socketPath.c_str(), &st), 0) << "the file is still there";
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    QFile kept(copy.SocketPath());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the user's own");
 }
 
 TEST(SingleInstanceTest, ASocketServedByAnotherUserIsIgnored) {

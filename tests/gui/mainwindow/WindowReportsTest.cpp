@@ -83,10 +83,11 @@ TEST_F(WindowReportsTest, CaptionMarksAndCountFollowSaveAndEdits) {
     EXPECT_EQ(Mark(*form, 1), "");
     EXPECT_EQ(MarkedCount(*form), "1 entry and 0 settings marked");
 
-    // Saving again takes the unsaved mark away; the change mark stays until a write.
-    dialogs.SaveAnswers.push_back(dir.File("radio.d7s"));
+    // Saving again writes the file without a dialog and takes the unsaved mark away; the change
+    // mark stays until a write.
     QTest::keySequence(form.get(), QKeySequence::Save);
     EXPECT_TRUE(WaitFor([&] { return !form->isWindowModified(); }));
+    EXPECT_EQ(dialogs.SavePresets, std::vector<std::string>{""});
     EXPECT_EQ(Mark(*form, 0), QString::fromUtf8("\u25CF"));
 }
 

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTableWidget>
@@ -12,9 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace quarn;
 using namespace quarn::test;
@@ -148,7 +155,7 @@ TEST_F(StartFileTest, AFileNamedAtStartIsLoadedLikeFilesLoad) {
     EXPECT_TRUE(OpenStartFile(*form, ParseCommandLine({"quarn", "club.d7s"})));
     EXPECT_EQ(form->Image().Channels.At(2).Name, "REP");
     EXPECT_EQ(Find<QTableWidget>(*form, "ChannelStringGrid")->item(2, 2)->text(), "438.00600-REP");
-    EXPECT_EQ(form->Files().LoadedFileName(), dir.File("club.d7s"));
+    EXPECT_EQ(form->Files().CurrentFile(), dir.File("club.d7s"));
     EXPECT_FALSE(form->Image().UnsavedChanges);
     EXPECT_EQ(StatusText(*form), "Loaded club.d7s.");
 }
@@ -159,8 +166,68 @@ TEST_F(StartFileTest, AFileThatDoesNotLoadLeavesTheDefaultsAndSaysWhy) {
     EXPECT_TRUE(StatusText(*form).startsWith(
         QString::fromStdString("Could not open " + dir.File("missing.d7s"))))
         << StatusText(*form).toStdString();
-    EXPECT_EQ(form->Files().LoadedFileName(), "");
+    EXPECT_EQ(form->Files().CurrentFile(), "");
     EXPECT_FALSE(form->Image().UnsavedChanges);
+}
+
+// `quarn FILE` while Quarn runs: the second start hands the file (named relative to its own
+// folder) to the running copy, which opens it, and ends. The running copy's list of recent
+// files, kept in its settings file, shows that it opened the file.
+TEST_F(StartFileTest, ASecondStartHandsItsFileToTheRunningCopy) {
+    SaveSample(dir.File("handed.d7s"));
+    TempDir home;
+    std::vector<std::string> env{"TMPDIR=" + home.Path(),
+                                 "HOME=" + home.Path(),
+                                 "XDG_CONFIG_HOME=" + home.File("config"),
+                                 "XDG_DATA_HOME=" + home.File("data"),
+                                 "QT_QPA_PLATFORM=offscreen",
+                                 "QUARN_COM1=" + NoDevice(),
+                                 "PATH=/usr/bin:/bin"};
+    // A sanitizer build's settings reach the copies too.
+    for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char *value = std::getenv(name))
+            env.push_back(std::string(name) + "=" + value);
+    std::vector<char *> envp;
+    for (const std::string &e : env)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    char program[] = QUARN_PATH;
+    char *argv[] = {program, nullptr};
+    // The running copy works in another folder than the second start.
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(home.Path())));
+    pid_t running = -1;
+    ASSERT_EQ(::posix_spawn(&running, program, nullptr, nullptr, argv, envp.data()), 0);
+    auto stop = [&running] {
+        if (running > 0) {
+            ::kill(running, SIGTERM);
+            ::waitpid(running, nullptr, 0);
+            running = -1;
+        }
+    };
+    const std::string socket = home.Path() + "/quarn-" + std::to_string(::getuid()) +
+                               "/Quarnmutex" + std::to_string(::getuid());
+    const bool listening =
+        WaitFor([&] { return QFileInfo::exists(QString::fromStdString(socket)); }, 20000);
+    if (!listening)
+        stop();
+    ASSERT_TRUE(listening) << "the first copy listens on " << socket;
+
+    std::string command = "cd '" + dir.Path() + "' && env -i";
+    for (const std::string &e : env)
+        command += " '" + e + "'";
+    const Output second = RunShell(command + " '" QUARN_PATH "' handed.d7s");
+    EXPECT_EQ(second.exitCode, 0) << second.text;
+
+    const QString settings = QString::fromStdString(home.File("config/Bovanti/Quarn.conf"));
+    const bool opened = WaitFor(
+        [&] {
+            QFile file(settings);
+            return file.open(QIODevice::ReadOnly) &&
+                   file.readAll().contains(QByteArray::fromStdString(dir.File("handed.d7s")));
+        },
+        20000);
+    stop();
+    EXPECT_TRUE(opened) << "the running copy did not open the file";
 }
 
 } // namespace

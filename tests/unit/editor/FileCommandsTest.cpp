@@ -21,13 +21,20 @@ class ScriptedHost : public FileCommandHost {
 public:
     std::deque<std::optional<std::string>> openAnswers, saveAnswers;
     std::deque<Answer> promptAnswers;
-    std::vector<std::string> promptedFor, savePresets;
+    std::deque<bool> replaceAnswers;
+    std::vector<std::string> promptedFor, savePresets, replaceAsked;
     std::string status = "old message";
 
     std::optional<std::string> AskOpenFileName() override { return Next(openAnswers); }
     std::optional<std::string> AskSaveFileName(const std::string &preset) override {
         savePresets.push_back(preset);
         return Next(saveAnswers);
+    }
+    bool AskReplaceFile(const std::string &path) override {
+        replaceAsked.push_back(path);
+        const bool yes = replaceAnswers.front();
+        replaceAnswers.pop_front();
+        return yes;
     }
     Answer AskSaveChanges(const std::string &fileName, bool) override {
         promptedFor.push_back(fileName);
@@ -129,7 +136,7 @@ TEST_F(FileCommandsTest, SaveThenLoadRoundTrips) {
     for (int i = 0; i < ChannelTable::kSlotCount; ++i)
         EXPECT_EQ(fresh.Channels.At(i), image.Channels.At(i)) << i;
     EXPECT_FALSE(fresh.UnsavedChanges);
-    EXPECT_EQ(freshFiles.LoadedFileName(), Path("a.d7s"));
+    EXPECT_EQ(freshFiles.CurrentFile(), Path("a.d7s"));
 }
 
 // The file with line n (1-based) replaced by text.
@@ -250,7 +257,7 @@ TEST_F(FileCommandsTest, LoadThatCannotReadEverythingChangesNothingAndSaysWhy) {
             EXPECT_EQ(image.Channels.At(5), before);
             EXPECT_EQ(image.Vfos.At(0), vfoBefore);
             EXPECT_TRUE(image.UnsavedChanges);
-            EXPECT_EQ(files.LoadedFileName(), "");
+            EXPECT_EQ(files.CurrentFile(), "");
             EXPECT_EQ(host.status, "Could not load " + Path("in.d7s") + ": " + c.reason +
                                        ". Nothing was changed.");
         } else {
@@ -449,14 +456,13 @@ TEST_F(FileCommandsTest, PromptsTakeTheEditorInFirst) {
     files.ReadFile1Click();
     EXPECT_EQ(host.promptedFor.size(), 2u);
 
-    // Before reading the radio: Cancel stops it, a save that does not happen stops it too.
+    // Before reading the radio: Cancel stops it; Yes saves the loaded file, without a dialog.
     c.MemoryNameEdit = "RADIO";
-    host.promptAnswers = {FileCommandHost::Answer::Cancel, FileCommandHost::Answer::Yes,
-                          FileCommandHost::Answer::No};
-    host.saveAnswers = {std::nullopt};
-    EXPECT_FALSE(files.OfferToSaveChanges(FileCommands::SaveOccasion::ReadRadio));
+    host.promptAnswers = {FileCommandHost::Answer::Cancel, FileCommandHost::Answer::Yes};
     EXPECT_FALSE(files.OfferToSaveChanges(FileCommands::SaveOccasion::ReadRadio));
     EXPECT_TRUE(files.OfferToSaveChanges(FileCommands::SaveOccasion::ReadRadio));
+    EXPECT_TRUE(host.savePresets.empty());
+    EXPECT_NE(ReadAll(Path("a.d7s")).find("RADIO"), std::string::npos);
 }
 
 TEST_F(FileCommandsTest, LoadAsksAboutUnsavedChangesAndStopsUnlessTheyAreSavedOrDropped) {
@@ -465,15 +471,15 @@ TEST_F(FileCommandsTest, LoadAsksAboutUnsavedChangesAndStopsUnlessTheyAreSavedOr
     struct Case {
         bool loadedBefore;
         A answer;
-        std::optional<std::string> saveAs;
+        std::optional<std::string> saveAs; // the Save dialog's answer, when it is shown
         bool loads;
     };
     const Case cases[] = {
         {false, A::Cancel, std::nullopt, false},
-        {false, A::Yes, std::nullopt, false}, // Save dialog cancelled
-        {true, A::Yes, std::nullopt, false},
-        {true, A::Yes, "no/such/folder/x.d7s", false}, // the save fails
+        {false, A::Yes, std::nullopt, false},           // Save dialog cancelled
+        {false, A::Yes, "no/such/folder/x.d7s", false}, // the save fails
         {false, A::Yes, "saved.d7s", true},
+        {true, A::Yes, std::nullopt, true}, // saves the loaded file without a dialog
         {true, A::No, std::nullopt, true},
     };
     for (const Case &k : cases) {
@@ -491,22 +497,26 @@ TEST_F(FileCommandsTest, LoadAsksAboutUnsavedChangesAndStopsUnlessTheyAreSavedOr
         }
         img.Channels.AssignIfChanged(1, kRecord, "EDIT", "");
         h.promptAnswers = {k.answer};
-        if (k.answer == A::Yes)
+        if (k.answer == A::Yes && !k.loadedBefore)
             h.saveAnswers = {k.saveAs ? std::optional(Path(k.saveAs->c_str())) : std::nullopt};
         h.openAnswers = {Path("b.d7s")};
         f.ReadFile1Click();
         EXPECT_EQ(h.promptedFor.size(), 1u);
+        EXPECT_EQ(h.saveAnswers.size(), 0u) << "the Save dialog comes only without a file";
         EXPECT_EQ(h.openAnswers.empty(), k.loads) << "the Open dialog comes only after";
         EXPECT_EQ(img.Channels.At(1).Name, k.loads ? "" : "EDIT");
-        EXPECT_EQ(f.LoadedFileName(),
-                  k.loads ? Path("b.d7s") : (k.loadedBefore ? Path("a.d7s") : ""));
+        EXPECT_EQ(f.CurrentFile(), k.loads ? Path("b.d7s") : (k.loadedBefore ? Path("a.d7s") : ""));
         if (k.saveAs == std::optional<std::string>("saved.d7s")) {
             EXPECT_NE(ReadAll(Path("saved.d7s")).find("EDIT"), std::string::npos);
+        }
+        if (k.loadedBefore && k.answer == A::Yes) {
+            EXPECT_TRUE(h.savePresets.empty());
+            EXPECT_NE(ReadAll(Path("a.d7s")).find("EDIT"), std::string::npos);
         }
     }
 }
 
-TEST_F(FileCommandsTest, LoadWithoutChangesAsksNothingAndKeepsTheNameForTheSaveDialog) {
+TEST_F(FileCommandsTest, LoadWithoutChangesAsksNothingAndSaveAsMovesTheCurrentFile) {
     WriteAll(Path("a.d7s"), GoodFile());
     WriteAll(Path("b.d7s"), GoodFile());
     host.openAnswers = {Path("a.d7s")};
@@ -514,14 +524,24 @@ TEST_F(FileCommandsTest, LoadWithoutChangesAsksNothingAndKeepsTheNameForTheSaveD
     host.openAnswers = {Path("b.d7s")};
     files.ReadFile1Click();
     EXPECT_TRUE(host.promptedFor.empty());
-    EXPECT_EQ(files.LoadedFileName(), Path("b.d7s"));
+    EXPECT_EQ(files.CurrentFile(), Path("b.d7s"));
 
-    // Saving elsewhere keeps the loaded name for the next dialog.
+    // Save As offers the current file and makes the new one current; Save then writes it.
+    std::vector<std::string> used;
+    files.FileUsed = [&used](const std::string &path) { used.push_back(path); };
     host.saveAnswers = {Path("c.d7s")};
+    EXPECT_TRUE(files.SaveAs1Click());
+    EXPECT_EQ(host.savePresets, std::vector<std::string>{Path("b.d7s")});
+    EXPECT_EQ(files.CurrentFile(), Path("c.d7s"));
+    image.Channels.AssignIfChanged(1, kRecord, "LATER", "");
     EXPECT_TRUE(files.Writefile1Click());
+    EXPECT_EQ(host.savePresets.size(), 1u) << "Save asks nothing when there is a file";
+    EXPECT_NE(ReadAll(Path("c.d7s")).find("LATER"), std::string::npos);
+    EXPECT_EQ(ReadAll(Path("b.d7s")), GoodFile());
+    EXPECT_EQ(used, (std::vector<std::string>{Path("c.d7s"), Path("c.d7s")}));
     host.saveAnswers = {std::nullopt};
-    files.Writefile1Click();
-    EXPECT_EQ(host.savePresets.back(), Path("b.d7s"));
+    EXPECT_FALSE(files.SaveAs1Click()) << "Save As always asks";
+    EXPECT_EQ(host.savePresets.back(), Path("c.d7s"));
 
     // Cancelling the Open dialog loads nothing.
     image.Channels.AssignIfChanged(1, kRecord, "EDIT", "");
@@ -580,4 +600,209 @@ TEST_F(FileCommandsTest, SaveTakesTheShownVfoEditIntoTheFile) {
     EXPECT_EQ(image.Vfos.At(0).LowerLimit, 120);
     const std::string text = ReadAll(Path("v.d7s"));
     EXPECT_NE(text.find("\r\n135\r\n120\r\n0\r\n"), std::string::npos);
+}
+
+TEST_F(FileCommandsTest, SaveWritesTheCurrentFileAndAsksANameOnlyWithoutOne) {
+    int changes = 0;
+    files.CurrentFileChanged = [&changes] { ++changes; };
+    image.Channels.AssignIfChanged(1, kRecord, "FIRST", "");
+    host.saveAnswers = {Path("new.d7s")};
+    ASSERT_TRUE(files.Writefile1Click()) << "no file yet: the dialog names one";
+    EXPECT_EQ(host.savePresets, std::vector<std::string>{""});
+    EXPECT_EQ(files.CurrentFile(), Path("new.d7s"));
+    EXPECT_EQ(changes, 1);
+
+    image.Channels.AssignIfChanged(1, kRecord, "SECOND", "");
+    ASSERT_TRUE(files.Writefile1Click());
+    EXPECT_EQ(host.savePresets.size(), 1u) << "no dialog for the current file";
+    EXPECT_EQ(host.status, "Saved new.d7s.");
+    EXPECT_NE(ReadAll(Path("new.d7s")).find("SECOND"), std::string::npos);
+    EXPECT_FALSE(image.UnsavedChanges);
+}
+
+TEST_F(FileCommandsTest, ATakenNameIsReplacedOnlyWhenTheUserSaysSo) {
+    WriteAll(Path("taken.d7s"), "old\r\n");
+    fs::create_directory(dir / "folder.d7s");
+    struct Case {
+        const char *name;
+        bool saveAs; // Save As, else Save without a current file
+        std::deque<std::optional<std::string>> names;
+        std::deque<bool> replace;
+        bool saved;
+        std::vector<std::string> asked; // the names the replace question named
+        std::vector<std::string> presets;
+    };
+    const std::string taken = Path("taken.d7s"), other = Path("other.d7s");
+    const Case cases[] = {
+        {"No, then the dialog cancelled",
+         true,
+         {taken, std::nullopt},
+         {false},
+         false,
+         {taken},
+         {"", taken}},
+        {"No, then another name", false, {taken, other}, {false}, true, {taken}, {"", taken}},
+        {"Yes", false, {taken}, {true}, true, {taken}, {""}},
+        {"a free name", true, {other}, {}, true, {}, {""}},
+        {"a folder is not a file to replace", true, {Path("folder.d7s")}, {}, false, {}, {""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RadioImage img;
+        MemoryEditorPage pg(img);
+        ScriptedHost h;
+        FileCommands f(img, pg, h);
+        img.ResetToDefaults();
+        pg.InitialState();
+        img.Channels.AssignIfChanged(1, kRecord, "EDIT", "");
+        fs::remove(dir / "other.d7s");
+        WriteAll(taken, "old\r\n");
+        h.saveAnswers = c.names;
+        h.replaceAnswers = c.replace;
+        EXPECT_EQ(c.saveAs ? f.SaveAs1Click() : f.Writefile1Click(), c.saved);
+        EXPECT_EQ(h.replaceAsked, c.asked);
+        EXPECT_EQ(h.savePresets, c.presets);
+        EXPECT_TRUE(h.saveAnswers.empty());
+        const bool replaced = c.saved && c.names.back() == taken;
+        EXPECT_EQ(ReadAll(taken) == "old\r\n", !replaced);
+        EXPECT_EQ(img.UnsavedChanges, !c.saved);
+        EXPECT_EQ(f.CurrentFile(), c.saved ? *c.names.back() : "");
+    }
+    EXPECT_EQ(FileCommands::ReplaceFileQuestion(Path("a\nb.d7s")),
+              "The file " + Path("a\\nb.d7s") + " already exists. Replace it?");
+}
+
+TEST_F(FileCommandsTest, ABackupOpensWithoutAFileAndSaveAsksForAName) {
+    const fs::path backups = dir / "backups";
+    fs::create_directories(backups);
+    files.BackupFolder = [&backups] { return backups.string(); };
+    const std::string backup = (backups / "2026-12-15_10-00-00_A.d7s").string();
+    const std::string other = (backups / "kept.d7s").string();
+    WriteAll(backup, GoodFile());
+    WriteAll(other, GoodFile());
+    fs::create_symlink(backup, dir / "link.d7s");
+    WriteAll(Path("own.d7s"), GoodFile());
+    std::vector<std::string> used;
+    files.FileUsed = [&used](const std::string &path) { used.push_back(path); };
+
+    struct Case {
+        std::string path;
+        std::string description;
+    } cases[] = {
+        {backup, "from backup 2026-12-15 10:00:00 (A)"},
+        {(backups / "." / "2026-12-15_10-00-00_A.d7s").string(),
+         "from backup 2026-12-15 10:00:00 (A)"},
+        {Path("link.d7s"), "from backup link.d7s"},
+        {other, "from backup kept.d7s"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(files.LoadFile(Path("own.d7s")));
+        ASSERT_TRUE(files.LoadFile(c.path));
+        EXPECT_EQ(files.CurrentFile(), "");
+        EXPECT_EQ(files.UnnamedDescription(), c.description);
+        EXPECT_EQ(files.CaptionName(), c.description);
+        EXPECT_EQ(files.SaveQuestionName(), "(not saved yet) " + c.description);
+    }
+    EXPECT_EQ(used, std::vector<std::string>(4, Path("own.d7s"))) << "a backup is no recent file";
+
+    // Save asks for a name; cancelled, nothing is written.
+    ASSERT_TRUE(files.LoadFile(backup));
+    image.Channels.AssignIfChanged(1, kRecord, "EDIT", "");
+    host.saveAnswers = {std::nullopt};
+    EXPECT_FALSE(files.Writefile1Click());
+    EXPECT_EQ(host.savePresets, std::vector<std::string>{""});
+    // Nothing is saved into the backups folder, not even under a new name.
+    host.saveAnswers = {(backups / "mine.d7s").string()};
+    EXPECT_FALSE(files.Writefile1Click());
+    EXPECT_EQ(host.status, "Could not save " + (backups / "mine.d7s").string() +
+                               ": the backups folder keeps only the backups of reads, which "
+                               "are removed as newer ones come. Choose another folder.");
+    EXPECT_FALSE(fs::exists(backups / "mine.d7s"));
+    EXPECT_EQ(ReadAll(backup), GoodFile());
+
+    host.saveAnswers = {Path("demo1.d7s")};
+    ASSERT_TRUE(files.Writefile1Click());
+    EXPECT_EQ(files.CurrentFile(), Path("demo1.d7s"));
+    EXPECT_EQ(files.UnnamedDescription(), "");
+    EXPECT_EQ(ReadAll(backup), GoodFile());
+    EXPECT_EQ(used.back(), Path("demo1.d7s"));
+}
+
+TEST_F(FileCommandsTest, EveryQuestionNamesTheFileTheCaptionNames) {
+    const fs::path backups = dir / "backups";
+    fs::create_directories(backups);
+    files.BackupFolder = [&backups] { return backups.string(); };
+    WriteAll((backups / "2026-12-15_10-00-00_E.d7s").string(), GoodFile());
+    auto question = [this] {
+        image.UnsavedChanges = true;
+        host.promptAnswers = {FileCommandHost::Answer::Cancel};
+        EXPECT_FALSE(files.MayClose());
+        return host.promptedFor.back();
+    };
+
+    EXPECT_EQ(files.CaptionName(), "");
+    EXPECT_EQ(question(), "(not saved yet)");
+
+    // A new image saved as demo1.d7s: the question names it, not "(not saved yet)".
+    ASSERT_TRUE(files.SaveFile(Path("demo1.d7s")));
+    EXPECT_EQ(files.CaptionName(), "demo1.d7s");
+    EXPECT_EQ(question(), Path("demo1.d7s"));
+
+    ASSERT_TRUE(files.LoadFile((backups / "2026-12-15_10-00-00_E.d7s").string()));
+    EXPECT_EQ(files.CaptionName(), "from backup 2026-12-15 10:00:00 (E)");
+    EXPECT_EQ(question(), "(not saved yet) from backup 2026-12-15 10:00:00 (E)");
+    host.saveAnswers = {Path("demo2.d7s")};
+    ASSERT_TRUE(files.Writefile1Click());
+    EXPECT_EQ(files.CaptionName(), "demo2.d7s");
+    EXPECT_EQ(question(), Path("demo2.d7s"));
+
+    // A read from the radio leaves no file: Save asks for a name again.
+    int changes = 0;
+    files.CurrentFileChanged = [&changes] { ++changes; };
+    files.ImageReadFromRadio();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(files.CurrentFile(), "");
+    EXPECT_EQ(files.CaptionName(), "");
+    EXPECT_EQ(question(), "(not saved yet)");
+    host.saveAnswers = {std::nullopt};
+    EXPECT_FALSE(files.Writefile1Click());
+    EXPECT_EQ(host.savePresets.back(), "");
+    EXPECT_NE(ReadAll(Path("demo2.d7s")), "") << "the file of before is left alone";
+}
+
+TEST_F(FileCommandsTest, AHandedFileOpensAsLoadDoesOrIsRefusedBeforeAnyQuestion) {
+    WriteAll(Path("good.d7s"), GoodFile());
+    const std::string fifo = Path("fifo.d7s");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        bool busy;
+        std::string refusal; // empty: opens
+    } cases[] = {
+        {Path("gone.d7s"), false,
+         "Could not open " + Path("gone.d7s") + ". No such file or directory."},
+        {fifo, false, "Could not open " + fifo + ". It is not a regular file."},
+        {dir.string(), false, "Could not open " + dir.string() + ". Is a directory."},
+        {Path("good.d7s"), true,
+         "Could not open " + Path("good.d7s") +
+             " now: finish what the window is doing, then open it with Files, Load."},
+        {Path("good.d7s"), false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        image.Channels.AssignIfChanged(1, kRecord, "EDIT", "");
+        host.promptedFor.clear();
+        host.promptAnswers = {FileCommandHost::Answer::No};
+        EXPECT_EQ(files.OpenHandedFile(c.path, c.busy), c.refusal.empty());
+        if (c.refusal.empty()) {
+            EXPECT_EQ(host.promptedFor.size(), 1u) << "unsaved changes are asked about first";
+            EXPECT_EQ(files.CurrentFile(), Path("good.d7s"));
+            EXPECT_EQ(image.Channels.At(5).Name, "HOME");
+        } else {
+            EXPECT_TRUE(host.promptedFor.empty());
+            EXPECT_EQ(host.status, c.refusal);
+            EXPECT_EQ(image.Channels.At(1).Name, "EDIT");
+        }
+    }
 }
