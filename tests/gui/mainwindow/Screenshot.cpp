@@ -91,6 +91,8 @@ int main(int argc, char **argv) {
     const QPixmap memory = form.grab();
     auto *pages = form.findChild<QTabWidget *>("PageControl1");
     pages->setCurrentIndex(1);
+    // The page's tab row lays itself out a turn after the page is first shown.
+    QCoreApplication::processEvents();
     const QPixmap radio = form.grab();
     QPixmap both(memory.width() + radio.width() + 8, std::max(memory.height(), radio.height()));
     both.fill(Qt::white);
