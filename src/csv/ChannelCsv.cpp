@@ -3,6 +3,7 @@
 #include "InputFile.h"
 
 #include "CsvTable.h"
+#include "FrequencyBands.h"
 #include "RadioImage.h"
 #include "SaveFileLines.h"
 
@@ -243,16 +244,20 @@ Decision Decide(const ChirpChannel &c, RadioModelId model) {
         return skip("tone mode " + QuoteForMessage(c.ToneMode) + " is not known");
     }
 
-    // Duplex, offset, split.
+    // Duplex, offset, split. The radio transmits only in the band it receives in, as the
+    // memory editor holds it; a row that would transmit elsewhere says so in the editor's words.
+    const FrequencyBand txBand = TransmitBandOf(rx).value_or(band == 1 ? kVhfBand : kUhfBand);
+    auto outsideBand = [&](Hertz target) {
+        return skip(TransmitOutsideBandText(MHzText(target), txBand, '.'));
+    };
     int shift = 0;
     Hertz offset = c.Duplex == "split" ? 0 : c.Offset;
     std::optional<Hertz> tx;
     if (c.Duplex.empty()) {
     } else if (c.Duplex == "+" || c.Duplex == "-") {
         const Hertz target = c.Duplex == "+" ? rx + c.Offset : rx - c.Offset;
-        if (BandOf(target) != band)
-            return skip("transmit frequency " + MHzText(target) +
-                        " MHz is not in the band of the receive frequency");
+        if (!txBand.Holds(target))
+            return outsideBand(target);
         if (c.Offset >= 10 * kMHz) {
             tx = target;
             offset = 0;
@@ -263,9 +268,8 @@ Decision Decide(const ChirpChannel &c, RadioModelId model) {
     } else if (c.Duplex == "split") {
         if (c.Offset == 0)
             return skip("split without a transmit frequency");
-        if (BandOf(c.Offset) != band)
-            return skip("transmit frequency " + MHzText(c.Offset) +
-                        " MHz is not in the band of the receive frequency");
+        if (!txBand.Holds(c.Offset))
+            return outsideBand(c.Offset);
         tx = c.Offset;
     } else if (c.Duplex == "off") {
         d.Notes.push_back("transmit inhibit is not held: stored as simplex");

@@ -35,9 +35,11 @@ struct CsvImportPlan {
 // Import finds the columns by name (Location and Frequency must be there), and maps each row
 // to the slot of its Location by these rules; what the radio cannot hold is never guessed:
 // - skipped: a Location outside 0-219 or given twice; no frequency; a frequency outside
-//   118-174 and 400-480 MHz; a transmit frequency (split, or shift) in the other band; DTCS,
-//   reverse tone squelch and cross modes other than Tone->Tone with equal tones and Tone->;
-//   a tone the radio does not have; a mode other than FM, NFM and AM; an unknown Duplex.
+//   118-174 and 400-480 MHz; a transmit frequency (split, or shift) outside the band of the
+//   receive frequency (118.000-173.999 or 400.000-479.999 MHz), where the radio does not
+//   transmit (said in the memory editor's words); DTCS, reverse tone squelch and cross modes
+//   other than Tone->Tone with equal tones and Tone->; a tone the radio does not have; a mode
+//   other than FM, NFM and AM; an unknown Duplex.
 // - adapted, and said so: a name longer than 8 characters is cut to 8, characters other
 //   than printable ASCII become "?"; NFM is stored as FM; AM outside the air band (or on
 //   model E) as FM; a shift that is no multiple of 10 kHz is rounded to 10 kHz; a shift of

@@ -50,6 +50,18 @@ void ChannelListCommands::CutandClear1Click() {
     MoveToTop(first);
 }
 
+void ChannelListCommands::Delete1Click() {
+    const int first = First();
+    const int last = Last();
+    page_.StoreEditor();
+    {
+        UndoHistory::Action action(image_.History, "Delete");
+        LeaveEditor();
+        ops_.ClearRange(first, last);
+    }
+    MoveToTop(first);
+}
+
 void ChannelListCommands::CutandShrink1Click() {
     const int first = First();
     const int last = Last();
@@ -89,11 +101,17 @@ void ChannelListCommands::Overwrite1Click() {
 }
 
 void ChannelListCommands::SortChannels(ChannelListOperations::SortKey key) {
+    const char *command =
+        key == ChannelListOperations::SortKey::Name ? "Sort by Name" : "Sort by Freq";
+    if (First() == Last()) {
+        if (Report)
+            Report(std::string("Nothing to sort: ") + command +
+                   " orders the selected rows; select two or more channels first.");
+        return;
+    }
     page_.StoreEditor();
     {
-        UndoHistory::Action action(image_.History, key == ChannelListOperations::SortKey::Name
-                                                       ? "Sort by Name"
-                                                       : "Sort by Freq");
+        UndoHistory::Action action(image_.History, command);
         ops_.Sort(First(), Last(), key);
     }
     image_.Channels.ShowInEditor(CurrentSlot());

@@ -5,14 +5,15 @@
 #include "RadioImage.h"
 
 #include <functional>
+#include <string>
 
 namespace quarn {
 
 // The channel grid's pop-up commands (also in the "&Edit" menu): Copy, Cut and Clear, Cut and
-// Shrink, Insert, Overwrite and the two sorts, over the grid's selected rows and current row
-// as the image's editor state holds them. Each stores the editor first (its own undo step),
-// is one undo step itself, and leaves the editor on a slot of the operation. The main window
-// owns one.
+// Shrink, Insert, Overwrite and the two sorts, and the Edit menu's Delete, over the grid's
+// selected rows and current row as the image's editor state holds them. Each stores the
+// editor first (its own undo step), is one undo step itself, and leaves the editor on a slot
+// of the operation. The main window owns one.
 class ChannelListCommands {
 public:
     ChannelListCommands(RadioImage &image, MemoryEditorPage &page);
@@ -20,14 +21,21 @@ public:
     // Asked before an Insert drops filled channels past 199, with their number; true goes on.
     // Without an answer the Insert is not made.
     std::function<bool(int dropped)> ConfirmInsertDrop;
+    // Says why a command did nothing; the window shows it in the status bar.
+    std::function<void(const std::string &why)> Report;
 
     void Copy1Click();
     void CutandClear1Click();
     void CutandShrink1Click();
+    // Delete: the selected channels (clipped as a cut is) become empty channels, as Cut and
+    // Clear leaves them, without touching the copied rows.
+    void Delete1Click();
     void Insert1Click();
     void Overwrite1Click();
     void SortbyName1Click() { SortChannels(ChannelListOperations::SortKey::Name); }
     void SortbyFreq1Click() { SortChannels(ChannelListOperations::SortKey::Frequency); }
+    // Sorts the selected rows; with one row selected there is nothing to sort, and Report says
+    // so.
     void SortChannels(ChannelListOperations::SortKey key);
 
 private:

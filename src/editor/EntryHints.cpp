@@ -1,5 +1,7 @@
 #include "EntryHints.h"
 
+#include "FrequencyBands.h"
+
 namespace quarn {
 
 namespace {
@@ -11,20 +13,28 @@ std::string Trimmed(const std::string &text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The band the transmit frequency is held in for a receive frequency; empty when none.
-std::string TxBand(Hertz rx, char separator) {
-    const std::string sep(1, separator);
-    if (rx >= 118000000 && rx < 173999000)
-        return "118" + sep + "000 to 173" + sep + "999 MHz";
-    if (rx >= 400000000 && rx < 479000000)
-        return "400" + sep + "000 to 479" + sep + "999 MHz";
-    return "";
+// The step item's text with the user's separator ("6,25 kHz").
+std::string StepText(int stepIndex, char separator) {
+    std::string text = StepTable[static_cast<std::size_t>(stepIndex)].text;
+    for (char &c : text)
+        if (c == '.')
+            c = separator;
+    return text;
+}
+
+// How a moved frequency ends its hint: where it went, and on which step when the band edge
+// was moved onto the step.
+std::string Became(const std::string &after, int stepIndex, char separator) {
+    if (StepHertzOf(stepIndex) == 0)
+        return "; it became " + after + " MHz.";
+    return "; it became " + after + " MHz, the band's nearest frequency on the " +
+           StepText(stepIndex, separator) + " step.";
 }
 
 } // namespace
 
 std::string EntryHints::BandMove(bool transmit, const std::string &typed, const std::string &now,
-                                 Hertz rx, char separator) {
+                                 Hertz rx, char separator, int stepIndex) {
     const std::string before = Trimmed(typed);
     const std::string after = Trimmed(now);
     if (before == after || before.empty())
@@ -35,12 +45,15 @@ std::string EntryHints::BandMove(bool transmit, const std::string &typed, const 
             return "Receive frequency " + before +
                    " MHz is below 100 MHz, where the radio has no band; the field was emptied.";
         return "Receive frequency " + before + " MHz is outside the radio's bands (118" + sep +
-               "000 to 173" + sep + "999 and 400" + sep + "000 to 479" + sep +
-               "999 MHz); it became " + after + " MHz.";
+               "000 to 173" + sep + "999 and 400" + sep + "000 to 479" + sep + "999 MHz)" +
+               Became(after, stepIndex, separator);
     }
-    return "Transmit frequency " + before + " MHz is outside the band of the receive frequency (" +
-           TxBand(rx, separator) + "), where the radio transmits only; it became " + after +
-           " MHz.";
+    const std::optional<FrequencyBand> band = TransmitBandOf(rx);
+    if (!band)
+        return "";
+    std::string text = TransmitOutsideBandText(before, *band, separator);
+    text.front() = 'T';
+    return text + Became(after, stepIndex, separator);
 }
 
 std::string EntryHints::OffStep(const std::string &text, int stepIndex, char separator) {
@@ -50,11 +63,7 @@ std::string EntryHints::OffStep(const std::string &text, int stepIndex, char sep
     const StepEntry &step = StepTable[static_cast<std::size_t>(stepIndex)];
     if (!hertz || *hertz <= 0 || *hertz % step.hertz == 0)
         return "";
-    std::string stepText = step.text;
-    for (char &c : stepText)
-        if (c == '.')
-            c = separator;
-    return Trimmed(text) + " MHz is not a multiple of the " + stepText +
+    return Trimmed(text) + " MHz is not a multiple of the " + StepText(stepIndex, separator) +
            " step; the radio may not tune to it exactly. The value was kept as typed.";
 }
 

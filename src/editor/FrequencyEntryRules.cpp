@@ -1,6 +1,7 @@
 #include "FrequencyEntryRules.h"
 
 #include "Errors.h"
+#include "FrequencyBands.h"
 
 namespace quarn {
 
@@ -12,12 +13,6 @@ constexpr Hertz MHz(double mhz) {
 
 Hertz ReadMHz(const std::string &text, char separator) {
     return ParseMHz(text, separator).value_or(0);
-}
-
-Hertz StepHertz(int index) {
-    return index >= 0 && index < static_cast<int>(StepTable.size())
-               ? StepTable[static_cast<std::size_t>(index)].hertz
-               : 0;
 }
 
 constexpr Hertz kOffsetWrap = MHz(30);
@@ -35,14 +30,14 @@ void FrequencyEntryRules::Changed() {
         image_.Observer->EditorChanged();
 }
 
-std::string FrequencyEntryRules::BandEdge(const char *mhz, const char *khz) const {
+std::string FrequencyEntryRules::EdgeText(Hertz edge) const {
     const EditorControls &c = image_.Editor.Controls;
-    return c.FrequencyMaskText(std::string(mhz) + c.Separator + khz);
+    return c.FrequencyMaskText(FormatFrequencyMHz(edge, c.Separator));
 }
 
 void FrequencyEntryRules::SpinRx(bool up, bool unit) {
     EditorControls &c = Controls();
-    const Hertz step = unit ? MHz(1) : StepHertz(c.RxStepComboBox);
+    const Hertz step = unit ? MHz(1) : StepHertzOf(c.RxStepComboBox);
     const Hertz value = ReadMHz(c.RxFreqEdit, c.Separator) + (up ? step : -step);
     c.SetRxFreqText(c.FrequencyMaskText(FormatFrequencyMHz(value, c.Separator)));
     ValidateRxFrequency();
@@ -50,7 +45,7 @@ void FrequencyEntryRules::SpinRx(bool up, bool unit) {
 
 void FrequencyEntryRules::SpinTx(bool up, bool unit) {
     EditorControls &c = Controls();
-    const Hertz step = unit ? MHz(1) : StepHertz(c.TxStepComboBox);
+    const Hertz step = unit ? MHz(1) : StepHertzOf(c.TxStepComboBox);
     const Hertz value = ReadMHz(c.TxFreqEdit, c.Separator) + (up ? step : -step);
     c.SetTxFreqText(c.FrequencyMaskText(FormatFrequencyMHz(value, c.Separator)));
     ValidateTxFrequency();
@@ -71,21 +66,24 @@ void FrequencyEntryRules::SpinOffset(bool up, bool unit) {
 void FrequencyEntryRules::ValidateRxFrequency() {
     EditorControls &c = Controls();
     const Hertz f = ReadMHz(c.RxFreqEdit, c.Separator);
+    // A frequency moved into a band lands on the band's nearest frequency of the channel's
+    // step, so the edit never shows a value the step cannot reach.
+    const Hertz step = StepHertzOf(c.RxStepComboBox);
     std::optional<std::string> text;
     if (f < MHz(100))
         text = c.EmptyFrequencyText();
-    else if (f < MHz(118))
-        text = BandEdge("118", "000");
-    else if (f <= MHz(174))
+    else if (f < kVhfBand.Low)
+        text = EdgeText(kVhfBand.FirstOnStep(step));
+    else if (f <= kVhfBand.End)
         ;
     else if (f < MHz(250))
-        text = BandEdge("173", "999");
-    else if (f < MHz(400))
-        text = BandEdge("400", "000");
-    else if (f < MHz(480))
+        text = EdgeText(kVhfBand.LastOnStep(step));
+    else if (f < kUhfBand.Low)
+        text = EdgeText(kUhfBand.FirstOnStep(step));
+    else if (f < kUhfBand.End)
         ;
     else
-        text = BandEdge("479", "999");
+        text = EdgeText(kUhfBand.LastOnStep(step));
     if (text)
         c.SetRxFreqText(*text);
     Changed();
@@ -95,16 +93,12 @@ void FrequencyEntryRules::ValidateTxFrequency() {
     EditorControls &c = Controls();
     const Hertz rx = ReadMHz(c.RxFreqEdit, c.Separator);
     const Hertz tx = ReadMHz(c.TxFreqEdit, c.Separator);
-    if (rx >= MHz(118) && rx < MHz(173.999)) {
-        if (tx < MHz(118))
-            c.SetTxFreqText(BandEdge("118", "000"));
-        else if (tx >= MHz(174))
-            c.SetTxFreqText(BandEdge("173", "999"));
-    } else if (rx >= MHz(400) && rx < MHz(479)) {
-        if (tx < MHz(400))
-            c.SetTxFreqText(BandEdge("400", "000"));
-        else if (tx >= MHz(480))
-            c.SetTxFreqText(BandEdge("479", "999"));
+    if (const std::optional<FrequencyBand> band = TransmitBandOf(rx)) {
+        const Hertz step = StepHertzOf(c.TxStepComboBox);
+        if (tx < band->Low)
+            c.SetTxFreqText(EdgeText(band->FirstOnStep(step)));
+        else if (tx >= band->End)
+            c.SetTxFreqText(EdgeText(band->LastOnStep(step)));
     }
     Changed();
 }

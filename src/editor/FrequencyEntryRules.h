@@ -40,8 +40,10 @@ public:
     void RxFreqEditExit() { ValidateRxFrequency(); }
     void TxFreqEditExit() { ValidateTxFrequency(); }
     // Holds the receive frequency in the radio's bands; a value below 100 MHz empties the edit.
+    // A value moved into a band takes the band's nearest frequency of the receive step.
     void ValidateRxFrequency();
-    // Holds the transmit frequency in the band of the receive frequency.
+    // Holds the transmit frequency in the band of the receive frequency, on the band's nearest
+    // frequency of the transmit step.
     void ValidateTxFrequency();
 
     // Standard step of a double click on a step list: tag 0 the receive list (judged by the
@@ -66,7 +68,7 @@ private:
     void SpinRx(bool up, bool unit);
     void SpinTx(bool up, bool unit);
     void SpinOffset(bool up, bool unit);
-    std::string BandEdge(const char *mhz, const char *khz) const;
+    std::string EdgeText(Hertz edge) const;
     EditorControls &Controls() { return image_.Editor.Controls; }
     void Changed();
 

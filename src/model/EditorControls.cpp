@@ -79,6 +79,14 @@ void EditorControls::SetOffsetChoice(int item)
     offsetChoice_ = item;
     OffsetControlsVisible = item == 2 || item == 3;
     TxControlsVisible = item == 0;
+    if (item == 0 && !txOwn_)
+        StartTransmitFromReceive();
+}
+
+void EditorControls::StartTransmitFromReceive()
+{
+    TxFreqEdit = RxFreqEdit;
+    TxStepComboBox = RxStepComboBox;
 }
 
 void EditorControls::SetToneChecked(bool checked)
@@ -101,7 +109,11 @@ void EditorControls::SetRxFreqText(std::string text)
     UpdateAmFmVisibility();
 }
 
-void EditorControls::SetTxFreqText(std::string text) { TxFreqEdit = std::move(text); }
+void EditorControls::SetTxFreqText(std::string text)
+{
+    TxFreqEdit = std::move(text);
+    txOwn_ = true;
+}
 
 void EditorControls::SetOffsetText(std::string text) { OffsetFreqEdit = std::move(text); }
 
@@ -172,6 +184,7 @@ void EditorControls::ClearEditor()
 {
     SetRxFreqText(EmptyFrequencyText());
     TxFreqEdit = EmptyFrequencyText();
+    txOwn_ = false;
     OffsetFreqEdit = EmptyOffsetText();
     MemoryNameEdit.clear();
     int step = Model == kModelE ? 3 : 0;
@@ -220,6 +233,8 @@ void EditorControls::ShowRecord(std::string_view record, std::string_view txReco
     SetCtssChecked(RecordField(record, 21) == "1");
     ToneComboBox = ClampCombo(ToneNumberToIndex(IntegerOrThrow(RecordField(record, 24, 2))), 38);
     CTSSComboBox = ClampCombo(ToneNumberToIndex(IntegerOrThrow(RecordField(record, 28, 2))), 38);
+    // What the transmit controls held belongs to the entry shown before.
+    txOwn_ = false;
     if (IsSplitRecord(record)) {
         SetOffsetChoice(0);
         AMFMRadioGroup = ClampRadioGroup(IntegerOrThrow(RecordField(record, 32)), 2);
@@ -230,6 +245,11 @@ void EditorControls::ShowRecord(std::string_view record, std::string_view txReco
                                   : std::string("000") + Separator + "000";
             TxFreqEdit = FrequencyMaskText(text);
             TxStepComboBox = ClampCombo(IntegerOrThrow(RecordField(txRecord, 13)), 10);
+            txOwn_ = true;
+        } else {
+            // A split channel without a transmit record (the choice was already "Split
+            // Channel" for the entry before, so the choice did not start it).
+            StartTransmitFromReceive();
         }
     } else {
         Hertz offset = ParseInteger(RecordField(record, 31, 9)).value_or(0);

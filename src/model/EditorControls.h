@@ -52,11 +52,14 @@ struct EditorControls {
 
     // OffsetRadioGroup: 0 "Split Channel", 1 "Simplex", 2 "+Shift", 3 "-Shift".
     int OffsetRadioGroup() const { return offsetChoice_; }
-    void SetOffsetChoice(int item);        // lays out offset and transmit controls on a change
-    void SetToneChecked(bool checked);     // ticking tone unticks CTCSS
-    void SetCtssChecked(bool checked);     // ticking CTCSS unticks tone
-    void SetRxFreqText(std::string text);  // re-evaluates the AM/FM visibility
-    void SetTxFreqText(std::string text);
+    // Lays out the offset and transmit controls on a change. Choosing "Split Channel" for an
+    // entry without a transmit frequency of its own starts the transmit edit and step from the
+    // receive edit and step, never from what another entry left in the hidden controls.
+    void SetOffsetChoice(int item);
+    void SetToneChecked(bool checked);    // ticking tone unticks CTCSS
+    void SetCtssChecked(bool checked);    // ticking CTCSS unticks tone
+    void SetRxFreqText(std::string text); // re-evaluates the AM/FM visibility
+    void SetTxFreqText(std::string text); // the entry's own transmit frequency from now on
     void SetOffsetText(std::string text);
     // A name typed into MemoryNameEdit: taken unless it grows past kTypedNameLength. A longer
     // name from the radio or a file is shown whole and may be shortened, not lengthened.
@@ -91,7 +94,12 @@ struct EditorControls {
     bool SameTransmit(const EditorControls &other) const;
 
 private:
+    void StartTransmitFromReceive();
+
     int offsetChoice_ = -1;
+    // The transmit controls hold the shown entry's own transmit record, or what the user put
+    // there; otherwise they hold nothing of this entry.
+    bool txOwn_ = false;
 };
 
 } // namespace quarn

@@ -126,27 +126,39 @@ void EditorCommandWiring::Run(const std::function<void()> &command) {
 void EditorCommandWiring::ConnectPopups() {
     struct Item {
         const char *name;
+        const char *caption; // with its mnemonic, unique in the pop-up and the "&Edit" menu
         void (ChannelListCommands::*handler)();
         QKeySequence keys;
     };
     const Item items[] = {
-        {"Copy1", &ChannelListCommands::Copy1Click, QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {"CutandClear1", &ChannelListCommands::CutandClear1Click,
+        {"Copy1", QT_TR_NOOP("&Copy"), &ChannelListCommands::Copy1Click,
+         QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"CutandClear1", QT_TR_NOOP("Cu&t and Clear"), &ChannelListCommands::CutandClear1Click,
          QKeySequence(Qt::CTRL | Qt::Key_X)},
-        {"CutandShrink1", &ChannelListCommands::CutandShrink1Click, QKeySequence()},
-        {"Insert1", &ChannelListCommands::Insert1Click,
+        {"CutandShrink1", QT_TR_NOOP("Cut and &Shrink"), &ChannelListCommands::CutandShrink1Click,
+         QKeySequence()},
+        // Only in the "&Edit" menu: the pop-up keeps its own items.
+        {"Delete1", QT_TR_NOOP("&Delete"), &ChannelListCommands::Delete1Click,
+         QKeySequence(Qt::Key_Delete)},
+        {"Insert1", QT_TR_NOOP("&Insert"), &ChannelListCommands::Insert1Click,
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
-        {"Overwrite1", &ChannelListCommands::Overwrite1Click, QKeySequence(Qt::CTRL | Qt::Key_V)},
-        {"SortbyName1", &ChannelListCommands::SortbyName1Click, QKeySequence()},
-        {"SortbyFreq1", &ChannelListCommands::SortbyFreq1Click, QKeySequence()},
+        {"Overwrite1", QT_TR_NOOP("&Overwrite"), &ChannelListCommands::Overwrite1Click,
+         QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"SortbyName1", QT_TR_NOOP("Sort by &Name"), &ChannelListCommands::SortbyName1Click,
+         QKeySequence()},
+        {"SortbyFreq1", QT_TR_NOOP("Sort by &Freq"), &ChannelListCommands::SortbyFreq1Click,
+         QKeySequence()},
     };
     for (const Item &item : items) {
-        auto *action = popupMenu1_->findChild<QAction *>(QString::fromLatin1(item.name));
-        if (!action)
-            for (QAction *a : popupMenu1_->actions())
-                if (a->objectName() == QLatin1String(item.name))
-                    action = a;
-        Q_ASSERT(action);
+        QAction *action = nullptr;
+        for (QAction *a : popupMenu1_->actions())
+            if (a->objectName() == QLatin1String(item.name))
+                action = a;
+        if (!action) {
+            action = new QAction(channelGrid_);
+            action->setObjectName(QLatin1String(item.name));
+        }
+        action->setText(tr(item.caption));
         // The shortcuts work only while the grid has the focus, so Ctrl+C in a text field
         // or the packet terminal stays theirs.
         action->setShortcut(item.keys);
@@ -157,6 +169,7 @@ void EditorCommandWiring::ConnectPopups() {
         });
         listActions_.push_back(action);
     }
+    commands_.Report = [this](const std::string &why) { Hint(why); };
 
     for (QAction *a : popupMenu2_->actions()) {
         const QString text = a->text(); // "VFO &1": the digit is the sixth character
@@ -195,16 +208,24 @@ void EditorCommandWiring::BuildEditMenu() {
     undo1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     redo1_ = editMenu_->addAction(tr("&Redo"));
     redo1_->setObjectName("Redo1");
-    redo1_->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // The menu shows the first shortcut: Ctrl+Y, which users of most desktops look for; the
+    // platform's own redo keys (Ctrl+Shift+Z on most) work too.
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    for (const QKeySequence &keys :
+         QKeySequence::keyBindings(QKeySequence::Redo) +
+             QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        if (!redoKeys.contains(keys))
+            redoKeys << keys;
+    redo1_->setShortcuts(redoKeys);
     connect(undo1_, &QAction::triggered, this, [this] { Run([this] { page_.Undo(); }); });
     connect(redo1_, &QAction::triggered, this, [this] { Run([this] { page_.Redo(); }); });
     editMenu_->addSeparator();
-    for (int i = 0; i < listActions_.size(); ++i) {
-        // The same items as the list's pop-up menu, grouped the same way.
-        if (i == 2 || i == 4 || i == 6)
+    for (QAction *action : listActions_) {
+        // The list's pop-up items, grouped the same way, with Delete beside the cuts.
+        const QString name = action->objectName();
+        if (name == "CutandClear1" || name == "Insert1" || name == "SortbyName1")
             editMenu_->addSeparator();
-        editMenu_->addAction(listActions_[i]);
+        editMenu_->addAction(action);
     }
     connect(editMenu_, &QMenu::aboutToShow, this, [this] {
         UpdateStates(transferRunning_);
@@ -325,12 +346,12 @@ void EditorCommandWiring::LeaveFrequencyEdit(QLineEdit *edit) {
     else
         rules_.RxFreqEditExit();
     const std::string &now = transmit ? c.TxFreqEdit : c.RxFreqEdit;
+    const int step = transmit ? c.TxStepComboBox : c.RxStepComboBox;
     std::string hint = EntryHints::BandMove(
-        transmit, typed, now, ParseMHz(c.RxFreqEdit, c.Separator).value_or(0), c.Separator);
+        transmit, typed, now, ParseMHz(c.RxFreqEdit, c.Separator).value_or(0), c.Separator, step);
     // A value the user typed on this visit that the step does not reach.
     if (hint.empty() && Bytes(entryText_) != now)
-        hint =
-            EntryHints::OffStep(now, transmit ? c.TxStepComboBox : c.RxStepComboBox, c.Separator);
+        hint = EntryHints::OffStep(now, step, c.Separator);
     Hint(hint);
 }
 

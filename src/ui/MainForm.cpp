@@ -11,6 +11,7 @@
 #include "LazyPage.h"
 #include "MemoryChannelsPage.h"
 #include "MemoryListPanels.h"
+#include "MenuMnemonics.h"
 #include "MessageLog.h"
 #include "ModelOffer.h"
 #include "PacketTerminalPage.h"
@@ -236,10 +237,12 @@ void TMainForm::BuildMenus() {
     QMenu *radio = bar->addMenu(tr("&Radio"));
     radio->setObjectName("Radio1");
     readRadio1_ = AddAction(radio, tr("&Read radio"), "Readradio1");
+    readRadio1_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     QMenu *write = AddMenu(radio, tr("&Write radio"), "Writeradio1");
     writeRadio1_ = write->menuAction();
     all1_ = AddAction(write, tr("&All"), "All1");
     changedOnly1_ = AddAction(write, tr("&Changed only"), "Changedonly1");
+    changedOnly1_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
     radio->addSeparator();
     QMenu *ports = AddMenu(radio, tr("&Com Port"), "ComPort1");
     comPort1_ = ports->menuAction();
@@ -279,6 +282,7 @@ void TMainForm::BuildMenus() {
     QAction *about = AddAction(help, tr("&About"), "About1");
     connect(contents, &QAction::triggered, this, &TMainForm::Contents1Click);
     connect(about, &QAction::triggered, this, &TMainForm::About1Click);
+    CompleteMnemonics(bar);
 }
 
 void TMainForm::ConnectPort() {

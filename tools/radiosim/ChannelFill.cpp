@@ -60,7 +60,6 @@ void FillChannels(RadioState &state, int count) {
     count = std::clamp(count, 0, RadioState::kSlotCount);
     for (int n = 0; n < count; ++n) {
         const Band &band = n % 3 == 2 ? seventyCm : twoMetre;
-        const Band &otherBand = n % 3 == 2 ? twoMetre : seventyCm;
         int step = kStepCycle[static_cast<std::size_t>(n) % kStepCycle.size()];
         bool split = n % 9 == 4;
         int shift = split ? 0 : n % 4 == 1 ? 1 : n % 4 == 2 ? 2 : 0;
@@ -78,9 +77,10 @@ void FillChannels(RadioState &state, int count) {
         std::string id = RadioState::ChannelId(n);
         Require(state.Set("MR 0,0," + id, record));
         if (split) {
+            // The radio transmits only in the band it receives in: a split channel's transmit
+            // frequency is another channel of the same band.
             char tx[32];
-            std::snprintf(tx, sizeof tx, "%011ld,%d,", ChannelFrequency(otherBand, step, n + 5),
-                          step);
+            std::snprintf(tx, sizeof tx, "%011ld,%d,", ChannelFrequency(band, step, n + 5), step);
             Require(state.Set("MR 0,1," + id, tx));
         }
         Require(state.Set("MNA 0," + id, Name(n)));

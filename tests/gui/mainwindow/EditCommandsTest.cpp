@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "EditorCommandWiring.h"
+#include "MenuMnemonics.h"
 #include "SpinButton.h"
 
 #include <QAction>
@@ -9,12 +10,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace quarn;
 using namespace quarn::test;
@@ -56,10 +60,131 @@ TEST_F(EditCommandsTest, EditMenuSitsBetweenFilesAndRadio) {
     EXPECT_EQ(titles, (QStringList{"&Files", "&Edit", "&Radio", "&Help"}));
     QStringList items;
     for (QAction *a : form->EditCommands().EditMenu()->actions())
-        if (!a->isSeparator())
-            items << a->text();
-    EXPECT_EQ(items, (QStringList{"&Undo", "&Redo", "Copy", "Cut and Clear", "Cut and Shrink",
-                                  "Insert", "Overwrite", "Sort by Name", "Sort by Freq"}));
+        items << (a->isSeparator() ? QString("|") : a->text());
+    EXPECT_EQ(items, (QStringList{"&Undo", "&Redo", "|", "&Copy", "|", "Cu&t and Clear",
+                                  "Cut and &Shrink", "&Delete", "|", "&Insert", "&Overwrite", "|",
+                                  "Sort by &Name", "Sort by &Freq"}));
+}
+
+// Every item of every menu can be chosen from the keyboard, with a letter of its own in its
+// menu; the captions that come with a letter keep it.
+TEST_F(EditCommandsTest, EveryMenuItemHasAMnemonicOfItsOwn) {
+    std::function<void(QMenu *, const QString &)> check = [&](QMenu *menu, const QString &path) {
+        QStringList taken;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QChar m = MnemonicOf(a->text());
+            EXPECT_FALSE(m.isNull()) << (path + " > " + a->text()).toStdString();
+            EXPECT_FALSE(taken.contains(m))
+                << (path + " > " + a->text() + " repeats " + m).toStdString();
+            taken << m;
+            if (a->menu())
+                check(a->menu(), path + " > " + a->text());
+        }
+    };
+    QStringList bar;
+    for (QAction *a : form->menuBar()->actions()) {
+        bar << MnemonicOf(a->text());
+        check(a->menu(), a->text());
+    }
+    EXPECT_EQ(bar.join(""), "FERH");
+    check(Find<QMenu>(*form, "PopupMenu1"), "channel list");
+    check(Find<QMenu>(*form, "PopupMenu2"), "receive frequency");
+
+    auto caption = [&](const char *name) { return Action(name)->text(); };
+    EXPECT_EQ(caption("ReadFile1"), "&Load");
+    EXPECT_EQ(caption("eXit1"), "e&Xit");
+    EXPECT_EQ(caption("ExportCsv1"), "&Export channels (CSV)\u2026");
+    EXPECT_EQ(caption("ImportCsv1"), "&Import channels (CSV)\u2026");
+    EXPECT_EQ(caption("OpenBackup1"), "&Open backup...");
+    EXPECT_EQ(caption("CompareFile1"), "&Compare with file...");
+    EXPECT_EQ(caption("Readradio1"), "&Read radio");
+    EXPECT_EQ(caption("Changedonly1"), "&Changed only");
+}
+
+TEST_F(EditCommandsTest, ReadAndWriteRadioHaveShortcutsOfTheirOwn) {
+    const QKeySequence read(Qt::CTRL | Qt::SHIFT | Qt::Key_R);
+    const QKeySequence write(Qt::CTRL | Qt::SHIFT | Qt::Key_W);
+    EXPECT_EQ(Action("Readradio1")->shortcut(), read);
+    EXPECT_EQ(Action("Changedonly1")->shortcut(), write);
+    for (QAction *a : form->findChildren<QAction *>()) {
+        if (a->objectName() == "Readradio1" || a->objectName() == "Changedonly1")
+            continue;
+        for (const QKeySequence &keys : a->shortcuts())
+            EXPECT_TRUE(keys != read && keys != write) << a->text().toStdString();
+    }
+}
+
+TEST_F(EditCommandsTest, RedoShowsCtrlYAndKeepsThePlatformsRedoKeys) {
+    QAction *redo = Action("Redo1");
+    EXPECT_EQ(redo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y)) << "the key the menu shows";
+    const QList<QKeySequence> keys = redo->shortcuts();
+    EXPECT_TRUE(keys.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
+    for (const QKeySequence &platform : QKeySequence::keyBindings(QKeySequence::Redo))
+        EXPECT_TRUE(keys.contains(platform)) << platform.toString().toStdString();
+    EXPECT_EQ(keys.size(), QSet<QKeySequence>(keys.begin(), keys.end()).size()) << "no key twice";
+
+    grid->setFocus();
+    grid->setCurrentCell(2, 1);
+    Action("CutandClear1")->trigger();
+    ASSERT_EQ(Row(2), "");
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Row(2), "145.00200-CH2");
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Row(2), "") << "the platform's redo";
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Row(2), "");
+}
+
+TEST_F(EditCommandsTest, DeleteInTheGridEmptiesTheSelectedChannelsAsOneStep) {
+    ChannelTable &channels = form->Image().Channels;
+    // As read from the radio: no channel marked.
+    const auto entries = channels.UndoEntries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        channels.RestoreUndoEntry(i, {entries[i].value, false});
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);
+    grid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, grid->columnCount() - 1), true);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(channels.At(0).Name, "CH0");
+    EXPECT_EQ(Row(1), "");
+    EXPECT_EQ(Row(3), "");
+    EXPECT_EQ(channels.At(4).Name, "CH4");
+    for (int i = 0; i <= 4; ++i) {
+        EXPECT_EQ(IsEmptyRecord(channels.At(i).RxRecord), i >= 1 && i <= 3) << i;
+        EXPECT_EQ(channels.ChangeMark(i), i >= 1 && i <= 3) << i;
+    }
+    EXPECT_EQ(channels.CopyCount, 0) << "Delete copies nothing";
+    EXPECT_EQ(grid->selectedRanges().size(), 1);
+    EXPECT_EQ(grid->selectedRanges().first().rowCount(), 1) << "the selection collapses";
+
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Row(1), "145.00100-CH1");
+    EXPECT_EQ(Row(3), "145.00300-CH3");
+    EXPECT_FALSE(channels.ChangeMark(2));
+    EXPECT_FALSE(form->Image().History.CanUndo()) << "one step";
+
+    // In a text field Delete deletes text, not channels.
+    auto *name = Find<QLineEdit>(*form, "MemoryNameEdit");
+    name->setFocus();
+    name->setCursorPosition(0);
+    QTest::keyClick(name, Qt::Key_Delete);
+    EXPECT_EQ(name->text(), "H1");
+    EXPECT_EQ(channels.At(2).Name, "CH2");
+}
+
+TEST_F(EditCommandsTest, SortWithOneRowSelectedSaysWhyInTheStatusBar) {
+    grid->setFocus();
+    grid->setCurrentCell(2, 1);
+    const auto before = form->Image().Channels.UndoEntries();
+    Action("SortbyName1")->trigger();
+    EXPECT_TRUE(StatusText(*form).startsWith("Nothing to sort: Sort by Name orders the selected "
+                                             "rows"))
+        << StatusText(*form).toStdString();
+    EXPECT_TRUE(form->Image().Channels.UndoEntries() == before);
+    EXPECT_FALSE(form->Image().History.CanUndo());
 }
 
 TEST_F(EditCommandsTest, SpinButtonStepsTheReceiveFrequency) {

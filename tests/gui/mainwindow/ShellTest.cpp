@@ -148,8 +148,8 @@ TEST(ShellTest, CsvImportStoresChannelsAsAnEditAndExportWritesThem) {
         names << action->objectName();
     EXPECT_EQ(names.mid(0, 5),
               QStringList({"ReadFile1", "Writefile1", "SaveAs1", "ExportCsv1", "ImportCsv1"}));
-    EXPECT_EQ(Find<QAction>(*form, "ExportCsv1")->text(), "Export channels (CSV)\u2026");
-    EXPECT_EQ(Find<QAction>(*form, "ImportCsv1")->text(), "Import channels (CSV)\u2026");
+    EXPECT_EQ(Find<QAction>(*form, "ExportCsv1")->text(), "&Export channels (CSV)\u2026");
+    EXPECT_EQ(Find<QAction>(*form, "ImportCsv1")->text(), "&Import channels (CSV)\u2026");
 
     TempDir dir;
     CsvDialogs csv;

@@ -136,8 +136,11 @@ TEST_F(WindowReportsTest, EscRestoresAFieldAndEnterHintsAMovedFrequency) {
     auto *rx = Find<QLineEdit>(*form, "RxFreqEdit");
     TypeInto(rx, "20000000");
     QTest::keyClick(rx, Qt::Key_Return);
-    EXPECT_EQ(form->Image().Editor.Controls.RxFreqEdit.substr(0, 7), "173.999");
+    // The band's top on the channel's 5 kHz step.
+    EXPECT_EQ(form->Image().Editor.Controls.RxFreqEdit.substr(0, 7), "173.995");
     EXPECT_TRUE(StatusText(*form).startsWith("Receive frequency 200.00000 MHz is outside"))
+        << StatusText(*form).toStdString();
+    EXPECT_TRUE(StatusText(*form).endsWith("on the 5 kHz step."))
         << StatusText(*form).toStdString();
 }
 

@@ -268,7 +268,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "", "Club, No"},
         RowCase{3, "stored in 003", "00144800000,0,0,0,0,0,,09,,09,,0,0", "00145200000,0,",
                 "SPLIT"},
-        RowCase{4, "skipped: transmit frequency 435.000 MHz is not in the band", "", "", ""},
+        RowCase{4,
+                "skipped: transmit frequency 435.000 MHz is outside the band of the receive "
+                "frequency (118.000 to 173.999 MHz), where the radio transmits only",
+                "", "", ""},
         RowCase{5, "skipped: DTCS is not held", "", "", ""},
         RowCase{6, "skipped: tone 69.3 Hz is not one of the radio's 38 tones", "", "", ""},
         RowCase{7, "step 8.33 kHz is not one of the radio's: 25 kHz taken",

@@ -179,3 +179,56 @@ TEST_F(Commands, ClearAndEditorStoresAreUndoable) {
     page.Redo();
     EXPECT_EQ(Name(3), "TYPED");
 }
+
+TEST_F(Commands, DeleteEmptiesTheSelectionKeepsTheCopiedRowsAndUndoesWhole) {
+    Select(0, 1);
+    commands.Copy1Click();
+    const auto before = image.Channels.UndoEntries();
+    Select(7, 5);
+    image.Editor.Controls.MemoryNameEdit = "TYPED"; // stored first, a step of its own
+    commands.Delete1Click();
+    for (int i = 5; i <= 7; ++i) {
+        EXPECT_TRUE(IsEmptyRecord(image.Channels.At(i).RxRecord)) << i;
+        EXPECT_TRUE(image.Channels.ChangeMark(i)) << i;
+    }
+    EXPECT_EQ(Name(8), "008");
+    EXPECT_EQ(image.Channels.CopyCount, 2) << "Delete copies nothing";
+    EXPECT_EQ(image.Channels.CopyBuffer[0].Name, "000");
+    EXPECT_EQ(image.Editor.ChannelGridRow, 6);
+    EXPECT_EQ(image.Editor.ChannelSelectionBottom, 6);
+    EXPECT_EQ(image.History.UndoCount(), 2u) << "the edit, then the delete";
+    EXPECT_EQ(image.History.UndoLabel(), "Delete");
+
+    page.Undo();
+    EXPECT_EQ(Name(5), "005");
+    EXPECT_EQ(Name(7), "TYPED");
+    EXPECT_FALSE(image.Channels.ChangeMark(5));
+    page.Undo();
+    EXPECT_TRUE(image.Channels.UndoEntries() == before);
+
+    // Among the L/U channels, as a cut is: a selection from 199 on ends at 199.
+    Select(199, 201);
+    commands.Delete1Click();
+    EXPECT_TRUE(IsEmptyRecord(image.Channels.At(199).RxRecord));
+}
+
+TEST_F(Commands, SortOfOneRowSaysWhyAndChangesNothing) {
+    std::vector<std::string> reports;
+    commands.Report = [&](const std::string &why) { reports.push_back(why); };
+    image.Channels.AssignIfChanged(0, Rx(440000), "Z", "");
+    image.History.Clear();
+    const auto before = image.Channels.UndoEntries();
+    Select(0, 0);
+    commands.SortbyName1Click();
+    commands.SortbyFreq1Click();
+    EXPECT_TRUE(image.Channels.UndoEntries() == before);
+    EXPECT_FALSE(image.History.CanUndo());
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0], "Nothing to sort: Sort by Name orders the selected rows; select two or "
+                          "more channels first.");
+    EXPECT_NE(reports[1].find("Sort by Freq"), std::string::npos);
+
+    Select(0, 1);
+    commands.SortbyFreq1Click();
+    EXPECT_EQ(reports.size(), 2u) << "a sort of two rows says nothing";
+}

@@ -71,6 +71,17 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"NoStepChosen", "145.12300", -1, '.', ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(BandMoveHintTest, NamesTheStepTheEdgeWasMovedOnto) {
+    EXPECT_EQ(EntryHints::BandMove(true, "446.00000", "173.99375", 145125000, '.', 1),
+              "Transmit frequency 446.00000 MHz is outside the band of the receive frequency "
+              "(118.000 to 173.999 MHz), where the radio transmits only; it became 173.99375 MHz, "
+              "the band's nearest frequency on the 6.25 kHz step.");
+    EXPECT_EQ(EntryHints::BandMove(false, "300,00000", "400,02000", 0, ',', 7),
+              "Receive frequency 300,00000 MHz is outside the radio's bands (118,000 to 173,999 "
+              "and 400,000 to 479,999 MHz); it became 400,02000 MHz, the band's nearest frequency "
+              "on the 30 kHz step.");
+}
+
 TEST(NameCutHintTest, NamesTheLimit) {
     EXPECT_EQ(EntryHints::NameCut(8),
               "A name has at most 8 characters; what was typed past them was not taken.");

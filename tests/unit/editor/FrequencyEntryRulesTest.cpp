@@ -35,37 +35,117 @@ struct Rules {
 } // namespace
 
 TEST(FrequencyEntryRulesTest, ReceiveBandRule) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"", "   ."},           {"099.900", "   ."},    {"100.000", "118.000"},
-        {"117.500", "118.000"}, {"118.000", "118.000"}, {"174.000", "174.000"},
-        {"174.001", "173.999"}, {"249.999", "173.999"}, {"250.000", "400.000"},
-        {"300.000", "400.000"}, {"479.999", "479.999"}, {"480.000", "479.999"},
-        {"999.999", "479.999"},
+    struct Case {
+        std::string typed;
+        int step;
+        std::string shown;
+    } cases[] = {
+        {"", 0, "   ."},           {"099.900", 0, "   ."},      {"100.000", 0, "118.000"},
+        {"117.500", 0, "118.000"}, {"118.000", 0, "118.000"},   {"174.000", 0, "174.000"},
+        {"174.001", 0, "173.995"}, {"249.999", 0, "173.995"},   {"250.000", 0, "400.000"},
+        {"300.000", 0, "400.000"}, {"479.999", 0, "479.999"},   {"480.000", 0, "479.995"},
+        {"999.999", 0, "479.995"}, {"174.001", 1, "173.99375"}, {"117.500", 4, "118.005"},
+        {"300.000", 7, "400.020"}, {"480.000", 9, "479.900"},   {"200.000", -1, "173.999"},
+        {"145.123", 1, "145.123"}, // in the band: kept as typed, off the step or not
     };
-    for (const auto &[typed, shown] : cases) {
+    for (const Case &c : cases) {
         Rules r;
-        r.Rx(typed);
+        r.C().RxStepComboBox = c.step;
+        r.Rx(c.typed);
         r.rules.RxFreqEditExit();
-        EXPECT_EQ(r.RxShown(), shown) << typed;
+        EXPECT_EQ(r.RxShown(), c.shown) << c.typed << " step " << c.step;
     }
 }
 
 TEST(FrequencyEntryRulesTest, TransmitHeldInTheReceiveBand) {
     struct Case {
-        std::string rx, tx, shown;
+        std::string rx, tx;
+        int step;
+        std::string shown;
     } cases[] = {
-        {"145.000", "150.000", "150.000"}, {"145.000", "", "118.000"},
-        {"145.000", "174.000", "173.999"}, {"440.000", "150.000", "400.000"},
-        {"440.000", "480.000", "479.999"}, {"173.999", "100.000", "100.000"}, // unchecked
-        {"479.000", "100.000", "100.000"},                                    // unchecked
+        {"145.000", "150.000", 0, "150.000"},  {"145.000", "", 0, "118.000"},
+        {"145.000", "174.000", 0, "173.995"},  {"440.000", "150.000", 0, "400.000"},
+        {"440.000", "480.000", 0, "479.995"},  {"145.000", "446.000", 1, "173.99375"},
+        {"145.000", "446.000", 3, "173.9875"}, {"145.000", "100.000", 7, "118.020"},
+        {"440.000", "150.000", 4, "400.005"},  {"440.000", "480.000", 8, "479.950"},
+        {"145.000", "446.000", -1, "173.999"}, {"173.999", "100.000", 0, "100.000"}, // unchecked
+        {"479.000", "100.000", 0, "100.000"},                                        // unchecked
     };
     for (const Case &c : cases) {
         Rules r;
         r.Rx(c.rx);
         r.Tx(c.tx);
+        r.C().TxStepComboBox = c.step;
         r.rules.TxFreqEditExit();
-        EXPECT_EQ(r.TxShown(), c.shown) << c.rx << " " << c.tx;
+        EXPECT_EQ(r.TxShown(), c.shown) << c.rx << " " << c.tx << " step " << c.step;
     }
+}
+
+// Choosing "Split Channel" after a split channel with a transmit frequency of its own was
+// shown: the hidden transmit controls still hold that channel's 440.200 on 10 kHz.
+TEST(FrequencyEntryRulesTest, SplitStartsFromTheChannelsOwnReceiveFrequencyAndStep) {
+    struct Case {
+        const char *kind;
+        std::string rx, tx; // the channel's records
+        bool chooseSplit;   // the user chooses "Split Channel" (else the record is split)
+        std::string txShown;
+        int txStep;
+        std::string typed, clamped; // a transmit frequency typed, and what leaving makes of it
+    } cases[] = {
+        {"simplex", "00147700000,2,0,0,0,0,,09,,09,000000000,0,0", "", true, "147.700", 2,
+         "446.000", "173.990"},
+        {"plus shift", "00145125000,1,1,0,0,0,,09,,09,000600000,0,0", "", true, "145.125", 1,
+         "446.000", "173.99375"},
+        {"minus shift", "00439100000,4,2,0,0,0,,09,,09,005000000,0,0", "", true, "439.100", 4,
+         "150.000", "400.005"},
+        {"split without a transmit record", "00145500000,7,0,0,0,0,,09,,09,,0,0", "", false,
+         "145.500", 7, "100.000", "118.020"},
+        {"split without a transmit record, chosen again", "00438006250,1,0,0,0,0,,09,,09,,0,0", "",
+         true, "438.00625", 1, "999.000", "479.99375"},
+        {"split with its own transmit record", "00144000000,0,0,0,0,0,,09,,09,,0,0",
+         "00146010000,3,", true, "146.010", 3, "200.000", "173.9875"},
+        {"empty channel", std::string(DefaultRecord), "", true, "   .", 0, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        Rules r;
+        r.image.Channels.AssignIfChanged(22, "00145200000,2,0,0,0,0,,09,,09,,0,0", "SPLIT",
+                                         "00440200000,2,");
+        r.image.Channels.AssignIfChanged(19, c.rx, "CASE", c.tx);
+        r.page.ChannelStringGridSelectCell(1, 23);
+        ASSERT_EQ(r.TxShown(), "440.200");
+        r.page.ChannelStringGridSelectCell(1, 20);
+        if (c.chooseSplit) {
+            if (r.C().OffsetRadioGroup() == 0)
+                r.C().SetOffsetChoice(1); // a split channel: back to simplex first
+            r.C().SetOffsetChoice(0);
+        }
+        ASSERT_EQ(r.C().OffsetRadioGroup(), 0);
+        EXPECT_TRUE(r.C().TxControlsVisible);
+        EXPECT_EQ(r.TxShown(), c.txShown);
+        EXPECT_EQ(r.C().TxStepComboBox, c.txStep);
+        if (c.typed.empty())
+            continue;
+        r.Tx(c.typed);
+        r.rules.TxFreqEditExit();
+        EXPECT_EQ(r.TxShown(), c.clamped);
+        const Hertz hz = ParseMHz(r.C().TxFreqEdit, '.').value_or(0);
+        EXPECT_EQ(hz % StepTable[static_cast<std::size_t>(c.txStep)].hertz, 0)
+            << "a clamped frequency is on the step";
+    }
+}
+
+TEST(FrequencyEntryRulesTest, SplitChosenAndLeftUntouchedStoresTheReceiveFrequency) {
+    Rules r;
+    r.image.Channels.AssignIfChanged(22, "00145200000,2,0,0,0,0,,09,,09,,0,0", "SPLIT",
+                                     "00440200000,2,");
+    r.image.Channels.AssignIfChanged(19, "00147700000,2,0,0,0,0,,09,,09,000000000,0,0", "", "");
+    r.page.ChannelStringGridSelectCell(1, 23);
+    r.page.ChannelStringGridSelectCell(1, 20);
+    r.C().SetOffsetChoice(0);
+    r.page.ChannelStringGridSelectCell(1, 1);
+    EXPECT_EQ(r.image.Channels.At(19).TxRecord, "00147700000,2,")
+        << "nothing of channel 022 is stored into 019";
 }
 
 TEST(FrequencyEntryRulesTest, SpinsStepWithoutSnappingThenApplyTheBandRule) {
@@ -80,10 +160,10 @@ TEST(FrequencyEntryRulesTest, SpinsStepWithoutSnappingThenApplyTheBandRule) {
 
     r.C().RxStepComboBox = 6;
     r.Rx("173.995");
-    r.rules.RxSpinButtonUpClick(); // 174.020, then the band rule
-    EXPECT_EQ(r.RxShown(), "173.999");
-    r.rules.RxUnitSpinButtonUpClick(); // 174.999
-    EXPECT_EQ(r.RxShown(), "173.999");
+    r.rules.RxSpinButtonUpClick(); // 174.020, then the band rule on the 25 kHz step
+    EXPECT_EQ(r.RxShown(), "173.975");
+    r.rules.RxUnitSpinButtonUpClick(); // 174.975
+    EXPECT_EQ(r.RxShown(), "173.975");
 
     r.Rx("");
     r.rules.RxSpinButtonUpClick();
@@ -93,11 +173,11 @@ TEST(FrequencyEntryRulesTest, SpinsStepWithoutSnappingThenApplyTheBandRule) {
 
     r.Rx("440.000");
     r.Tx("479.500");
-    r.rules.TxUnitSpinButtonUpClick(); // 480.5 held in the receive band
-    EXPECT_EQ(r.TxShown(), "479.999");
     r.C().TxStepComboBox = 0;
+    r.rules.TxUnitSpinButtonUpClick(); // 480.5 held in the receive band, on the 5 kHz step
+    EXPECT_EQ(r.TxShown(), "479.995");
     r.rules.TxSpinButtonDownClick();
-    EXPECT_EQ(r.TxShown(), "479.994");
+    EXPECT_EQ(r.TxShown(), "479.990");
 }
 
 TEST(FrequencyEntryRulesTest, OffsetSpinWrapsAtZeroAndThirty) {

@@ -293,7 +293,8 @@ TEST(MemoryEditorPageTest, CallTabPerModel) {
     a.Controls().SetOffsetChoice(0);
     a.Controls().SetTxFreqText(a.Controls().FrequencyMaskText("435.000"));
     a.page.CallStringGridSelectCell(1, 1);
-    EXPECT_EQ(a.image.CallChannels.At(1).TxRecord, "00435000000,0,");
+    EXPECT_EQ(a.image.CallChannels.At(1).TxRecord, "00435000000,6,")
+        << "the transmit step starts from the channel's receive step";
     EXPECT_TRUE(a.image.CallChannels.ChangeMark(1));
 
     Page e(kModelE);

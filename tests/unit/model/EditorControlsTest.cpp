@@ -97,14 +97,16 @@ TEST(EditorControlsTest, SplitChannelBuildsShortRecordAndTxRecord)
     EXPECT_FALSE(e.OffsetControlsVisible);
 }
 
-TEST(EditorControlsTest, SplitRecordWithEmptyTxRecordLeavesTxControls)
+// The transmit controls never show what the entry shown before left in them.
+TEST(EditorControlsTest, SplitRecordWithEmptyTxRecordShowsItsReceiveFrequencyAndStep)
 {
     EditorControls e = EmptyEditor();
+    e.SetOffsetChoice(0);
     e.SetTxFreqText("150.000  ");
     e.TxStepComboBox = 4;
     e.ShowRecord("00144000000,1,0,0,0,0,,09,,09,,0,0", "");
-    EXPECT_EQ(e.TxFreqEdit, "150.000  ");
-    EXPECT_EQ(e.TxStepComboBox, 4);
+    EXPECT_EQ(e.TxFreqEdit, "144.000  ");
+    EXPECT_EQ(e.TxStepComboBox, 1);
     EXPECT_EQ(e.OffsetRadioGroup(), 0);
 }
 

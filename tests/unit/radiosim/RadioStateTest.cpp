@@ -144,6 +144,11 @@ TEST(RadioStateTest, FillMakesTheAskedNumberOfValidVariedChannels) {
             ++split;
             EXPECT_TRUE((ValueFormat{ValueKind::TxRecord}.Accepts(slot.tx))) << slot.tx;
             EXPECT_EQ(slot.rx.substr(30, 9), "000000000") << "split channels carry offset 0";
+            const long tx = std::stol(slot.tx.substr(0, 11));
+            EXPECT_EQ(tx < 300000000, hz < 300000000)
+                << "the radio transmits only in the band it receives in: " << slot.rx << " "
+                << slot.tx;
+            EXPECT_NE(tx, hz) << slot.tx;
         }
         EXPECT_LE(slot.name.size(), 8u);
         named += slot.name.empty() ? 0 : 1;
