@@ -4,6 +4,7 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 RELEASE_BUILD ?= build-release
 FUZZ_BUILD ?= build-fuzz
+PACKAGE_BUILD ?= build-package
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -45,10 +46,10 @@ demo: $(CONFIGURED)
 bench: build
 	@./bench/run $(BUILD)
 
-# The Debian package quarn_<version>_<arch>.deb, in the build folder.
-package: $(CONFIGURED)
-	@cmake --build $(BUILD) -j $(JOBS) --target quarn quarnctl
-	@cd $(BUILD) && cpack -G DEB >/dev/null && ls "$$(pwd)"/quarn_*.deb
+# The Debian package quarn_<version>-1_<arch>.deb, built with Debian's hardening flags in its
+# own folder and checked with lintian.
+package: setup
+	@./scripts/package $(PACKAGE_BUILD) $(JOBS) $(LAUNCHER)
 
 # Installs into a staging folder and checks the desktop entry, AppStream file and man pages.
 install-check: $(CONFIGURED)
@@ -79,4 +80,4 @@ fuzz: setup
 	@./fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	@rm -rf $(BUILD) $(RELEASE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	@rm -rf $(BUILD) $(RELEASE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)

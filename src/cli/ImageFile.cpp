@@ -23,7 +23,7 @@ std::string ImageFile::Load(const std::string &path, RadioImage &image) {
 std::string ImageFile::Save(const std::string &path, RadioImage &image, std::string *cuts) {
     AtomicFile file(path);
     if (!file.Open())
-        return "Could not open " + path + ".";
+        return "Could not open " + path + ". " + file.ErrorText() + ".";
     FileLineSink sink(file.Stream());
     SaveFileWriter writer(sink);
     errno = 0;

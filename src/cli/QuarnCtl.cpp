@@ -15,11 +15,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <pthread.h>
 #include <thread>
 
@@ -145,10 +148,33 @@ void QuarnCtl::Warn(const std::string &message) {
 }
 
 void QuarnCtl::Say(const std::string &message) {
-    std::fprintf(out_, "%s\n", EscapeControlCharacters(message).c_str());
+    Print(EscapeControlCharacters(message) + "\n");
+}
+
+void QuarnCtl::Print(const std::string &text) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() && outputError_ == 0)
+        outputError_ = errno != 0 ? errno : EIO;
 }
 
 int QuarnCtl::Run(int argc, const char *const *argv) {
+    const int code = RunCommand(argc, argv);
+    // Buffered output may fail only now, when it is flushed.
+    errno = 0;
+    if (std::fflush(out_) != 0 && outputError_ == 0)
+        outputError_ = errno != 0 ? errno : EIO;
+    if (outputError_ == 0 && std::ferror(out_))
+        outputError_ = EIO;
+    if (outputError_ == 0)
+        return code;
+    std::fprintf(err_, "quarnctl: Could not write to the standard output: %s.\n",
+                 std::strerror(outputError_));
+    // diff's trouble is 2, as with diff itself.
+    const bool diffCommand = argc > 1 && std::strcmp(argv[1], "diff") == 0;
+    return diffCommand ? 2 : code == 0 ? 1 : code;
+}
+
+int QuarnCtl::RunCommand(int argc, const char *const *argv) {
     CLI::App app{"quarnctl: reads, writes and converts TH-D7 radio images without a window."};
     app.require_subcommand(1);
     app.set_help_all_flag("--help-all", "Print the help of every command");
@@ -215,13 +241,28 @@ int QuarnCtl::Run(int argc, const char *const *argv) {
     diff->add_option("OLD", older, "The older .d7s file")->required();
     diff->add_option("NEW", newer, "The newer .d7s file")->required();
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError &e) {
-        const int code = app.exit(e);
+    // CLI11 prints help, the version and usage errors; they go to this tool's own streams.
+    auto usage = [&](const CLI::Error &e) {
+        std::ostringstream out, err;
+        const int code = app.exit(e, out, err);
+        Print(out.str());
+        std::fputs(err.str().c_str(), err_);
         // diff's trouble is 2, as with diff itself; its help is no trouble.
         const bool diffCommand = argc > 1 && std::strcmp(argv[1], "diff") == 0;
         return diffCommand && code != 0 ? 2 : code;
+    };
+    // A first word that is no command would otherwise be reported as a missing command.
+    const CLI::App *const commands[] = {read, write, exportCsv, importCsv, check, diff};
+    if (argc > 1 && argv[1][0] != '-' &&
+        std::none_of(std::begin(commands), std::end(commands),
+                     [&](const CLI::App *command) { return command->check_name(argv[1]); }))
+        return usage(CLI::ExtrasError("quarnctl: unknown command \"" +
+                                          EscapeControlCharacters(argv[1]) + "\"",
+                                      CLI::ExitCodes::ExtrasError));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        return usage(e);
     }
 
     if (read->parsed() || write->parsed()) {
@@ -397,7 +438,7 @@ int QuarnCtl::Diff(const std::string &older, const std::string &newer) {
         Say("Model: " + RadioTransfer::ModelName(*olderModel) + " in OLD, " +
             RadioTransfer::ModelName(*newerModel) + " in NEW");
     if (!modelsDiffer || !differences.Same())
-        std::fputs(differences.Text().c_str(), out_);
+        Print(differences.Text());
     return differences.Same() && !modelsDiffer ? 0 : 1;
 }
 

@@ -134,14 +134,20 @@ std::optional<int> TxStepOfComment(const std::string &comment) {
     return std::nullopt;
 }
 
-// The radio's names are short texts of printable characters.
+// The radio's names are short texts of printable characters: a control character (a tab, a
+// line break) is dropped, and any other character outside printable ASCII (one UTF-8 sequence
+// counting as one character) becomes "?", so that the name keeps its length and layout.
 std::string CleanName(const std::string &given, std::vector<std::string> &notes) {
     std::string name;
-    bool replaced = false;
+    bool replaced = false, dropped = false;
     const std::string trimmed = TrimLine(given);
     for (std::size_t i = 0; i < trimmed.size(); ++i) {
         const auto c = static_cast<unsigned char>(trimmed[i]);
-        if (c >= 32 && c < 127) {
+        if (IsControlCharacter(trimmed[i])) {
+            dropped = true;
+            continue;
+        }
+        if (c < 128) {
             name += static_cast<char>(c);
             continue;
         }
@@ -150,11 +156,12 @@ std::string CleanName(const std::string &given, std::vector<std::string> &notes)
             while (i + 1 < trimmed.size() &&
                    (static_cast<unsigned char>(trimmed[i + 1]) & 0xC0) == 0x80)
                 ++i;
-        if (c >= 32)
-            name += '?';
+        name += '?';
     }
     if (replaced)
-        notes.push_back("characters other than printable ASCII in the name became \"?\"");
+        notes.push_back("characters outside printable ASCII in the name became \"?\"");
+    if (dropped)
+        notes.push_back("control characters in the name were dropped");
     if (name.size() > kNameLength) {
         notes.push_back("name " + QuoteForMessage(name) + " cut to 8 characters");
         name.resize(kNameLength);

@@ -40,8 +40,9 @@ struct CsvImportPlan {
 //   transmit (said in the memory editor's words); DTCS, reverse tone squelch and cross modes
 //   other than Tone->Tone with equal tones and Tone->; a tone the radio does not have; a mode
 //   other than FM, NFM and AM; an unknown Duplex.
-// - adapted, and said so: a name longer than 8 characters is cut to 8, characters other
-//   than printable ASCII become "?"; NFM is stored as FM; AM outside the air band (or on
+// - adapted, and said so: a name longer than 8 characters is cut to 8, control characters
+//   in it are dropped and other characters outside printable ASCII become "?" (a UTF-8
+//   sequence as one); NFM is stored as FM; AM outside the air band (or on
 //   model E) as FM; a shift that is no multiple of 10 kHz is rounded to 10 kHz; a shift of
 //   10 MHz or more becomes a split channel; Duplex "off" becomes simplex; a step the radio
 //   lacks (or none) becomes the band's usual step (5 kHz on two metres for model A, 12.5 kHz

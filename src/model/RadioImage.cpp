@@ -205,6 +205,7 @@ std::function<void()> RadioImage::ParseAllSections(ByteSource &source) {
     std::vector<std::function<void()>> stores;
     for (auto &section : FileSections())
         stores.push_back(section.Parse(reader));
+    reader.ReadEnd();
     return [this, stores = std::move(stores)] {
         for (auto &store : stores)
             store();

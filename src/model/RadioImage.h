@@ -66,8 +66,9 @@ public:
     // Stores the editor's values into the current entry of the list the editor shows.
     void CollectEditorEntry();
 
-    // Reads every section's lines from the file. Nothing changes unless every line reads: the
-    // first failure raises its error (FileError carries the line number). On success each
+    // Reads every section's lines from the file. Nothing changes unless every line reads and
+    // nothing but blank lines follows the complete image: the first failure raises its error
+    // (FileError carries the line number). On success each
     // section takes its values, the channel of the grid's current row is shown and
     // UnsavedChanges is cleared.
     void LoadAllSections(ByteSource &source);

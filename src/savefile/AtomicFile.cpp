@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "InputFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -20,22 +22,20 @@ std::string DirectoryOf(const std::string &path)
     return path.substr(0, slash);
 }
 
-// Follows symbolic links (also one that points to a file not yet there) to the path a save
-// must replace. Stops after 40 links, as the system does.
-std::string ResolveLinks(std::string path)
+// Whether following the symbolic link at path (described by link) could lead a save into
+// another user's file: the link stands in a sticky folder anyone may write to, and neither the
+// user nor the folder's owner owns it. That is the system's own rule for protected symbolic
+// links (fs.protected_symlinks); Quarn applies it to every link it follows itself, whether or
+// not the system has it on, since a save resolves its links before it renames over the file.
+bool IsForeignLinkInSharedFolder(const std::string &path, const struct stat &link)
 {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
-        std::string link(4096, '\0');
-        ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= link.size())
-            return path;
-        link.resize(static_cast<std::size_t>(n));
-        path = link.front() == '/' ? link : DirectoryOf(path) + "/" + link;
-    }
-    return path;
+    if (link.st_uid == ::geteuid())
+        return false;
+    struct stat folder {};
+    if (::stat(DirectoryOf(path).c_str(), &folder) != 0)
+        return false; // the save fails later on the folder with its own reason
+    const mode_t shared = S_ISVTX | S_IWOTH;
+    return (folder.st_mode & shared) == shared && folder.st_uid != link.st_uid;
 }
 
 // Why the user may not replace the file's contents (an errno), or 0 when they may.
@@ -52,6 +52,38 @@ int WriteRefusal(const std::string &path, const struct stat &st)
 
 } // namespace
 
+// Follows symbolic links (also one that points to a file not yet there) to the path a save
+// must replace. Stops after 40 links, as the system does.
+bool AtomicFile::ResolveLinks()
+{
+    std::string path = target_;
+    for (int hops = 0; hops <= 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            resolved_ = path;
+            return true;
+        }
+        if (hops == 40)
+            break;
+        if (IsForeignLinkInSharedFolder(path, st)) {
+            error_ = "The symbolic link " + EscapeControlCharacters(path) +
+                     " belongs to another user in the shared folder " +
+                     EscapeControlCharacters(DirectoryOf(path)) + " and is not followed";
+            return false;
+        }
+        std::string link(4096, '\0');
+        ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) {
+            Fail(nullptr, n < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        link.resize(static_cast<std::size_t>(n));
+        path = link.front() == '/' ? link : DirectoryOf(path) + "/" + link;
+    }
+    Fail(nullptr, ELOOP);
+    return false;
+}
+
 AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath)) {}
 
 AtomicFile::~AtomicFile() { Discard(); }
@@ -63,7 +95,8 @@ void AtomicFile::Fail(const char *what, int err)
 
 bool AtomicFile::Open()
 {
-    resolved_ = ResolveLinks(target_);
+    if (!ResolveLinks())
+        return false;
     struct stat st {};
     mode_t mode;
     existed_ = ::stat(resolved_.c_str(), &st) == 0;

@@ -8,7 +8,9 @@ namespace quarn {
 // Writes a file so that the previous file is never destroyed: the lines go to a temporary
 // file beside the target, which replaces the target only when everything was written, flushed
 // and synced. A target that is a symbolic link is written through the link (the link stays),
-// and an existing target keeps its permissions; a target the user may not write is refused.
+// unless the link is another user's in a shared sticky folder such as /tmp (the trap the
+// system's protected-symlinks rule closes): such a link is refused, as the system would.
+// An existing target keeps its permissions; a target the user may not write is refused.
 // Owned by whoever saves; one instance per save.
 class AtomicFile {
 public:
@@ -18,8 +20,8 @@ public:
     AtomicFile &operator=(const AtomicFile &) = delete;
 
     // Checks the target and creates the temporary file. False (with ErrorText, the reason
-    // alone, such as "Permission denied") when the target may not be written or the folder
-    // cannot take the temporary file.
+    // alone, such as "Permission denied") when the target may not be written, a link on the way
+    // may not be followed, or the folder cannot take the temporary file.
     bool Open();
     std::FILE *Stream() const { return file_; }
     // Flushes, syncs, closes and renames over the target. False (with ErrorText) on failure,
@@ -39,6 +41,9 @@ public:
 
 private:
     void Fail(const char *what, int err);
+    // Sets resolved_ to where the target's links lead; false (with error_) when a link may not
+    // be followed or cannot be read.
+    bool ResolveLinks();
 
     std::string target_;
     std::string resolved_;

@@ -126,6 +126,33 @@ void SaveFileReader::Refuse(const std::string &reason) const {
     throw FileError("read error", linesRead_, "line " + std::to_string(linesRead_) + ": " + reason);
 }
 
+void SaveFileReader::ReadEnd() {
+    const int last = linesRead_;
+    int line = last + 1;
+    std::string text; // the line's start, enough to show what it holds
+    bool blank = true;
+    for (int c = source_.Next();; c = source_.Next()) {
+        if (c == EOF || c == '\n') {
+            if (!text.empty() && text.back() == '\r')
+                text.pop_back();
+            if (!blank)
+                throw FileError("read error", line,
+                                "line " + std::to_string(line) + ": the image is complete at line " +
+                                    std::to_string(last) + ", but the file goes on with " +
+                                    QuoteForMessage(text));
+            if (c == EOF)
+                return;
+            ++line;
+            text.clear();
+            continue;
+        }
+        if (c != ' ' && c != '\t' && c != '\r')
+            blank = false;
+        if (text.size() <= 40)
+            text += static_cast<char>(c);
+    }
+}
+
 long SaveFileReader::ReadNumber(long min, long max) {
     return ReadNumberWithin(min, max, min, max);
 }

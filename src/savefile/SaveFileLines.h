@@ -103,6 +103,10 @@ public:
     long ReadFlagValue();
     // Lines read successfully so far.
     int LinesRead() const { return linesRead_; }
+    // Checks that nothing follows the last line of a complete image. Blank lines (empty or
+    // only spaces and tabs, as an editor may leave at the end) are passed over; any other line
+    // raises FileError naming it and what it holds.
+    void ReadEnd();
 
     // Raises the read error of the line just read: "line N: <reason>".
     [[noreturn]] void Refuse(const std::string &reason) const;

@@ -18,7 +18,9 @@
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -43,12 +45,15 @@ std::string Slurp(const std::string &path) {
 // A running quarnctl whose output streams go to files in a scratch folder.
 class QuarnCtlProcess {
 public:
-    explicit QuarnCtlProcess(const std::vector<std::string> &args) {
+    // stdoutPath, when given, takes the standard output instead of the scratch file.
+    explicit QuarnCtlProcess(const std::vector<std::string> &args,
+                             const std::string &stdoutPath = "") {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 1,
+                                         stdoutPath.empty() ? out_.c_str() : stdoutPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
         std::vector<std::string> all{QUARNCTL_PATH};
@@ -85,8 +90,8 @@ private:
     pid_t pid_ = -1;
 };
 
-Result RunQuarnCtl(const std::vector<std::string> &args) {
-    return QuarnCtlProcess(args).Wait();
+Result RunQuarnCtl(const std::vector<std::string> &args, const std::string &stdoutPath = "") {
+    return QuarnCtlProcess(args, stdoutPath).Wait();
 }
 
 std::vector<Slot> SlotsOf(const std::string &path) {
@@ -635,6 +640,134 @@ TEST(QuarnCtlTest, EveryCommandHasHelpAndBadUsageFails) {
     EXPECT_NE(RunQuarnCtl({}).Code, 0);
     EXPECT_NE(RunQuarnCtl({"read", "-o", "x.d7s"}).Code, 0) << "--port is required";
     EXPECT_NE(RunQuarnCtl({"fly"}).Code, 0);
+}
+
+// Output that does not reach standard output is trouble: the command says so and fails,
+// diff with 2.
+TEST(QuarnCtlTest, OutputThatCannotBeWrittenFailsTheCommand) {
+    TempDir dir;
+    const std::string a = dir.File("a.d7s"), b = dir.File("b.d7s"), csv = dir.File("in.csv");
+    {
+        RadioImage image;
+        ASSERT_EQ(ImageFile::Save(a, image), "");
+        image.Channels.AssignIfChanged(2, "00145500000,0,0,0,0,0,,09,,09,000600000,0,0", "TWO",
+                                       "");
+        ASSERT_EQ(ImageFile::Save(b, image), "");
+    }
+    std::ofstream(csv) << "Location,Name,Frequency\n1,ONE,145.5\n";
+    const std::string full = "quarnctl: Could not write to the standard output: No space left "
+                             "on device.\n";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {
+        {{"diff", a, a}, 2},
+        {{"diff", a, b}, 2},
+        {{"diff", "--help"}, 2},
+        {{"check", a}, 1},
+        {{"export-csv", b, dir.File("out.csv")}, 1},
+        {{"import-csv", csv, a, "-o", dir.File("merged.d7s")}, 1},
+        {{"--help"}, 1},
+        {{"--version"}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        const Result result = RunQuarnCtl(c.args, "/dev/full");
+        EXPECT_EQ(result.Code, c.code) << result.Err;
+        ASSERT_GE(result.Err.size(), full.size());
+        EXPECT_EQ(result.Err.substr(result.Err.size() - full.size()), full);
+    }
+    // A failure keeps its own message and code.
+    const Result missing = RunQuarnCtl({"check", dir.File("none.d7s")}, "/dev/full");
+    EXPECT_EQ(missing.Code, 1);
+    EXPECT_EQ(missing.Err.rfind("quarnctl: Could not open ", 0), 0u) << missing.Err;
+}
+
+TEST(QuarnCtlTest, UnknownCommandNamesItself) {
+    const int usageCode = RunQuarnCtl({"check", "a.d7s", "b.d7s"}).Code;
+    EXPECT_GT(usageCode, 2);
+    struct Case {
+        std::string arg, shown;
+    } cases[] = {{"frobnicate", "frobnicate"}, {"ex\x1b[2Jport", "ex\\x1b[2Jport"}};
+    for (const Case &c : cases) {
+        const Result result = RunQuarnCtl({c.arg, "x.d7s"});
+        EXPECT_EQ(result.Code, usageCode);
+        EXPECT_EQ(result.Err, "quarnctl: unknown command \"" + c.shown +
+                                  "\"\nRun with --help or --help-all for more information.\n");
+        EXPECT_EQ(result.Out, "");
+    }
+    EXPECT_NE(RunQuarnCtl({}).Err.find("A subcommand is required"), std::string::npos);
+}
+
+// A save file with lines after its complete image is refused by every command that loads it.
+TEST(QuarnCtlTest, LinesAfterTheImageAreRefused) {
+    TempDir dir;
+    const std::string good = dir.File("good.d7s"), junk = dir.File("junk.d7s");
+    {
+        RadioImage image;
+        ASSERT_EQ(ImageFile::Save(good, image), "");
+    }
+    const std::string bytes = Slurp(good);
+    const int lines = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
+    std::string garbage;
+    for (int i = 0; i < 10; ++i)
+        garbage += "garbage\n";
+    std::ofstream(junk, std::ios::binary) << bytes + garbage;
+    const std::string why = "quarnctl: Could not load " + junk + ": line " +
+                            std::to_string(lines + 1) + ": the image is complete at line " +
+                            std::to_string(lines) +
+                            ", but the file goes on with \"garbage\". Nothing was changed.\n";
+    const Result check = RunQuarnCtl({"check", junk});
+    EXPECT_EQ(check.Code, 1);
+    EXPECT_EQ(check.Err, why);
+    const Result diff = RunQuarnCtl({"diff", good, junk});
+    EXPECT_EQ(diff.Code, 2);
+    EXPECT_EQ(diff.Err, why);
+
+    // A blank line at the end is no value: the file loads.
+    std::ofstream(junk, std::ios::binary) << bytes + "\r\n";
+    EXPECT_EQ(RunQuarnCtl({"diff", good, junk}).Code, 0);
+}
+
+// Every command that writes a file refuses another user's link in a shared sticky folder.
+TEST(QuarnCtlTest, OutputsDoNotFollowAnotherUsersLinkInASharedFolder) {
+    constexpr uid_t kOtherUser = 65534; // nobody
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user needs root to make";
+    TempDir dir;
+    const std::string base = dir.File("base.d7s"), csv = dir.File("in.csv");
+    const std::string victim = dir.File("victim"), shared = dir.File("shared");
+    {
+        RadioImage image;
+        ASSERT_EQ(ImageFile::Save(base, image), "");
+    }
+    std::ofstream(csv) << "Location,Name,Frequency\n1,ONE,145.5\n";
+    std::ofstream(victim) << "the victim's\n";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string link = shared + "/out";
+    fs::create_symlink(victim, link);
+    ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+    const std::string refusal = "The symbolic link " + link +
+                                " belongs to another user in the shared folder " + shared +
+                                " and is not followed";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"export-csv", base, link},
+         "quarnctl: Export failed: " + refusal + "; " + link + " was left unchanged.\n"},
+        {{"import-csv", csv, base, "-o", link},
+         "quarnctl: Could not open " + link + ". " + refusal + ".\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const Result result = RunQuarnCtl(c.args);
+        EXPECT_EQ(result.Code, 1);
+        EXPECT_EQ(result.Err, c.err);
+        EXPECT_EQ(Slurp(victim), "the victim's\n");
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
 }
 
 TEST(TerminalProgressBarTest, ShowsStepsAndTimeLeft) {

@@ -208,6 +208,34 @@ TEST(ChannelCsvTest, ValuesThatCannotBeHeldAreSkippedWithAReason) {
     }
 }
 
+// A name's control characters are dropped; its other characters outside printable ASCII
+// become "?", one for each UTF-8 sequence. The row's report says which happened.
+TEST(ChannelCsvTest, NameCharactersTheRadioLacksAreDroppedOrReplacedAsReported) {
+    const std::string kReplaced = "characters outside printable ASCII in the name became \"?\"";
+    const std::string kDropped = "control characters in the name were dropped";
+    struct Case {
+        std::string name, stored;
+        bool replaced, dropped;
+    } cases[] = {
+        {"Caf\xc3\xa9", "Caf?", true, false},
+        {"\xe2\x82\xac" "5 \xa0X", "?5 ?X", true, false},
+        {"A\tB\x01" "C\x7f" "D", "ABCD", false, true},
+        {"\xc3\xa9\x1b" "X", "?X", true, true},
+        {"PLAIN", "PLAIN", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const CsvImportPlan plan = ChannelCsv::PlanImport(
+            "Location,Name,Frequency\r\n1,\"" + c.name + "\",145.500000\r\n", kModelA);
+        ASSERT_EQ(plan.Stores.size(), 1u);
+        EXPECT_EQ(plan.Stores[0].Slot.Name, c.stored);
+        ASSERT_EQ(plan.Report.size(), 1u);
+        const std::string &report = plan.Report[0];
+        EXPECT_EQ(report.find(kReplaced) != std::string::npos, c.replaced) << report;
+        EXPECT_EQ(report.find(kDropped) != std::string::npos, c.dropped) << report;
+    }
+}
+
 // A file as CHIRP writes it for another radio: older header, LF or CRLF, quoted names.
 const char *const kChirpFile =
     "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"

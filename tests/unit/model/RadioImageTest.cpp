@@ -78,6 +78,38 @@ TEST(RadioImageTest, IncompleteFileChangesNothing)
     }
 }
 
+TEST(RadioImageTest, LinesAfterACompleteImageAreRefused)
+{
+    RadioImage source;
+    source.Channels.AssignIfChanged(0, kHome, "HOME", "");
+    const std::string file = SavedImage(source);
+    const int lines = static_cast<int>(std::count(file.begin(), file.end(), '\n'));
+    std::string garbage;
+    for (int i = 0; i < 10; ++i)
+        garbage += "garbage\r\n";
+
+    RadioImage image;
+    image.ResetToDefaults();
+    image.UnsavedChanges = false;
+    StringByteSource junk(file + garbage);
+    try {
+        image.LoadAllSections(junk);
+        ADD_FAILURE() << "the file was taken";
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.LineNumber(), lines + 1);
+        EXPECT_EQ(e.Reason(), "line " + std::to_string(lines + 1) +
+                                  ": the image is complete at line " + std::to_string(lines) +
+                                  ", but the file goes on with \"garbage\"");
+    }
+    EXPECT_EQ(image.Channels.At(0).RxRecord, DefaultRecord);
+    EXPECT_FALSE(image.UnsavedChanges);
+
+    // Blank lines at the end hold nothing and are passed over.
+    StringByteSource blank(file + "\r\n  \r\n");
+    image.LoadAllSections(blank);
+    EXPECT_EQ(image.Channels.At(0), source.Channels.At(0));
+}
+
 TEST(RadioImageTest, MalformedRecordIsRefusedAndChangesNothing)
 {
     // A record without the record's layout would show as an empty channel and be written back

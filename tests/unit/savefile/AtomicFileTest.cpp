@@ -84,3 +84,79 @@ TEST_F(AtomicFileTest, MissingFolderFails)
     EXPECT_FALSE(file.Open());
     EXPECT_FALSE(file.ErrorText().empty());
 }
+
+TEST_F(AtomicFileTest, WritesThroughTheUsersOwnLinkInASharedFolder)
+{
+    fs::path shared = dir_ / "shared", victim = dir_ / "target.csv";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    std::ofstream(victim) << "old\n";
+    fs::create_symlink(victim, shared / "channels.csv");
+    AtomicFile file((shared / "channels.csv").string());
+    ASSERT_TRUE(file.Open()) << file.ErrorText();
+    std::fputs("new\n", file.Stream());
+    ASSERT_TRUE(file.Commit()) << file.ErrorText();
+    EXPECT_EQ(Slurp(victim), "new\n");
+    EXPECT_TRUE(fs::is_symlink(shared / "channels.csv"));
+}
+
+// A link another user put into a shared sticky folder (such as /tmp) is not followed unless
+// the folder's owner owns it: the rule the system applies to protected symbolic links.
+TEST_F(AtomicFileTest, AnotherUsersLinkInASharedStickyFolderIsNotFollowed)
+{
+    constexpr uid_t kOtherUser = 65534; // nobody
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user needs root to make";
+    struct Case {
+        const char *what;
+        mode_t folderMode;
+        bool folderIsOthers, linkIsOthers, throughOwnLink, followed;
+    } cases[] = {
+        {"another user's link in a sticky shared folder", 01777, false, true, false, false},
+        {"reached through the user's own link", 01777, false, true, true, false},
+        {"the user's own link", 01777, false, false, false, true},
+        {"the folder owner's link", 01777, true, true, false, true},
+        {"a folder that is not sticky", 0777, false, true, false, true},
+        {"a sticky folder only its owner writes", 01755, false, true, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "shared");
+        fs::create_directories(dir_ / "mine");
+        const fs::path shared = dir_ / "shared", victim = dir_ / "victim.csv";
+        const fs::path link = shared / "channels.csv";
+        std::ofstream(victim) << "victim's\n";
+        fs::create_symlink(victim, link);
+        if (c.linkIsOthers) {
+            ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+        }
+        if (c.folderIsOthers) {
+            ASSERT_EQ(::chown(shared.c_str(), kOtherUser, kOtherUser), 0);
+        }
+        ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+        fs::path target = link;
+        if (c.throughOwnLink) {
+            target = dir_ / "mine" / "export.csv";
+            fs::create_symlink(link, target);
+        }
+
+        AtomicFile file(target.string());
+        if (c.followed) {
+            ASSERT_TRUE(file.Open()) << file.ErrorText();
+            std::fputs("new\n", file.Stream());
+            ASSERT_TRUE(file.Commit()) << file.ErrorText();
+            EXPECT_EQ(Slurp(victim), "new\n");
+        } else {
+            EXPECT_FALSE(file.Open());
+            EXPECT_EQ(file.ErrorText(), "The symbolic link " + link.string() +
+                                            " belongs to another user in the shared folder " +
+                                            shared.string() + " and is not followed");
+            EXPECT_EQ(file.Stream(), nullptr);
+            EXPECT_EQ(Slurp(victim), "victim's\n");
+            EXPECT_EQ(Entries(), 3u) << "no temporary file anywhere";
+            EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 1);
+        }
+        EXPECT_TRUE(fs::is_symlink(link)) << "the link stays";
+    }
+}

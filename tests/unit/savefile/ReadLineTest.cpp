@@ -155,3 +155,46 @@ TEST(SaveFileReaderTest, ReadErrorNamesTheLine) {
         EXPECT_EQ(e.LineNumber(), 2);
     }
 }
+
+// After the last line of an image the file must end; blank lines an editor leaves are no value
+// and pass.
+TEST(SaveFileReaderTest, NothingButBlankLinesMayFollowTheImage) {
+    const std::string kGarbage = "line 3: the image is complete at line 2, but the file goes on "
+                                 "with \"garbage\"";
+    struct Case {
+        const char *what;
+        std::string rest;
+        std::string reason; // empty: the file ends well
+    } cases[] = {
+        {"the last line end", "", ""},
+        {"an empty line", "\r\n", ""},
+        {"blank lines, the last without its end", "\n  \t\r\n\r\n \t", ""},
+        {"garbage lines", std::string("garbage\r\n") + "garbage\r\n", kGarbage},
+        {"garbage without a line end", "garbage", kGarbage},
+        {"garbage after blank lines", "\r\n \r\n7\r\n",
+         "line 5: the image is complete at line 2, but the file goes on with \"7\""},
+        {"a byte 0", std::string(1, '\0'),
+         "line 3: the image is complete at line 2, but the file goes on with \"\\x00\""},
+        {"a long line", std::string(100, 'g') + "\r\n",
+         "line 3: the image is complete at line 2, but the file goes on with \"" +
+             std::string(40, 'g') + "...\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StringByteSource lines("first\r\n7\r\n" + c.rest);
+        SaveFileReader reader(lines);
+        reader.ReadText();
+        reader.ReadNumber(0, 9);
+        if (c.reason.empty()) {
+            EXPECT_NO_THROW(reader.ReadEnd());
+            continue;
+        }
+        try {
+            reader.ReadEnd();
+            ADD_FAILURE() << "taken";
+        } catch (const FileError &e) {
+            EXPECT_EQ(e.Reason(), c.reason);
+            EXPECT_EQ(e.LineNumber(), std::stoi(c.reason.substr(5)));
+        }
+    }
+}
