@@ -173,7 +173,7 @@ void MemoryChannelsPage::BuildGrids() {
     const QFontMetrics metrics = channelGrid_->fontMetrics();
     const int pad = 3 * metrics.averageCharWidth();
     const std::pair<Column, const char *> widths[] = {
-        {TextColumn, "1299.99375-MMMMMMMM"}, {NameColumn, "MMMMMMMM"}, {LockoutColumn, "Lockout"},
+        {TextColumn, "1299.99375-MMMMMMMM"}, {NameColumn, "CLUBNAME"}, {LockoutColumn, "Lockout"},
         {ShiftColumn, "Split R"},           {OffsetColumn, "1299.99375"},
         {ToneColumn, "CT 250.3"},           {StepColumn, "6.25 kHz"}};
     for (const auto &[column, sample] : widths)
