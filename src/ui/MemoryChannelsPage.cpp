@@ -527,7 +527,8 @@ int MemoryChannelsPage::ViewPositionOfSlot(int slot) const {
 void MemoryChannelsPage::SortView(int column, Qt::SortOrder order) {
     if (column == ChannelColumn && order == Qt::AscendingOrder)
         column = -1;
-    if (column == sortColumn_ && (column < 0 || order == sortOrder_))
+    // Asking again for the order shown orders the rows anew: edits keep rows in their places.
+    if (column < 0 && sortColumn_ < 0)
         return;
     ApplyViewOrder(column, order);
 }

@@ -67,7 +67,8 @@ public:
     int SlotAtViewPosition(int position) const;
     int ViewPositionOfSlot(int slot) const;
     // Orders the view by a column (a click on its heading does this); column -1, or the
-    // columns without a value, return it to slot order.
+    // columns without a value, return it to slot order. Rows keep their places while channels
+    // change (the row being edited does not jump away); asking again orders them anew.
     void SortView(int column, Qt::SortOrder order);
     bool ViewSorted() const { return sortColumn_ >= 0; }
 

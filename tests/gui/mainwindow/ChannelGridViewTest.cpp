@@ -41,8 +41,8 @@ protected:
         const char *names[] = {"E", "C", "A", "D", "B"};
         for (int i = 0; i < 5; ++i) {
             form->Image().Channels.AssignIfChanged(
-                i, "0014500" + std::to_string(i) + "000,1,0,0,0,0,,09,,09,000000000,0,0",
-                names[i], "");
+                i, "0014500" + std::to_string(i) + "000,1,0,0,0,0,,09,,09,000000000,0,0", names[i],
+                "");
             form->Image().Channels.UpdateGridRow(i);
         }
         form->Image().Channels.ShowInEditor(0);
@@ -82,8 +82,8 @@ TEST_F(ChannelGridViewTest, NameAndLockoutColumnsStandBesideTheChannelText) {
     QStringList headings;
     for (int c = Page::TextColumn; c < Page::ColumnCount; ++c)
         headings << grid->horizontalHeaderItem(c)->text();
-    EXPECT_EQ(headings, (QStringList{"MHz-Name", "Name", "Lockout", "Shift", "Offset", "Tone",
-                                     "Step"}));
+    EXPECT_EQ(headings,
+              (QStringList{"MHz-Name", "Name", "Lockout", "Shift", "Offset", "Tone", "Step"}));
     ChannelTable &channels = form->Image().Channels;
     channels.AssignIfChanged(7, "00145500000,6,0,0,0,0,,09,,09,000000000,0,1", "LOCKED", "");
     channels.UpdateGridRow(7);
@@ -166,6 +166,10 @@ TEST_F(ChannelGridViewTest, EditsOnASortedViewLandOnTheSlotsTheRowsShow) {
     EXPECT_EQ(channels.CopyCount, 1);
     EXPECT_EQ(channels.At(1).Name, "C");
     EXPECT_EQ(channels.At(3).Name, "D");
+
+    // Asking for the order again orders the changed channels anew, empty ones last.
+    page->SortView(Page::NameColumn, Qt::AscendingOrder);
+    EXPECT_EQ(TopSlots(), (std::vector<int>{1, 3, 2, 0, 4}));
 }
 
 TEST_F(ChannelGridViewTest, ASortedViewSelectsOneRowAndSlotMovingCommandsShowSlotOrder) {
