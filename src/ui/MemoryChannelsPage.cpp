@@ -8,6 +8,7 @@
 #include "MemoryListPanels.h"
 #include "SpinButton.h"
 
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,6 +99,41 @@ void KeepPlaceWhenHidden(QWidget *w) {
     w->setSizePolicy(p);
 }
 
+// What a column of the channel grid sorts by; false for the change mark column.
+bool SortKeyOf(int column, ChannelSortKey &key) {
+    switch (column) {
+    case MemoryChannelsPage::ChannelColumn:
+        key = ChannelSortKey::Slot;
+        return true;
+    case MemoryChannelsPage::TextColumn:
+        key = ChannelSortKey::Frequency;
+        return true;
+    case MemoryChannelsPage::NameColumn:
+        key = ChannelSortKey::Name;
+        return true;
+    case MemoryChannelsPage::LockoutColumn:
+        key = ChannelSortKey::Lockout;
+        return true;
+    case MemoryChannelsPage::ShiftColumn:
+        key = ChannelSortKey::Shift;
+        return true;
+    case MemoryChannelsPage::OffsetColumn:
+        key = ChannelSortKey::Offset;
+        return true;
+    case MemoryChannelsPage::ToneColumn:
+        key = ChannelSortKey::Tone;
+        return true;
+    case MemoryChannelsPage::StepColumn:
+        key = ChannelSortKey::Step;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The mark of a locked out channel in the grid's "Lockout" column.
+constexpr const char *kLockoutMark = "\u2713";
+
 } // namespace
 
 MemoryChannelsPage::MemoryChannelsPage(RadioImage &image, MemoryEditorPage &page, QWidget *parent)
@@ -126,18 +162,31 @@ MemoryChannelsPage::MemoryChannelsPage(RadioImage &image, MemoryEditorPage &page
 
 void MemoryChannelsPage::BuildGrids() {
     // The channel text, then read-only columns of what a user looks for in a channel.
-    channelGrid_ = MakeGrid("ChannelStringGrid", ChannelTable::kSlotCount, this, 7);
-    channelGrid_->setHorizontalHeaderLabels(
-        {QString(), tr("Ch."), tr("MHz-Name"), tr("Shift"), tr("Offset"), tr("Tone"), tr("Step")});
-    for (int i = 0; i < ChannelTable::kSlotCount; ++i)
-        channelGrid_->item(i, 1)->setText(Show(ChannelTable::ChannelId(i)));
+    channelGrid_ = MakeGrid("ChannelStringGrid", ChannelTable::kSlotCount, this, ColumnCount);
+    channelGrid_->setHorizontalHeaderLabels({QString(), tr("Ch."), tr("MHz-Name"), tr("Name"),
+                                             tr("Lockout"), tr("Shift"), tr("Offset"), tr("Tone"),
+                                             tr("Step")});
+    for (int i = 0; i < ChannelTable::kSlotCount; ++i) {
+        channelGrid_->item(i, ChannelColumn)->setText(Show(ChannelTable::ChannelId(i)));
+        channelGrid_->item(i, LockoutColumn)->setTextAlignment(Qt::AlignCenter);
+    }
     const QFontMetrics metrics = channelGrid_->fontMetrics();
     const int pad = 3 * metrics.averageCharWidth();
-    channelGrid_->setColumnWidth(2, metrics.horizontalAdvance("1299.99375-MMMMMMMM") + pad);
-    channelGrid_->setColumnWidth(3, metrics.horizontalAdvance("Split R") + pad);
-    channelGrid_->setColumnWidth(4, metrics.horizontalAdvance("1299.99375") + pad);
-    channelGrid_->setColumnWidth(5, metrics.horizontalAdvance("CT 250.3") + pad);
-    channelGrid_->setColumnWidth(6, metrics.horizontalAdvance("6.25 kHz") + pad);
+    const std::pair<Column, const char *> widths[] = {
+        {TextColumn, "1299.99375-MMMMMMMM"}, {NameColumn, "CLUBNAME"}, {LockoutColumn, "Lockout"},
+        {ShiftColumn, "Split R"},           {OffsetColumn, "1299.99375"},
+        {ToneColumn, "CT 250.3"},           {StepColumn, "6.25 kHz"}};
+    for (const auto &[column, sample] : widths)
+        channelGrid_->setColumnWidth(column, metrics.horizontalAdvance(sample) + pad);
+    // A click on a heading orders the view by that column, a second reverses it and a third
+    // returns to slot order; the rows stay the slots (see SlotAtViewPosition).
+    QHeaderView *heading = channelGrid_->horizontalHeader();
+    heading->setSectionsClickable(true);
+    heading->setSortIndicatorShown(true);
+    heading->setSortIndicatorClearable(true);
+    heading->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(heading, &QHeaderView::sortIndicatorChanged, this,
+            &MemoryChannelsPage::ApplyViewOrder);
     channelGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
     channelGrid_->viewport()->installEventFilter(this);
     channelGrid_->setMinimumWidth(190);
@@ -177,6 +226,15 @@ void MemoryChannelsPage::BuildGrids() {
     popupMenu1_->addSeparator();
     addItem(popupMenu1_, tr("Sort by Name"), "SortbyName1");
     addItem(popupMenu1_, tr("Sort by Freq"), "SortbyFreq1");
+    // The commands that move channels between slots show their result in slot order.
+    for (QAction *a : popupMenu1_->actions())
+        if (a == cutandShrink1_ || a == insert1_ || a->objectName() == "SortbyName1" ||
+            a->objectName() == "SortbyFreq1")
+            connect(a, &QAction::triggered, this, [this] { SortView(-1, Qt::AscendingOrder); });
+    popupMenu1_->addSeparator();
+    sortViewMenu_ = Named(popupMenu1_->addMenu(tr("Sort &View By")), "SortViewMenu");
+    sortViewMenu_->menuAction()->setObjectName("SortView1");
+    BuildSortMenu(sortViewMenu_);
 
     popupMenu2_ = Named(new QMenu(this), "PopupMenu2");
     addItem(popupMenu2_, tr("VFO &1"), "VFO11");
@@ -429,6 +487,104 @@ void MemoryChannelsPage::ConnectUserEdits() {
             &MemoryChannelsPage::ShowRxFreqPopup);
 }
 
+void MemoryChannelsPage::BuildSortMenu(QMenu *menu) {
+    // The same orders as the column headings, for the keyboard.
+    const std::pair<int, const char *> items[] = {
+        {-1, QT_TR_NOOP("&Slot Order")},   {TextColumn, QT_TR_NOOP("&Frequency")},
+        {NameColumn, QT_TR_NOOP("&Name")}, {LockoutColumn, QT_TR_NOOP("&Lockout")},
+        {ShiftColumn, QT_TR_NOOP("S&hift")}, {OffsetColumn, QT_TR_NOOP("&Offset")},
+        {ToneColumn, QT_TR_NOOP("&Tone")}, {StepColumn, QT_TR_NOOP("St&ep")}};
+    sortViewItems_ = new QActionGroup(menu);
+    for (const auto &[column, caption] : items) {
+        QAction *a = menu->addAction(tr(caption));
+        a->setCheckable(true);
+        a->setData(column);
+        a->setChecked(column == -1);
+        sortViewItems_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, column] {
+            SortView(column, Qt::AscendingOrder);
+        });
+    }
+    menu->addSeparator();
+    reverseView_ = menu->addAction(tr("&Reverse Order"));
+    reverseView_->setObjectName("ReverseViewOrder");
+    reverseView_->setCheckable(true);
+    connect(reverseView_, &QAction::triggered, this, [this](bool reversed) {
+        // Slot order reversed is the channel column's descending order.
+        const int column = sortColumn_ >= 0 ? sortColumn_ : (reversed ? ChannelColumn : -1);
+        SortView(column, reversed ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+}
+
+int MemoryChannelsPage::SlotAtViewPosition(int position) const {
+    return channelGrid_->verticalHeader()->logicalIndex(position);
+}
+
+int MemoryChannelsPage::ViewPositionOfSlot(int slot) const {
+    return channelGrid_->verticalHeader()->visualIndex(slot);
+}
+
+void MemoryChannelsPage::SortView(int column, Qt::SortOrder order) {
+    if (column == ChannelColumn && order == Qt::AscendingOrder)
+        column = -1;
+    // Asking again for the order shown orders the rows anew: edits keep rows in their places.
+    if (column < 0 && sortColumn_ < 0)
+        return;
+    ApplyViewOrder(column, order);
+}
+
+void MemoryChannelsPage::ApplyViewOrder(int column, Qt::SortOrder order) {
+    ChannelSortKey key = ChannelSortKey::Slot;
+    if (!SortKeyOf(column, key))
+        column = -1;
+    sortColumn_ = column;
+    sortOrder_ = order;
+    QHeaderView *heading = channelGrid_->horizontalHeader();
+    if (heading->sortIndicatorSection() != column || heading->sortIndicatorOrder() != order) {
+        QSignalBlocker block(heading);
+        heading->setSortIndicator(column, order);
+    }
+
+    std::vector<int> shown(ChannelTable::kSlotCount);
+    if (column < 0) {
+        for (int i = 0; i < ChannelTable::kSlotCount; ++i)
+            shown[static_cast<std::size_t>(i)] = i;
+    } else {
+        std::vector<ChannelRecords> channels;
+        channels.reserve(ChannelTable::kSlotCount);
+        for (int i = 0; i < ChannelTable::kSlotCount; ++i) {
+            const ChannelTable::Slot &slot = image_.Channels.At(i);
+            channels.push_back({slot.RxRecord, slot.TxRecord, slot.Name});
+        }
+        shown = SortedChannelOrder(channels, key, order == Qt::DescendingOrder);
+    }
+    QHeaderView *rows = channelGrid_->verticalHeader();
+    for (int position = 0; position < static_cast<int>(shown.size()); ++position) {
+        const int from = rows->visualIndex(shown[static_cast<std::size_t>(position)]);
+        if (from != position)
+            rows->moveSection(from, position);
+    }
+
+    // Rows next to each other on a sorted view are not slots next to each other, so a
+    // selection there is one row: a range command works on exactly the slot it shows.
+    const int current = channelGrid_->currentRow();
+    if (column >= 0 && channelGrid_->selectionMode() != QAbstractItemView::SingleSelection) {
+        slotOrderSelection_ = channelGrid_->selectionMode();
+        channelGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+        channelGrid_->clearSelection();
+        if (current >= 0)
+            channelGrid_->selectRow(current);
+    } else if (column < 0) {
+        channelGrid_->setSelectionMode(slotOrderSelection_);
+    }
+    if (current >= 0)
+        channelGrid_->scrollTo(channelGrid_->currentIndex());
+
+    for (QAction *a : sortViewItems_->actions())
+        a->setChecked(a->data().toInt() == (column == ChannelColumn ? -1 : column));
+    reverseView_->setChecked(column >= 0 && order == Qt::DescendingOrder);
+}
+
 void MemoryChannelsPage::ShowChannelPopup(const QPoint &pos) {
     popupMenu1_->popup(channelGrid_->viewport()->mapToGlobal(pos));
 }
@@ -565,11 +721,15 @@ void MemoryChannelsPage::MirrorMarks() {
 }
 
 void MemoryChannelsPage::MirrorChannelRow(int index) {
-    channelGrid_->item(index, 2)->setText(Show(image_.Channels.GridText(index)));
+    channelGrid_->item(index, TextColumn)->setText(Show(image_.Channels.GridText(index)));
     const ChannelTable::Slot &slot = image_.Channels.At(index);
-    const ChannelSummary summary =
-        SummarizeChannel(slot.RxRecord, slot.TxRecord, image_.Editor.Controls.Separator);
-    int column = 3;
+    const ChannelSummary summary = SummarizeChannel(slot.RxRecord, slot.TxRecord,
+                                                    image_.Editor.Controls.Separator, slot.Name);
+    channelGrid_->item(index, NameColumn)->setText(Show(summary.Name));
+    QTableWidgetItem *lockout = channelGrid_->item(index, LockoutColumn);
+    lockout->setText(summary.Lockout ? QString::fromUtf8(kLockoutMark) : QString());
+    lockout->setData(Qt::AccessibleTextRole, summary.Lockout ? tr("Locked out") : QString());
+    int column = ShiftColumn;
     for (const std::string *text : {&summary.Shift, &summary.Offset, &summary.Tone, &summary.Step})
         channelGrid_->item(index, column++)->setText(Show(*text));
 }

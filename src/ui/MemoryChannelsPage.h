@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ChannelSummary.h"
 #include "MemoryEditorPage.h"
 #include "RadioImage.h"
 
+#include <QAbstractItemView>
 #include <QWidget>
+
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -12,6 +16,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QActionGroup;
 class QMenu;
 class QPushButton;
 class QRadioButton;
@@ -41,6 +46,32 @@ public:
     // Shows the change marks of all four lists in their grids' first column.
     void MirrorMarks();
 
+    // The channel grid's columns.
+    enum Column {
+        MarkColumn,
+        ChannelColumn,
+        TextColumn, // "MHz-Name"
+        NameColumn,
+        LockoutColumn,
+        ShiftColumn,
+        OffsetColumn,
+        ToneColumn,
+        StepColumn,
+        ColumnCount
+    };
+
+    // The grid's row of a slot is always the slot: every command, the editor and the marks
+    // work on rows and so on slots. Sorting the view only moves the rows on screen (the grid's
+    // row header keeps the order), and these two are the one way between a place on screen
+    // (0 is the top) and a slot.
+    int SlotAtViewPosition(int position) const;
+    int ViewPositionOfSlot(int slot) const;
+    // Orders the view by a column (a click on its heading does this); column -1, or the
+    // columns without a value, return it to slot order. Rows keep their places while channels
+    // change (the row being edited does not jump away); asking again orders them anew.
+    void SortView(int column, Qt::SortOrder order);
+    bool ViewSorted() const { return sortColumn_ >= 0; }
+
     QTableWidget *ChannelGrid() const { return channelGrid_; }
     QTabBar *TabSet() const { return tabSet1_; }
     // The VFO, Call and DTMF lists.
@@ -51,6 +82,9 @@ private:
     QWidget *BuildEditor();
     void ConnectUserEdits();
     void ShowChannelPopup(const QPoint &pos);
+    void BuildSortMenu(QMenu *menu);
+    // Orders the rows on screen; the sort indicator and the selection follow.
+    void ApplyViewOrder(int column, Qt::SortOrder order);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void ShowRxFreqPopup(const QPoint &pos);
     EditorControls &Controls() { return image_.Editor.Controls; }
@@ -100,6 +134,14 @@ private:
     QAction *cutandShrink1_;
     QAction *insert1_;
     QMenu *popupMenu2_;
+    QMenu *sortViewMenu_;
+    QActionGroup *sortViewItems_;
+    QAction *reverseView_;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    // The grid's selection mode in slot order; a sorted view selects one row, since rows next
+    // to each other there are not slots next to each other.
+    QAbstractItemView::SelectionMode slotOrderSelection_ = QAbstractItemView::ContiguousSelection;
     MemoryListPanels *lists_ = nullptr;
 };
 

@@ -270,16 +270,16 @@ TEST(PageLayoutTest, ChannelGridHasAHeadingAndReadOnlyColumnsOfTheRecord) {
     ScriptedDialogs dialogs;
     auto form = StartForm(NoDevice(), dialogs);
     auto *grid = Find<QTableWidget>(*form, "ChannelStringGrid");
-    ASSERT_EQ(grid->columnCount(), 7);
+    ASSERT_EQ(grid->columnCount(), 9);
     EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), "MHz-Name");
     ChannelTable &channels = form->Image().Channels;
     channels.AssignIfChanged(5, "00145125000,0,2,0,1,0,,09,,09,000600000,0,0", "HOME", "");
     channels.UpdateGridRow(5);
     EXPECT_EQ(grid->item(5, 2)->text(), "145.12500-HOME");
     QStringList extra;
-    for (int c = 3; c < 7; ++c)
+    for (int c = 3; c < 9; ++c)
         extra << grid->item(5, c)->text();
-    EXPECT_EQ(extra, (QStringList{"-", "0.600", "T 88.5", "5 kHz"}));
+    EXPECT_EQ(extra, (QStringList{"HOME", "", "-", "0.600", "T 88.5", "5 kHz"}));
 }
 
 } // namespace

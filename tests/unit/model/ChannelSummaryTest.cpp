@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace quarn;
 
@@ -14,13 +15,14 @@ struct SummaryCase {
     std::string Rx, Tx;
     char Separator;
     ChannelSummary Expected;
+    std::string Name = {};
 };
 
 class ChannelSummaryTest : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(ChannelSummaryTest, ReadsTheRecord) {
     const SummaryCase &c = GetParam();
-    EXPECT_EQ(SummarizeChannel(c.Rx, c.Tx, c.Separator), c.Expected) << c.What;
+    EXPECT_EQ(SummarizeChannel(c.Rx, c.Tx, c.Separator, c.Name), c.Expected) << c.What;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -31,28 +33,87 @@ INSTANTIATE_TEST_SUITE_P(
                     "00145500000,6,0,0,0,0,,09,,09,000000000,0,0",
                     "",
                     '.',
-                    {"", "", "", "25 kHz"}},
+                    {"", "", "", "25 kHz", "", false}},
         SummaryCase{"minus shift with tone 88.5",
                     "00145125000,0,2,0,1,0,,09,,09,000600000,0,0",
                     "",
                     '.',
-                    {"-", "0.600", "T 88.5", "5 kHz"}},
+                    {"-", "0.600", "T 88.5", "5 kHz", "", false}},
         SummaryCase{"plus shift reversed with CTCSS 67.0, comma separator",
                     "00438500000,3,1,1,0,1,,09,,01,007600000,0,0",
                     "",
                     ',',
-                    {"+ R", "7,600", "CT 67,0", "12.5 kHz"}},
+                    {"+ R", "7,600", "CT 67,0", "12.5 kHz", "", false}},
         SummaryCase{"split channel shows its transmit frequency",
                     "00145200000,0,0,0,0,0,,09,,09,,0,0",
                     "00442200000,0,0,0,0,0,,09,,09,,0,0",
                     '.',
-                    {"Split", "442.200", "", "5 kHz"}},
+                    {"Split", "442.200", "", "5 kHz", "", false}},
         SummaryCase{"unreadable step and tone are left empty",
                     "00145500000,X,0,0,1,0,,99,,09,000000000,0,0",
                     "",
                     '.',
-                    {"", "", "T ", ""}},
-        SummaryCase{"cut record", "0014", "", '.', {}}));
+                    {"", "", "T ", "", "", false}},
+        SummaryCase{"cut record", "0014", "", '.', {}},
+        SummaryCase{"named channel, not locked out",
+                    "00145500000,6,0,0,0,0,,09,,09,000000000,0,0",
+                    "",
+                    '.',
+                    {"", "", "", "25 kHz", "HOME", false},
+                    "HOME"},
+        SummaryCase{"locked out channel",
+                    "00145500000,6,0,0,0,0,,09,,09,000000000,0,1",
+                    "",
+                    '.',
+                    {"", "", "", "25 kHz", "RPT", true},
+                    "RPT"},
+        SummaryCase{"locked out split channel",
+                    "00145200000,0,0,0,0,0,,09,,09,,0,1",
+                    "00442200000,0,0,0,0,0,,09,,09,,0,0",
+                    '.',
+                    {"Split", "442.200", "", "5 kHz", "", true}},
+        SummaryCase{"an empty slot shows neither name nor lockout",
+                    "00000000000,1,0,0,0,0,,09,,09,000000000,0,1",
+                    "",
+                    '.',
+                    {},
+                    "OLD"}));
+
+// Slots 0-5: 0 empty, 1 "bravo" 438.5 MHz +shift CTCSS 67.0 12.5 kHz locked out, 2 "Alpha"
+// 145.5 MHz simplex 25 kHz, 3 empty, 4 "charlie" 145.125 MHz -shift tone 88.5 5 kHz, 5 "alpha"
+// 145.5 MHz simplex 25 kHz (same name and frequency as slot 2 but for case).
+TEST(ChannelSortTest, OrdersFilledChannelsByTheKeyAndEmptySlotsLast) {
+    const std::string empty = "00000000000,1,0,0,0,0,,09,,09,000000000,0,0";
+    const std::vector<ChannelRecords> channels = {
+        {empty, "", "ZULU"},
+        {"00438500000,3,1,0,0,1,,09,,01,007600000,0,1", "", "bravo"},
+        {"00145500000,6,0,0,0,0,,09,,09,000000000,0,0", "", "Alpha"},
+        {empty, "", ""},
+        {"00145125000,0,2,0,1,0,,09,,09,000600000,0,0", "", "charlie"},
+        {"00145500000,6,0,0,0,0,,09,,09,000000000,0,0", "", "alpha"},
+    };
+    struct Case {
+        ChannelSortKey Key;
+        bool Descending;
+        std::vector<int> Expected;
+    };
+    for (const Case &c : {
+             Case{ChannelSortKey::Slot, false, {1, 2, 4, 5, 0, 3}},
+             Case{ChannelSortKey::Slot, true, {5, 4, 2, 1, 0, 3}},
+             Case{ChannelSortKey::Frequency, false, {4, 2, 5, 1, 0, 3}},
+             Case{ChannelSortKey::Frequency, true, {1, 2, 5, 4, 0, 3}},
+             Case{ChannelSortKey::Name, false, {2, 5, 1, 4, 0, 3}},
+             Case{ChannelSortKey::Name, true, {4, 1, 2, 5, 0, 3}},
+             Case{ChannelSortKey::Lockout, true, {1, 2, 4, 5, 0, 3}},
+             Case{ChannelSortKey::Shift, false, {2, 5, 1, 4, 0, 3}},
+             Case{ChannelSortKey::Offset, false, {2, 5, 4, 1, 0, 3}},
+             Case{ChannelSortKey::Tone, false, {2, 5, 4, 1, 0, 3}},
+             Case{ChannelSortKey::Step, false, {4, 1, 2, 5, 0, 3}},
+         })
+        EXPECT_EQ(SortedChannelOrder(channels, c.Key, c.Descending), c.Expected)
+            << static_cast<int>(c.Key) << (c.Descending ? " descending" : " ascending");
+    EXPECT_TRUE(SortedChannelOrder({}, ChannelSortKey::Name, false).empty());
+}
 
 TEST(AprsSymbolsTest, NamesTheSymbolsOfBothTables) {
     struct Case {
