@@ -29,7 +29,6 @@ table { border-collapse: collapse; }
 th, td { border: 1px solid #888; padding: 1px 4px; white-space: nowrap; }
 th { background: #e4e4e4; text-align: left; font-size: 8pt; }
 td.num { text-align: right; font-family: "DejaVu Sans Mono", "Courier New", monospace; }
-tr:nth-child(even) td { background: #f4f4f4; }
 thead { display: table-header-group; }
 tr { page-break-inside: avoid; }
 @media print { body { margin: 0; } @page { margin: 12mm; } }
