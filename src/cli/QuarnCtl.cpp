@@ -1,7 +1,9 @@
 #include "QuarnCtl.h"
 
+#include "AtomicFile.h"
 #include "BackupFiles.h"
 #include "BackupSettings.h"
+#include "ChannelCard.h"
 #include "ChannelCsv.h"
 #include "ChannelCsvCommands.h"
 #include "CsvTable.h"
@@ -119,6 +121,35 @@ bool PortGiven(const std::string &port) {
     return !port.empty();
 }
 
+// Writes the whole text through a temporary file; false with the reason when it could not.
+bool WriteWholeFile(const std::string &path, const std::string &text, std::string &why) {
+    AtomicFile file(path);
+    if (!file.Open()) {
+        why = file.ErrorText();
+        return false;
+    }
+    if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) {
+        why = std::strerror(errno);
+        file.Discard();
+        return false;
+    }
+    if (!file.Commit()) {
+        why = file.ErrorText();
+        return false;
+    }
+    return true;
+}
+
+// Today's date in local time, "2026-12-16".
+std::string TodayText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
 const char *const kNoPort = "--port needs the serial device of the radio, e.g. /dev/ttyUSB0.";
 
 } // namespace
@@ -225,6 +256,11 @@ int QuarnCtl::RunCommand(int argc, const char *const *argv) {
     exportCsv->add_option("FILE", input, "The .d7s file")->required();
     exportCsv->add_option("OUT", output, "The CSV file to write")->required();
 
+    CLI::App *exportHtml = app.add_subcommand(
+        "export-html", "Write the memory channels in use as a printable HTML channel card");
+    exportHtml->add_option("FILE", input, "The .d7s file")->required();
+    exportHtml->add_option("OUT", output, "The HTML file to write")->required();
+
     CLI::App *importCsv = app.add_subcommand(
         "import-csv", "Put the channels of a CHIRP CSV file into a copy of a .d7s file");
     importCsv->add_option("IN", csv, "The CSV file")->required();
@@ -274,6 +310,8 @@ int QuarnCtl::RunCommand(int argc, const char *const *argv) {
     }
     if (exportCsv->parsed())
         return ExportCsv(input, output);
+    if (exportHtml->parsed())
+        return ExportHtml(input, output);
     if (importCsv->parsed())
         return ImportCsv(csv, base, model, output);
     if (diff->parsed())
@@ -391,6 +429,20 @@ int QuarnCtl::ExportCsv(const std::string &input, const std::string &output) {
         return Fail("Export failed: " + why + "; " + output + " was left unchanged.");
     Say("Exported " + std::to_string(rows) + (rows == 1 ? " channel" : " channels") + " to " +
         output + ".");
+    return 0;
+}
+
+int QuarnCtl::ExportHtml(const std::string &input, const std::string &output) {
+    RadioImage image;
+    if (std::string error = ImageFile::Load(input, image); !error.empty())
+        return Fail(error);
+    const ChannelCard card = BuildChannelCard(image, input, TodayText());
+    std::string why;
+    if (!WriteWholeFile(output, ChannelCardHtml(card), why))
+        return Fail("Export failed: " + why + "; " + output + " was left unchanged.");
+    const std::size_t rows = card.Rows.size();
+    Say("Wrote the channel card of " + std::to_string(rows) +
+        (rows == 1 ? " channel" : " channels") + " to " + output + ".");
     return 0;
 }
 

@@ -29,6 +29,8 @@ private:
     int Write(const std::string &port, const std::string &model, const std::string &input,
               const std::string &changedFrom);
     int ExportCsv(const std::string &input, const std::string &output);
+    // The channels in use as a printable HTML page (the window's channel card).
+    int ExportHtml(const std::string &input, const std::string &output);
     int ImportCsv(const std::string &csv, const std::string &base, const std::string &model,
                   const std::string &output);
     int Check(const std::string &input);

@@ -4,6 +4,7 @@
 #include "AprsSettingsPage.h"
 #include "BackupCommands.h"
 #include "ChangedDialog.h"
+#include "ChannelCardCommands.h"
 #include "ControlGuide.h"
 #include "CurrentFileView.h"
 #include "EditorCommandWiring.h"
@@ -211,6 +212,9 @@ void TMainForm::BuildMenus() {
                                                 : saveAsKeys);
     exportCsv1_ = AddAction(files, tr("Export channels (CSV)\u2026"), "ExportCsv1");
     importCsv1_ = AddAction(files, tr("Import channels (CSV)\u2026"), "ImportCsv1");
+    new ChannelCardCommands(
+        image_, statusLine_, [this] { return files_->CurrentFile(); },
+        [this] { return TransferRunning(); }, files, this);
     recent_ = new RecentFilesMenu(AddMenu(files, tr("&Recent files"), "RecentFiles1"));
     recent_->Busy = [this] { return TransferRunning(); };
     recent_->Report = [this](const std::string &text) { statusLine_.SetText(text); };

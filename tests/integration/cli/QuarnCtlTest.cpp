@@ -443,6 +443,13 @@ TEST(QuarnCtlTest, CheckAgreesWithLoadAndSaysWhy) {
         const Result exported = RunQuarnCtl({"export-csv", c.path, dir.File("out.csv")});
         EXPECT_EQ(exported.Code, c.code);
         EXPECT_EQ(exported.Err, c.err);
+        // So does export-html, and a refused file leaves no page behind.
+        const std::string page = dir.File("card.html");
+        const Result card = RunQuarnCtl({"export-html", c.path, page});
+        EXPECT_EQ(card.Code, c.code);
+        EXPECT_EQ(card.Err, c.err);
+        EXPECT_EQ(fs::exists(page), c.code == 0);
+        fs::remove(page);
     }
 }
 
@@ -631,8 +638,49 @@ TEST(QuarnCtlTest, CsvCommandsConvertAndRefuseMalformedFiles) {
     EXPECT_FALSE(fs::exists(refused));
 }
 
+TEST(QuarnCtlTest, ExportHtmlWritesThePrintableChannelCard) {
+    TempDir dir;
+    const std::string input = dir.File("club.d7s");
+    {
+        RadioImage image;
+        image.Channels.AssignIfChanged(2, "00145125000,3,2,0,1,0,,09,,09,000600000,0,1", "<R&D>",
+                                       "");
+        image.Channels.AssignIfChanged(9, "00144800000,3,0,0,0,1,,09,,09,,0,0", "SPLIT",
+                                       "00430500000,3,");
+        ASSERT_EQ(ImageFile::Save(input, image), "");
+    }
+    const std::string page = dir.File("card.html");
+    const Result result = RunQuarnCtl({"export-html", input, page});
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    EXPECT_EQ(result.Out, "Wrote the channel card of 2 channels to " + page + ".\n");
+    EXPECT_EQ(result.Err, "");
+    const std::string html = Slurp(page);
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(html.find("TH-D7A memory channels"), std::string::npos);
+    EXPECT_NE(html.find("File: club.d7s"), std::string::npos);
+    EXPECT_NE(html.find("<td>&lt;R&amp;D&gt;</td><td>-</td><td class=\"num\">0.600</td>"
+                        "<td>T 88.5</td><td>12.5 kHz</td><td>Yes</td>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<td>Split</td><td class=\"num\">430.500</td>"), std::string::npos);
+
+    // A page that cannot be written: exit 1, the old file stays as it was.
+    const std::string folder = dir.File("folder");
+    fs::create_directory(folder);
+    const Result refused = RunQuarnCtl({"export-html", input, folder});
+    EXPECT_EQ(refused.Code, 1);
+    EXPECT_EQ(refused.Err.rfind("quarnctl: Export failed: ", 0), 0u) << refused.Err;
+    EXPECT_NE(refused.Err.find("; " + folder + " was left unchanged.\n"), std::string::npos)
+        << refused.Err;
+    const Result missingFolder =
+        RunQuarnCtl({"export-html", input, dir.File("no/such/folder/card.html")});
+    EXPECT_EQ(missingFolder.Code, 1);
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
 TEST(QuarnCtlTest, EveryCommandHasHelpAndBadUsageFails) {
-    for (const char *command : {"read", "write", "export-csv", "import-csv", "check", "diff"}) {
+    for (const char *command :
+         {"read", "write", "export-csv", "export-html", "import-csv", "check", "diff"}) {
         const Result help = RunQuarnCtl({command, "--help"});
         EXPECT_EQ(help.Code, 0) << command;
         EXPECT_NE(help.Out.find(std::string("quarnctl ") + command), std::string::npos) << help.Out;

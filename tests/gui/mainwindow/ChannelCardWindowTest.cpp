@@ -1,0 +1,134 @@
+#include "ChannelCardCommands.h"
+#include "GuiTestSupport.h"
+#include "RadioImage.h"
+#include "TempDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace quarn;
+using namespace quarn::test;
+
+namespace {
+
+using ChannelCardWindowTest = WindowTest;
+
+std::string Slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void FillChannels(TMainForm &form) {
+    form.Image().Channels.AssignIfChanged(0, "00145500000,6,0,0,0,0,,09,,09,000000000,0,0",
+                                          "<HOME&>", "");
+    form.Image().Channels.AssignIfChanged(12, "00145125000,3,2,0,1,0,,09,,09,000600000,0,1", "RPT",
+                                          "");
+}
+
+ChannelCardCommands &Commands(TMainForm &form) {
+    auto *commands = form.findChild<ChannelCardCommands *>("ChannelCardCommands");
+    EXPECT_NE(commands, nullptr);
+    return *commands;
+}
+
+TEST_F(ChannelCardWindowTest, ExportChannelPdfWritesTheCardAsPdf) {
+    auto form = StartForm(NoDevice(), dialogs);
+    FillChannels(*form);
+    auto *files = Find<QMenu>(*form, "Files1");
+    auto *print = Find<QAction>(*form, "PrintChannelList1");
+    auto *pdf = Find<QAction>(*form, "ExportChannelPdf1");
+    ASSERT_NE(print, nullptr);
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_TRUE(files->actions().contains(print));
+    EXPECT_TRUE(files->actions().contains(pdf));
+    EXPECT_EQ(print->text(), "&Print channel list...");
+    EXPECT_EQ(pdf->text(), "Export channel list (P&DF)...");
+
+    // The card holds the channels in use, names escaped.
+    const QString html = Commands(*form).CardHtml();
+    EXPECT_TRUE(html.contains("&lt;HOME&amp;&gt;")) << html.toStdString();
+    EXPECT_TRUE(html.contains("2 channels in use"));
+
+    TempDir dir;
+    const std::string path = dir.File("card.pdf");
+    std::string offered;
+    Commands(*form).AskPdfFileName = [&](const std::string &name) {
+        offered = name;
+        return std::optional<std::string>(path);
+    };
+    pdf->trigger();
+    EXPECT_TRUE(offered.ends_with("/channels.pdf")) << offered;
+    const std::string bytes = Slurp(path);
+    EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u) << "a PDF file";
+    EXPECT_GT(bytes.size(), 1000u);
+    EXPECT_EQ(StatusText(*form).toStdString(),
+              "Channel list of 2 channels exported to " + path + ".");
+    // Only the PDF is left in the folder: no temporary file stays behind.
+    int entries = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(dir.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+
+    // No file chosen, and a folder that does not exist: the status bar says why not.
+    Commands(*form).AskPdfFileName = [](const std::string &) { return std::nullopt; };
+    pdf->trigger();
+    EXPECT_EQ(StatusText(*form), "Channel list not exported: no file was chosen.");
+    const std::string missing = dir.File("no/such/card.pdf");
+    Commands(*form).AskPdfFileName = [&](const std::string &) {
+        return std::optional<std::string>(missing);
+    };
+    pdf->trigger();
+    EXPECT_TRUE(StatusText(*form).startsWith("Export failed: ")) << StatusText(*form).toStdString();
+    EXPECT_TRUE(
+        StatusText(*form).endsWith(QString::fromStdString(missing) + " was left unchanged."));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(ChannelCardWindowTest, PrintChannelListShowsAPreview) {
+    auto form = StartForm(NoDevice(), dialogs);
+    FillChannels(*form);
+    auto *print = Find<QAction>(*form, "PrintChannelList1");
+    ASSERT_NE(print, nullptr);
+
+    // The preview is modal: a timer looks for it, waits until it shows a page and closes it.
+    int pages = 0;
+    bool seen = false;
+    QDeadlineTimer deadline(15000);
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (deadline.hasExpired())
+                poll.stop();
+            return;
+        }
+        seen = dialog->objectName() == "PrintPreviewDialog";
+        auto *preview = dialog->findChild<QPrintPreviewWidget *>();
+        pages = preview ? preview->pageCount() : 0;
+        if (pages > 0 || deadline.hasExpired()) {
+            poll.stop();
+            dialog->reject();
+        }
+    });
+    poll.start();
+    print->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_GE(pages, 1);
+    EXPECT_EQ(StatusText(*form), "Channel list not printed.");
+}
+
+} // namespace
