@@ -65,8 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Fills, FilledRadioCsvTest,
                          ::testing::Values(FillCase{Model::A, 150}, FillCase{Model::A, 220},
                                            FillCase{Model::E, 150}, FillCase{Model::E, 220}),
                          [](const auto &info) {
-                             return std::string(info.param.model == Model::E ? "E" : "A") +
-                                    std::to_string(info.param.count);
+                             // Appended, not string + string: GCC 12 at -O3 warns falsely
+                             // (-Wrestrict) about the concatenation.
+                             std::string name(1, info.param.model == Model::E ? 'E' : 'A');
+                             return name.append(std::to_string(info.param.count));
                          });
 
 // A split channel that would transmit on 70 cm while it receives on 2 m, as a file from
