@@ -288,9 +288,9 @@ int QuarnCtl::RunCommand(int argc, const char *const *argv) {
         return diffCommand && code != 0 ? 2 : code;
     };
     // A first word that is no command would otherwise be reported as a missing command.
-    const CLI::App *const commands[] = {read, write, exportCsv, importCsv, check, diff};
+    const std::vector<CLI::App *> commands = app.get_subcommands({});
     if (argc > 1 && argv[1][0] != '-' &&
-        std::none_of(std::begin(commands), std::end(commands),
+        std::none_of(commands.begin(), commands.end(),
                      [&](const CLI::App *command) { return command->check_name(argv[1]); }))
         return usage(CLI::ExtrasError("quarnctl: unknown command \"" +
                                           EscapeControlCharacters(argv[1]) + "\"",
