@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "CsvPlacementQuestion.h"
 #include "EditorCommandWiring.h"
 #include "MenuMnemonics.h"
 #include "SpinButton.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSet>
 #include <QSettings>
 #include <QTableWidget>
@@ -404,4 +406,29 @@ TEST_F(EditCommandsTest, PasteIntoFreeChannelsFromThePopupFillsEmptySlots) {
     QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Row(5), "");
     EXPECT_EQ(Row(6), "");
+}
+
+// The CSV import's placement question, answered as a user would, by its buttons.
+TEST_F(EditCommandsTest, CsvPlacementQuestionOffersLocationsOrFreeChannels) {
+    struct Case {
+        const char *button; // null: Escape
+        std::optional<CsvPlacement> answer;
+    } cases[] = {{"AtLocationsButton", CsvPlacement::AtLocations},
+                 {"IntoFreeChannelsButton", CsvPlacement::IntoFreeChannels},
+                 {nullptr, std::nullopt}};
+    for (const Case &c : cases) {
+        QTimer::singleShot(0, form.get(), [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->objectName(), "CsvPlacementQuestion");
+            if (c.button) {
+                auto *button = box->findChild<QPushButton *>(c.button);
+                ASSERT_NE(button, nullptr) << c.button;
+                button->click();
+            } else {
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        EXPECT_EQ(AskCsvPlacementQuestion(form.get()), c.answer) << (c.button ? c.button : "Esc");
+    }
 }
