@@ -1,10 +1,12 @@
 #include "ChannelCsvCommands.h"
 
 #include "AtomicFile.h"
+#include "ChannelListOperations.h"
 #include "CsvTable.h"
 #include "InputFile.h"
 #include "RadioImage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,8 +44,11 @@ void ChannelCsvCommands::ExportCsv1Click() {
 
 void ChannelCsvCommands::ImportCsv1Click() {
     host_.SetStatusText("");
-    if (auto path = host_.AskCsvOpenFileName())
-        ImportFile(*path);
+    const std::optional<std::string> path = host_.AskCsvOpenFileName();
+    if (!path)
+        return;
+    if (const std::optional<CsvPlacement> placement = host_.AskCsvPlacement())
+        ImportFile(*path, *placement);
 }
 
 bool ChannelCsvCommands::ExportFile(const std::string &path) {
@@ -62,7 +67,7 @@ bool ChannelCsvCommands::ExportFile(const std::string &path) {
     return true;
 }
 
-bool ChannelCsvCommands::ImportFile(const std::string &path) {
+bool ChannelCsvCommands::ImportFile(const std::string &path, CsvPlacement placement) {
     const std::string shown = EscapeControlCharacters(path);
     std::string bytes, why;
     if (!ReadFile(path, bytes, why)) {
@@ -77,17 +82,67 @@ bool ChannelCsvCommands::ImportFile(const std::string &path) {
                             ". Nothing was changed.");
         return false;
     }
-    ChannelCsv::Apply(plan, image_);
     // The file's name without its folder; escaped like every name shown.
-    const int stored = static_cast<int>(plan.Stores.size());
     const auto slash = path.find_last_of('/');
-    host_.SetStatusText(
-        "Imported " + std::to_string(stored) +
-        (stored == 1 ? " channel from " : " channels from ") +
-        EscapeControlCharacters(slash == std::string::npos ? path : path.substr(slash + 1)) + " (" +
-        std::to_string(plan.Skipped) + " skipped).");
+    const std::string name =
+        EscapeControlCharacters(slash == std::string::npos ? path : path.substr(slash + 1));
+    const int stored = static_cast<int>(plan.Stores.size());
+    const std::string channels = std::to_string(stored) + (stored == 1 ? " channel" : " channels");
+    std::string where;
+    if (placement == CsvPlacement::IntoFreeChannels && stored > 0) {
+        const std::vector<int> placed = ImportIntoFree(plan);
+        if (placed.empty()) {
+            const int room = ChannelListOperations(image_.Channels)
+                                 .FreeSlotCount(std::max(image_.Channels.CurrentIndex, 0));
+            host_.SetStatusText("Could not import " + name + " into free channels: " + channels +
+                                " to store, but only " + std::to_string(room) +
+                                (room == 1 ? " empty slot is" : " empty slots are") +
+                                " left. Nothing was changed.");
+            return false;
+        }
+        where = " into " + ChannelListOperations::SlotListText(placed);
+    } else {
+        ChannelCsv::Apply(plan, image_);
+    }
+    host_.SetStatusText("Imported " + channels + " from " + name + where + " (" +
+                        std::to_string(plan.Skipped) + " skipped).");
     host_.ShowImportSummary(plan.Summary(), plan.Report);
     return true;
+}
+
+std::vector<int> ChannelCsvCommands::ImportIntoFree(CsvImportPlan &plan) {
+    std::vector<ChannelTable::Slot> rows;
+    for (const CsvImportPlan::Store &store : plan.Stores)
+        rows.push_back(store.Slot);
+    ChannelListOperations ops(image_.Channels);
+    const int from = std::max(image_.Channels.CurrentIndex, 0);
+    if (ops.FreeSlotsFor(from, rows.size()).empty())
+        return {};
+    {
+        // The editor's pending edit is a step of its own, so undoing the import keeps it.
+        UndoHistory::Action edit(image_.History, "Edit");
+        image_.CollectEditorEntry();
+    }
+    std::vector<int> placed;
+    {
+        UndoHistory::Action import(image_.History, "Import CSV");
+        placed = ops.PlaceIntoFree(from, rows);
+    }
+    image_.ShowEditorEntry();
+    // The report says where each row went: the rows stored are reported in store order.
+    std::size_t k = 0;
+    for (std::string &line : plan.Report) {
+        if (k >= placed.size())
+            break;
+        const std::string old = ": stored in " + ChannelTable::ChannelId(plan.Stores[k].Index);
+        const std::size_t at = line.find(old);
+        if (at == std::string::npos)
+            continue;
+        line.replace(at, old.size(), ": stored in " + ChannelTable::ChannelId(placed[k]));
+        plan.Stores[k].Index = placed[k];
+        ++k;
+    }
+    return placed;
 }
 
 } // namespace quarn

@@ -10,6 +10,11 @@ namespace quarn {
 
 class RadioImage;
 
+// Where an import puts the channels of a file: in the slots of their Location column, or into
+// the first empty slots from the current channel on (the Location column then only orders
+// them), wrapping round at the end, as "Paste into free channels" places copied channels.
+enum class CsvPlacement { AtLocations, IntoFreeChannels };
+
 // What the CSV commands need from the window: their file dialogs, the status bar and the
 // import summary. The window implements it with Qt; tests answer from a script.
 class ChannelCsvHost {
@@ -21,6 +26,9 @@ public:
     // Shows what the import did, one line per row of the file.
     virtual void ShowImportSummary(const std::string &summary,
                                    const std::vector<std::string> &rows) = 0;
+    // Asked once the file is chosen: where its channels go; nothing cancels the import. A
+    // window that does not offer the choice imports at the file's locations.
+    virtual std::optional<CsvPlacement> AskCsvPlacement() { return CsvPlacement::AtLocations; }
 };
 
 // "Export channels (CSV)…" and "Import channels (CSV)…" of the "&Files" menu. An export
@@ -34,7 +42,7 @@ public:
     void ImportCsv1Click();
     // The two procedures without their dialogs.
     bool ExportFile(const std::string &path);
-    bool ImportFile(const std::string &path);
+    bool ImportFile(const std::string &path, CsvPlacement placement = CsvPlacement::AtLocations);
 
     // Reads a whole file; false with the system's reason when it cannot.
     static bool ReadFile(const std::string &path, std::string &bytes, std::string &why);
@@ -42,6 +50,11 @@ public:
     static bool WriteFile(const std::string &path, const std::string &bytes, std::string &why);
 
 private:
+    // Stores the plan's channels into the free slots from the current channel on, after the
+    // editor's pending edit, as one undo step; the slots they went to, none when too few are
+    // free (then nothing changes).
+    std::vector<int> ImportIntoFree(CsvImportPlan &plan);
+
     RadioImage &image_;
     ChannelCsvHost &host_;
 };

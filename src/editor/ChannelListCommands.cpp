@@ -118,4 +118,46 @@ void ChannelListCommands::SortChannels(ChannelListOperations::SortKey key) {
     Changed();
 }
 
+void ChannelListCommands::SetOnSelected(const ChannelFieldValue &value) {
+    page_.StoreEditor();
+    const char separator = image_.Editor.Controls.Separator;
+    SetFieldOutcome outcome;
+    {
+        UndoHistory::Action action(image_.History, "Set on selected channels");
+        outcome = ops_.SetField(First(), Last(), value, image_.RadioModel, separator);
+    }
+    image_.Channels.ShowInEditor(CurrentSlot());
+    Changed();
+    if (Report)
+        Report(outcome.Report(value, separator));
+}
+
+void ChannelListCommands::PasteIntoFree1Click() {
+    const int count = image_.Channels.CopyCount;
+    if (count <= 0) {
+        if (Report)
+            Report("Nothing to paste: copy channels first.");
+        return;
+    }
+    page_.StoreEditor();
+    const int from = std::max(CurrentSlot(), 0);
+    std::vector<int> placed;
+    {
+        UndoHistory::Action action(image_.History, "Paste into free channels");
+        placed = ops_.PasteIntoFree(from);
+    }
+    image_.Channels.ShowInEditor(CurrentSlot());
+    Changed();
+    if (!Report)
+        return;
+    const std::string channels = count == 1 ? "1 channel" : std::to_string(count) + " channels";
+    if (placed.empty()) {
+        const int room = ops_.FreeSlotCount(from);
+        Report("Nothing pasted: " + channels + " copied, but only " + std::to_string(room) +
+               (room == 1 ? " empty slot is" : " empty slots are") + " left.");
+        return;
+    }
+    Report("Pasted " + channels + " into " + ChannelListOperations::SlotListText(placed) + ".");
+}
+
 } // namespace quarn

@@ -21,7 +21,8 @@ public:
     // Asked before an Insert drops filled channels past 199, with their number; true goes on.
     // Without an answer the Insert is not made.
     std::function<bool(int dropped)> ConfirmInsertDrop;
-    // Says why a command did nothing; the window shows it in the status bar.
+    // Says why a command did nothing, or what a command over many channels did; the window
+    // shows it in the status bar.
     std::function<void(const std::string &why)> Report;
 
     void Copy1Click();
@@ -37,6 +38,16 @@ public:
     // Sorts the selected rows; with one row selected there is nothing to sort, and Report says
     // so.
     void SortChannels(ChannelListOperations::SortKey key);
+
+    // "Set on selected channels...": sets one field on every filled channel of the selection
+    // (see ChannelListOperations::SetField) as one undo step, and reports what it set and
+    // which channels it skipped, and why.
+    void SetOnSelected(const ChannelFieldValue &value);
+    // "Paste into free channels": the copied channels go into the first empty slots from the
+    // current row on, wrapping round at the end, as one undo step; the report says where.
+    // When there are fewer empty slots than copied channels none is placed, and the report
+    // says so.
+    void PasteIntoFree1Click();
 
 private:
     // The selection as slot indexes, first <= last.

@@ -1,6 +1,11 @@
 #include "ChannelListOperations.h"
 
+#include "EditorControls.h"
+#include "Errors.h"
+#include "FrequencyBands.h"
+
 #include <algorithm>
+#include <optional>
 
 namespace quarn {
 
@@ -9,7 +14,127 @@ namespace {
 constexpr int kRegular = ChannelTable::kRegularCount;
 constexpr int kSlots = ChannelTable::kSlotCount;
 
+const char *ToneText(int index) {
+    return index >= 0 && index < static_cast<int>(ToneTable.size())
+               ? ToneTable[static_cast<std::size_t>(index)]
+               : "?";
+}
+
+const char *StepText(int index) {
+    return index >= 0 && index < static_cast<int>(StepTable.size())
+               ? StepTable[static_cast<std::size_t>(index)].text
+               : "?";
+}
+
+// The band whose transmit frequencies a channel received on rx may use.
+std::optional<FrequencyBand> BandFor(Hertz rx) {
+    if (std::optional<FrequencyBand> band = TransmitBandOf(rx))
+        return band;
+    if (kVhfBand.Holds(rx))
+        return kVhfBand;
+    if (kUhfBand.Holds(rx))
+        return kUhfBand;
+    return std::nullopt;
+}
+
+// Puts the value into the editor that shows the channel received on rx; why it does not fit,
+// or empty.
+std::string ApplyField(EditorControls &c, const ChannelFieldValue &v, Hertz rx) {
+    using Field = ChannelFieldValue::Field;
+    switch (v.Kind) {
+    case Field::Tone:
+        if (v.On)
+            c.ToneComboBox = v.ToneIndex;
+        c.SetToneChecked(v.On);
+        break;
+    case Field::Ctcss:
+        if (v.On)
+            c.CTSSComboBox = v.ToneIndex;
+        c.SetCtssChecked(v.On);
+        break;
+    case Field::Step: {
+        const Hertz step = StepHertzOf(v.StepIndex);
+        if (step <= 0)
+            return "no such step";
+        if (rx % step != 0)
+            return "frequency " + FormatFrequencyMHz(rx, c.Separator) +
+                   " MHz is not on a step of " + StepText(v.StepIndex);
+        c.RxStepComboBox = v.StepIndex;
+        break;
+    }
+    case Field::Shift:
+        if (v.ShiftChoice == 2 || v.ShiftChoice == 3) {
+            const Hertz tx = v.ShiftChoice == 2 ? rx + v.Offset : rx - v.Offset;
+            const std::optional<FrequencyBand> band = BandFor(rx);
+            if (band && !band->Holds(tx))
+                return TransmitOutsideBandText(FormatFrequencyMHz(tx, c.Separator), *band,
+                                               c.Separator);
+            c.SetOffsetText(c.OffsetMaskText(FormatFixedMHz(v.Offset, 2, c.Separator)));
+        } else if (v.ShiftChoice != 1) {
+            return "no such shift";
+        }
+        c.SetOffsetChoice(v.ShiftChoice);
+        break;
+    case Field::Reverse:
+        c.ReverseCheckBox = v.On;
+        break;
+    case Field::Lockout:
+        c.LockoutCheckBox = v.On;
+        break;
+    }
+    return {};
+}
+
 } // namespace
+
+std::string ChannelFieldValue::Text(char separator) const {
+    const char *onOff = On ? "on" : "off";
+    switch (Kind) {
+    case Field::Tone:
+        return On ? std::string("tone ") + ToneText(ToneIndex) : "tone off";
+    case Field::Ctcss:
+        return On ? std::string("CTCSS ") + ToneText(ToneIndex) : "CTCSS off";
+    case Field::Step:
+        return std::string("step ") + StepText(StepIndex);
+    case Field::Shift:
+        if (ShiftChoice == 2 || ShiftChoice == 3)
+            return std::string(ShiftChoice == 2 ? "+shift " : "-shift ") +
+                   FormatFixedMHz(Offset, 2, separator) + " MHz";
+        return "simplex";
+    case Field::Reverse:
+        return std::string("reverse ") + onOff;
+    case Field::Lockout:
+        return std::string("lockout ") + onOff;
+    }
+    return {};
+}
+
+std::string SetFieldOutcome::Report(const ChannelFieldValue &value, char separator) const {
+    const int set = static_cast<int>(Changed.size()) + Already;
+    if (set == 0 && Skipped.empty())
+        return "Nothing set: the selected slots are empty.";
+    // "Set step 12.5 kHz on 5 channels", but "Set lockout on for 5 channels".
+    using Field = ChannelFieldValue::Field;
+    const bool onOff = value.Kind == Field::Reverse || value.Kind == Field::Lockout ||
+                       ((value.Kind == Field::Tone || value.Kind == Field::Ctcss) && !value.On);
+    std::string text = "Set " + value.Text(separator) + (onOff ? " for " : " on ") +
+                       std::to_string(set) + (set == 1 ? " channel" : " channels");
+    if (Already > 0)
+        text += " (" + std::to_string(Already) + " had it already)";
+    if (!Skipped.empty()) {
+        std::vector<int> slots;
+        std::string reasons;
+        for (const auto &[slot, why] : Skipped) {
+            slots.push_back(slot);
+            reasons += (reasons.empty() ? "" : "; ") + ChannelTable::ChannelId(slot) + " " + why;
+        }
+        text += "; skipped ";
+        for (std::size_t k = 0; k < slots.size(); ++k)
+            text += (k ? ", " : "") + ChannelTable::ChannelId(slots[k]);
+        text += ": " + reasons;
+    }
+    return text + ".";
+}
 
 int ChannelListOperations::ClipLast(int first, int last) {
     return first < kRegular && last >= kRegular ? kRegular - 1 : last;
@@ -79,6 +204,110 @@ void ChannelListOperations::Overwrite(int i) {
     const int limit = i >= kRegular ? kSlots : kRegular;
     for (int k = 0; k < table_.CopyCount && i < limit; ++k, ++i)
         StoreRow(i, table_.CopyBuffer[static_cast<std::size_t>(k)]);
+}
+
+SetFieldOutcome ChannelListOperations::SetField(int first, int last, const ChannelFieldValue &value,
+                                                RadioModelId model, char separator) {
+    SetFieldOutcome outcome;
+    if (first < 0 || first >= kSlots)
+        return outcome;
+    last = std::min(ClipLast(first, last), kSlots - 1);
+    for (int i = first; i <= last; ++i) {
+        const ChannelTable::Slot slot = table_.At(i);
+        if (IsEmptyRecord(slot.RxRecord))
+            continue;
+        const Hertz rx = RecordFrequency(slot.RxRecord);
+        if (rx <= 0) {
+            outcome.Skipped.emplace_back(i, "its frequency cannot be read");
+            continue;
+        }
+        EditorControls shown;
+        shown.Model = model;
+        shown.Separator = separator;
+        try {
+            shown.ShowRecord(slot.RxRecord, slot.TxRecord);
+        } catch (const ConversionError &e) {
+            outcome.Skipped.emplace_back(i, std::string("cannot be shown (") + e.what() + ")");
+            continue;
+        }
+        EditorControls set = shown;
+        const std::string why = ApplyField(set, value, rx);
+        if (!why.empty()) {
+            outcome.Skipped.emplace_back(i, why);
+            continue;
+        }
+        const bool sameRx = set.SameReceive(shown);
+        const bool sameTx = set.SameTransmit(shown);
+        if (sameRx && sameTx) {
+            ++outcome.Already;
+            continue;
+        }
+        // As the editor stores a channel: a part whose controls did not change stays as
+        // stored, so values the editor would not keep survive where they are not touched.
+        StoreRow(i, {sameRx ? slot.RxRecord : set.BuildRxRecord(),
+                     sameTx ? slot.TxRecord : set.BuildTxRecord(), slot.Name});
+        outcome.Changed.push_back(i);
+    }
+    return outcome;
+}
+
+std::vector<int> ChannelListOperations::FreeSlotsFor(int from, std::size_t rows) const {
+    std::vector<int> slots;
+    if (from < 0 || from >= kSlots || rows == 0)
+        return slots;
+    const int begin = from < kRegular ? 0 : kRegular;
+    const int end = from < kRegular ? kRegular : kSlots;
+    const int count = end - begin;
+    for (int k = 0; k < count && slots.size() < rows; ++k) {
+        const int i = begin + (from - begin + k) % count;
+        if (IsEmptyRecord(table_.At(i).RxRecord))
+            slots.push_back(i);
+    }
+    if (slots.size() < rows)
+        slots.clear();
+    return slots;
+}
+
+int ChannelListOperations::FreeSlotCount(int from) const {
+    if (from < 0 || from >= kSlots)
+        return 0;
+    int count = 0;
+    for (int i = from < kRegular ? 0 : kRegular; i < (from < kRegular ? kRegular : kSlots); ++i)
+        if (IsEmptyRecord(table_.At(i).RxRecord))
+            ++count;
+    return count;
+}
+
+std::vector<int> ChannelListOperations::PlaceIntoFree(int from,
+                                                      const std::vector<ChannelTable::Slot> &rows) {
+    const std::vector<int> slots = FreeSlotsFor(from, rows.size());
+    for (std::size_t k = 0; k < slots.size(); ++k)
+        StoreRow(slots[k], rows[k]);
+    return slots;
+}
+
+std::vector<int> ChannelListOperations::PasteIntoFree(int from) {
+    const auto count = static_cast<std::size_t>(std::max(table_.CopyCount, 0));
+    const std::vector<ChannelTable::Slot> rows(
+        table_.CopyBuffer.begin(), table_.CopyBuffer.begin() + static_cast<std::ptrdiff_t>(count));
+    return PlaceIntoFree(from, rows);
+}
+
+std::string ChannelListOperations::SlotListText(const std::vector<int> &slots) {
+    std::string text;
+    for (std::size_t k = 0; k < slots.size();) {
+        std::size_t end = k;
+        while (end + 1 < slots.size() && slots[end + 1] == slots[end] + 1 &&
+               slots[end + 1] < kRegular)
+            ++end;
+        if (!text.empty())
+            text += ", ";
+        text += ChannelTable::ChannelId(slots[k]);
+        if (end > k)
+            text += "-" + ChannelTable::ChannelId(slots[end]);
+        k = end + 1;
+    }
+    return text;
 }
 
 std::string ChannelListOperations::NameKey(const std::string &name) {

@@ -1,8 +1,40 @@
 #pragma once
 
 #include "ChannelTable.h"
+#include "RadioModel.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace quarn {
+
+// One field to set on many channels at once, with its value.
+struct ChannelFieldValue {
+    enum class Field { Tone, Ctcss, Step, Shift, Reverse, Lockout };
+    Field Kind = Field::Tone;
+    // Tone, Ctcss, Reverse, Lockout: on or off. Turning tone or CTCSS on turns the other off,
+    // as the editor does; turning one off keeps the channel's frequency of it.
+    bool On = false;
+    int ToneIndex = 7;   // Tone, Ctcss turned on: the item of ToneTable
+    int StepIndex = 0;   // Step: the item of StepTable
+    int ShiftChoice = 1; // Shift: the editor's offset choice, 1 Simplex, 2 +Shift, 3 -Shift
+    Hertz Offset = 0;    // Shift with +Shift or -Shift
+
+    // "step 12.5 kHz", "tone 88.5 Hz", "CTCSS off", "+shift 0.60 MHz", "simplex", "lockout on".
+    std::string Text(char separator) const;
+};
+
+// What setting a field on a range of slots did.
+struct SetFieldOutcome {
+    std::vector<int> Changed;                         // slots that took the value
+    int Already = 0;                                  // filled slots that held it already
+    std::vector<std::pair<int, std::string>> Skipped; // slots the value does not fit, and why
+
+    // The status bar's report: "Set step 12.5 kHz on 5 channels; skipped 003, 017: 003 ...;
+    // 017 ...".
+    std::string Report(const ChannelFieldValue &value, char separator) const;
+};
 
 // The whole-channel operations of the channel list on slot ranges: copy into the table's copy
 // buffer, clear or close a cut range, insert or paste the copied rows, and sort a range. Every
@@ -37,6 +69,29 @@ public:
     // Selection sort of slots first..last (no clipping) by the key, smallest first; among
     // equal keys the first met wins each pass, so equal keys may change their order.
     void Sort(int first, int last, SortKey key);
+
+    // Sets one field on the filled channels of slots first..last (clipped), each as the memory
+    // editor would set it on that channel. Empty slots are not touched. A channel the value
+    // does not fit is left as it is and named: a step its receive frequency is not a multiple
+    // of, a shift that puts the transmit frequency outside the band of the receive frequency,
+    // or a record the editor cannot show.
+    SetFieldOutcome SetField(int first, int last, const ChannelFieldValue &value,
+                             RadioModelId model, char separator);
+
+    // The first empty slots, one for each row, from slot `from` on, wrapping round at the end:
+    // among 000-199 from a regular slot, among the L/U slots from one of those. Empty when
+    // there are fewer empty slots than rows; then nothing is placed.
+    std::vector<int> FreeSlotsFor(int from, std::size_t rows) const;
+    // The empty slots of the part FreeSlotsFor(from, ...) searches.
+    int FreeSlotCount(int from) const;
+    // Stores the rows into FreeSlotsFor(from, rows.size()) and returns those slots (none when
+    // they do not fit).
+    std::vector<int> PlaceIntoFree(int from, const std::vector<ChannelTable::Slot> &rows);
+    // The copied rows, placed so.
+    std::vector<int> PasteIntoFree(int from);
+
+    // Slots as a list of ids, runs of regular slots joined: "005, 010-012, L0".
+    static std::string SlotListText(const std::vector<int> &slots);
 
     // The sort key of a name: upper case (Latin-1 letters too), compared bytewise.
     static std::string NameKey(const std::string &name);

@@ -3,6 +3,7 @@
 #include "ByteText.h"
 #include "EntryHints.h"
 #include "EntryMasks.h"
+#include "SetOnSelectedDialog.h"
 #include "SpinButton.h"
 
 #include <QAbstractItemView>
@@ -148,6 +149,10 @@ void EditorCommandWiring::ConnectPopups() {
          QKeySequence()},
         {"SortbyFreq1", QT_TR_NOOP("Sort by &Freq"), &ChannelListCommands::SortbyFreq1Click,
          QKeySequence()},
+        // Edits of many channels at once, also in the pop-up.
+        {"PasteIntoFree1", QT_TR_NOOP("&Paste into free channels"),
+         &ChannelListCommands::PasteIntoFree1Click, QKeySequence()},
+        {"SetOnSelected1", QT_TR_NOOP("Set on se&lected channels..."), nullptr, QKeySequence()},
     };
     for (const Item &item : items) {
         QAction *action = nullptr;
@@ -157,6 +162,10 @@ void EditorCommandWiring::ConnectPopups() {
         if (!action) {
             action = new QAction(channelGrid_);
             action->setObjectName(QLatin1String(item.name));
+            if (item.handler == &ChannelListCommands::PasteIntoFree1Click)
+                popupMenu1_->addSeparator();
+            if (!item.handler || item.handler == &ChannelListCommands::PasteIntoFree1Click)
+                popupMenu1_->addAction(action);
         }
         action->setText(tr(item.caption));
         // The shortcuts work only while the grid has the focus, so Ctrl+C in a text field
@@ -164,9 +173,12 @@ void EditorCommandWiring::ConnectPopups() {
         action->setShortcut(item.keys);
         action->setShortcutContext(Qt::WidgetShortcut);
         channelGrid_->addAction(action);
-        connect(action, &QAction::triggered, this, [this, handler = item.handler] {
-            Run([this, handler] { (commands_.*handler)(); });
-        });
+        if (item.handler)
+            connect(action, &QAction::triggered, this, [this, handler = item.handler] {
+                Run([this, handler] { (commands_.*handler)(); });
+            });
+        else
+            connect(action, &QAction::triggered, this, &EditorCommandWiring::SetOnSelected);
         listActions_.push_back(action);
     }
     commands_.Report = [this](const std::string &why) { Hint(why); };
@@ -186,6 +198,14 @@ void EditorCommandWiring::ConnectPopups() {
     AddKeyboardPopup(rxFreqEdit_, [this] {
         emit rxFreqEdit_->customContextMenuRequested(rxFreqEdit_->rect().bottomLeft());
     });
+}
+
+void EditorCommandWiring::SetOnSelected() {
+    TSetOnSelectedDialog dialog(window_);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const ChannelFieldValue value = dialog.Value();
+    Run([this, value] { commands_.SetOnSelected(value); });
 }
 
 void EditorCommandWiring::AddKeyboardPopup(QWidget *widget, const std::function<void()> &open) {
@@ -223,7 +243,8 @@ void EditorCommandWiring::BuildEditMenu() {
     for (QAction *action : listActions_) {
         // The list's pop-up items, grouped the same way, with Delete beside the cuts.
         const QString name = action->objectName();
-        if (name == "CutandClear1" || name == "Insert1" || name == "SortbyName1")
+        if (name == "CutandClear1" || name == "Insert1" || name == "SortbyName1" ||
+            name == "PasteIntoFree1")
             editMenu_->addSeparator();
         editMenu_->addAction(action);
     }

@@ -56,6 +56,8 @@ private:
     void ConnectSpinButtons();
     void ConnectPopups();
     void BuildEditMenu();
+    // "Set on selected channels...": asks for the field and its value, then sets it.
+    void SetOnSelected();
     void AddKeyboardPopup(QWidget *widget, const std::function<void()> &open);
     // Runs a list command and mirrors the page and the grid's selection afterwards.
     void Run(const std::function<void()> &command);

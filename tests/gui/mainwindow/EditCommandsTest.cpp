@@ -1,19 +1,26 @@
 #include "GuiTestSupport.h"
 
+#include "CsvPlacementQuestion.h"
 #include "EditorCommandWiring.h"
 #include "MenuMnemonics.h"
 #include "SpinButton.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSet>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -63,7 +70,8 @@ TEST_F(EditCommandsTest, EditMenuSitsBetweenFilesAndRadio) {
         items << (a->isSeparator() ? QString("|") : a->text());
     EXPECT_EQ(items, (QStringList{"&Undo", "&Redo", "|", "&Copy", "|", "Cu&t and Clear",
                                   "Cut and &Shrink", "&Delete", "|", "&Insert", "&Overwrite", "|",
-                                  "Sort by &Name", "Sort by &Freq"}));
+                                  "Sort by &Name", "Sort by &Freq", "|",
+                                  "&Paste into free channels", "Set on se&lected channels..."}));
 }
 
 // Every item of every menu can be chosen from the keyboard, with a letter of its own in its
@@ -322,4 +330,105 @@ TEST_F(EditCommandsTest, RightClickKeepsTheSelectionAndTheCurrentRow) {
     EXPECT_EQ(selectedRows(), std::make_pair(5, 5));
     EXPECT_EQ(form->Image().Editor.ChannelSelectionTop, 6);
     EXPECT_EQ(form->Image().Editor.ChannelSelectionBottom, 6);
+}
+
+// The dialog is worked from the keyboard as a user would: the field list, the value, Enter.
+TEST_F(EditCommandsTest, SetOnSelectedChannelsSetsTheShiftOnTheSelectionAsOneStep) {
+    ChannelTable &channels = form->Image().Channels;
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);
+    grid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, grid->columnCount() - 1), true);
+    bool shown = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), "SetOnSelectedDialog");
+        shown = true;
+        for (QWidget *w : dialog->findChildren<QWidget *>()) {
+            if (w->focusPolicy() != Qt::NoFocus && !qobject_cast<QDialog *>(w) &&
+                w->isVisibleTo(dialog) && !w->objectName().isEmpty() &&
+                !w->objectName().startsWith("qt_")) {
+                EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+            }
+        }
+        auto *field = dialog->findChild<QComboBox *>("FieldComboBox");
+        auto *shift = dialog->findChild<QComboBox *>("ShiftComboBox");
+        auto *offset = dialog->findChild<QDoubleSpinBox *>("OffsetSpinBox");
+        ASSERT_TRUE(field && shift && offset);
+        EXPECT_FALSE(shift->isEnabled()) << "only the chosen field's controls";
+        field->setCurrentIndex(3); // "Shift and offset"
+        EXPECT_TRUE(shift->isEnabled());
+        shift->setCurrentIndex(1); // "+Shift"
+        offset->setValue(0.6);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    Action("SetOnSelected1")->trigger();
+    ASSERT_TRUE(shown);
+    for (int i = 0; i <= 4; ++i) {
+        EXPECT_EQ(RecordField(channels.At(i).RxRecord, 15), i >= 1 && i <= 3 ? "1" : "0") << i;
+        EXPECT_EQ(RecordField(channels.At(i).RxRecord, 31, 9),
+                  i >= 1 && i <= 3 ? "000600000" : "000000000")
+            << i;
+    }
+    EXPECT_EQ(StatusText(*form), "Set +shift 0.60 MHz on 3 channels.");
+    EXPECT_EQ(form->Image().History.UndoCount(), 1u);
+    Action("Undo1")->trigger();
+    EXPECT_EQ(RecordField(channels.At(2).RxRecord, 15), "0");
+    EXPECT_FALSE(form->Image().History.CanUndo());
+
+    // Cancel sets nothing.
+    QTimer::singleShot(0, form.get(), [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    Action("SetOnSelected1")->trigger();
+    EXPECT_FALSE(form->Image().History.CanUndo());
+}
+
+TEST_F(EditCommandsTest, PasteIntoFreeChannelsFromThePopupFillsEmptySlots) {
+    ChannelTable &channels = form->Image().Channels;
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);
+    grid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, grid->columnCount() - 1), true);
+    Action("Copy1")->trigger();
+    QAction *paste = nullptr;
+    for (QAction *a : Find<QMenu>(*form, "PopupMenu1")->actions())
+        if (a->objectName() == "PasteIntoFree1")
+            paste = a;
+    ASSERT_NE(paste, nullptr) << "in the channel list's pop-up";
+    grid->setCurrentCell(3, 1);
+    paste->trigger();
+    EXPECT_EQ(Row(3), "145.00300-CH3") << "filled slots are passed over";
+    EXPECT_EQ(Row(5), "145.00100-CH1");
+    EXPECT_EQ(Row(6), "145.00200-CH2");
+    EXPECT_TRUE(channels.ChangeMark(5));
+    EXPECT_EQ(StatusText(*form), "Pasted 2 channels into 005-006.");
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Row(5), "");
+    EXPECT_EQ(Row(6), "");
+}
+
+// The CSV import's placement question, answered as a user would, by its buttons.
+TEST_F(EditCommandsTest, CsvPlacementQuestionOffersLocationsOrFreeChannels) {
+    struct Case {
+        const char *button; // null: Escape
+        std::optional<CsvPlacement> answer;
+    } cases[] = {{"AtLocationsButton", CsvPlacement::AtLocations},
+                 {"IntoFreeChannelsButton", CsvPlacement::IntoFreeChannels},
+                 {nullptr, std::nullopt}};
+    for (const Case &c : cases) {
+        QTimer::singleShot(0, form.get(), [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->objectName(), "CsvPlacementQuestion");
+            if (c.button) {
+                auto *button = box->findChild<QPushButton *>(c.button);
+                ASSERT_NE(button, nullptr) << c.button;
+                button->click();
+            } else {
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        EXPECT_EQ(AskCsvPlacementQuestion(form.get()), c.answer) << (c.button ? c.button : "Esc");
+    }
 }

@@ -429,5 +429,67 @@ TEST(ChannelCsvCommandsTest, ExportWritesTheFileAndImportReportsEveryRow) {
     }
 }
 
+// Into free channels, the file's rows take the first empty slots from the current channel on,
+// whatever their Location, as one undo step; too little room changes nothing.
+TEST(ChannelCsvCommandsTest, ImportIntoFreeChannelsFillsEmptySlotsFromTheCurrentOne) {
+    test::TempDir dir;
+    RadioImage source;
+    Fill(source, {{0, {"00145500000,0,0,0,0,0,,09,,09,000000000,0,0", "", "A"}},
+                  {1, {"00145525000,0,0,0,0,0,,09,,09,000000000,0,0", "", "B"}}});
+    ScriptedCsvHost host;
+    host.Path = dir.File("two.csv");
+    ChannelCsvCommands(source, host).ExportCsv1Click();
+
+    struct ScriptedPlacement : ScriptedCsvHost {
+        std::optional<CsvPlacement> AskCsvPlacement() override { return Placement; }
+        std::optional<CsvPlacement> Placement = CsvPlacement::IntoFreeChannels;
+    } into;
+    into.Path = host.Path;
+    RadioImage image;
+    // 000-002 and 198 taken; the current channel is 197.
+    for (int i : {0, 1, 2, 198})
+        image.Channels.AssignIfChanged(i, "00144000000,0,0,0,0,0,,09,,09,000000000,0,0",
+                                       "OLD" + std::to_string(i), "");
+    image.Channels.ShowInEditor(197);
+    image.History.Clear();
+    const auto before = image.Channels.UndoEntries();
+    ChannelCsvCommands commands(image, into);
+
+    into.Placement.reset(); // the choice cancelled: nothing happens
+    commands.ImportCsv1Click();
+    EXPECT_TRUE(image.Channels.UndoEntries() == before);
+    EXPECT_EQ(into.Status, "");
+
+    into.Placement = CsvPlacement::IntoFreeChannels;
+    commands.ImportCsv1Click();
+    EXPECT_EQ(into.Status, "Imported 2 channels from two.csv into 197, 199 (0 skipped).");
+    EXPECT_EQ(image.Channels.At(197).Name, "A");
+    EXPECT_EQ(image.Channels.At(199).Name, "B");
+    EXPECT_EQ(image.Channels.At(0).Name, "OLD0") << "the file's locations are not used";
+    ASSERT_EQ(into.Rows.size(), 2u);
+    EXPECT_EQ(into.Rows[1], "line 3, location 1: stored in 199");
+    EXPECT_EQ(image.History.UndoCount(), 1u);
+    image.History.Undo();
+    EXPECT_TRUE(image.Channels.UndoEntries() == before) << "one step";
+
+    // Wrapping round: 199 is taken now, 003 is the next free slot after 197.
+    image.Channels.AssignIfChanged(197, "00144000000,0,0,0,0,0,,09,,09,000000000,0,0", "X", "");
+    image.Channels.AssignIfChanged(199, "00144000000,0,0,0,0,0,,09,,09,000000000,0,0", "Y", "");
+    commands.ImportCsv1Click();
+    EXPECT_EQ(image.Channels.At(3).Name, "A");
+    EXPECT_EQ(image.Channels.At(4).Name, "B");
+
+    // Too little room: nothing stored.
+    for (int i = 0; i < ChannelTable::kRegularCount; ++i)
+        if (i != 50)
+            image.Channels.AssignIfChanged(i, "00144000000,0,0,0,0,0,,09,,09,000000000,0,0", "F",
+                                           "");
+    const auto full = image.Channels.UndoEntries();
+    EXPECT_FALSE(commands.ImportFile(*into.Path, CsvPlacement::IntoFreeChannels));
+    EXPECT_EQ(into.Status, "Could not import two.csv into free channels: 2 channels to store, but "
+                           "only 1 empty slot is left. Nothing was changed.");
+    EXPECT_TRUE(image.Channels.UndoEntries() == full);
+}
+
 } // namespace
 } // namespace quarn

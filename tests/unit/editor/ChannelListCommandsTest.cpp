@@ -232,3 +232,78 @@ TEST_F(Commands, SortOfOneRowSaysWhyAndChangesNothing) {
     commands.SortbyFreq1Click();
     EXPECT_EQ(reports.size(), 2u) << "a sort of two rows says nothing";
 }
+
+TEST_F(Commands, SetOnSelectedIsOneStepThatSaysWhatItSkipped) {
+    std::vector<std::string> reports;
+    commands.Report = [&](const std::string &text) { reports.push_back(text); };
+    // 003 on 144.0025 MHz cannot take a 12.5 kHz step; 004 is an empty slot.
+    image.Channels.AssignIfChanged(
+        3, ZeroPadded(144002500, 11) + ",1,0,0,0,0,,09,,09,000000000,0,0", "ODD", "");
+    image.Channels.AssignIfChanged(4, std::string(DefaultRecord), "", "");
+    auto entries = image.Channels.UndoEntries(); // unmarked again
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        image.Channels.RestoreUndoEntry(i, {entries[i].value, false});
+    image.History.Clear();
+    const auto before = image.Channels.UndoEntries();
+    const bool unsavedBefore = image.UnsavedChanges;
+    Select(0, 8);
+    ChannelFieldValue step;
+    step.Kind = ChannelFieldValue::Field::Step;
+    step.StepIndex = 8; // 50 kHz: 144.000, 144.050 ... fit; 144.001 and the like do not
+    commands.SetOnSelected(step);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Set step 50 kHz on 1 channel; skipped 001, 002, 003, 005, 006, "
+                               "007, 008: 001 frequency 144.001 MHz is not on a step of 50 kHz",
+                               0),
+              0u)
+        << reports[0];
+    EXPECT_EQ(RecordField(image.Channels.At(0).RxRecord, 13), "8");
+    EXPECT_TRUE(IsEmptyRecord(image.Channels.At(4).RxRecord));
+    EXPECT_EQ(image.Channels.At(4).RxRecord, DefaultRecord) << "the empty slot is untouched";
+    EXPECT_EQ(image.History.UndoCount(), 1u);
+
+    // Lockout fits every filled channel: eight change, in one step.
+    ChannelFieldValue lockout;
+    lockout.Kind = ChannelFieldValue::Field::Lockout;
+    lockout.On = true;
+    commands.SetOnSelected(lockout);
+    EXPECT_EQ(reports.back(), "Set lockout on for 8 channels.");
+    for (int i : {0, 1, 2, 3, 5, 6, 7, 8})
+        EXPECT_TRUE(image.Channels.ChangeMark(i)) << i;
+    EXPECT_FALSE(image.Channels.ChangeMark(4));
+    EXPECT_FALSE(image.Channels.ChangeMark(9));
+    EXPECT_EQ(image.History.UndoCount(), 2u);
+    page.Undo();
+    page.Undo();
+    EXPECT_TRUE(image.Channels.UndoEntries() == before) << "each command undoes whole";
+    EXPECT_EQ(image.UnsavedChanges, unsavedBefore);
+}
+
+TEST_F(Commands, PasteIntoFreeSaysWhereTheChannelsWentOrWhyNot) {
+    std::vector<std::string> reports;
+    commands.Report = [&](const std::string &text) { reports.push_back(text); };
+    commands.PasteIntoFree1Click();
+    EXPECT_EQ(reports.back(), "Nothing to paste: copy channels first.");
+
+    Select(10, 11);
+    commands.Copy1Click();
+    Select(198, 198);
+    commands.PasteIntoFree1Click();
+    EXPECT_EQ(reports.back(),
+              "Nothing pasted: 2 channels copied, but only 0 empty slots are left.");
+    EXPECT_FALSE(image.History.CanUndo());
+
+    Select(5, 5);
+    commands.Delete1Click(); // one step
+    Select(199, 199);
+    commands.Delete1Click();
+    const auto before = image.Channels.UndoEntries();
+    Select(150, 150);
+    commands.PasteIntoFree1Click();
+    EXPECT_EQ(reports.back(), "Pasted 2 channels into 199, 005.");
+    EXPECT_EQ(Name(199), "010");
+    EXPECT_EQ(Name(5), "011");
+    EXPECT_TRUE(image.Channels.ChangeMark(5));
+    page.Undo();
+    EXPECT_TRUE(image.Channels.UndoEntries() == before) << "one step";
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quarn;
 
 namespace {
@@ -182,4 +184,168 @@ TEST_F(ChannelListOperationsTest, NameKeys) {
     EXPECT_LT(ChannelListOperations::NameKey("AB"), ChannelListOperations::NameKey("ABC"));
     EXPECT_LT(ChannelListOperations::NameKey("Z"), ChannelListOperations::NameKey("\xe9"))
         << "bytes compare unsigned";
+}
+
+namespace {
+
+using Field = ChannelFieldValue::Field;
+
+// A record of the given frequency in Hz with the given step, shift and offset fields.
+std::string Record(Hertz hz, int step = 0, int shift = 0, const char *offset = "000000000") {
+    return ZeroPadded(hz, 11) + "," + std::to_string(step) + "," + std::to_string(shift) +
+           ",0,0,0,,09,,09," + offset + ",0,0";
+}
+
+ChannelFieldValue Value(Field kind) {
+    ChannelFieldValue v;
+    v.Kind = kind;
+    return v;
+}
+
+} // namespace
+
+// Each kind of field, set on a range of three channels, lands in its record fields and nowhere
+// else; the report names the value.
+TEST_F(ChannelListOperationsTest, SetFieldSetsEachKindOfFieldOnTheRange) {
+    struct Case {
+        ChannelFieldValue value;
+        std::string rx; // slot 10's record afterwards
+        std::string report;
+    };
+    auto with = [](Field kind, auto change) {
+        ChannelFieldValue v = Value(kind);
+        change(v);
+        return v;
+    };
+    const Case cases[] = {
+        {with(Field::Tone, [](auto &v) { v.On = true, v.ToneIndex = 11; }),
+         "00145000000,0,0,0,1,0,,13,,09,000000000,0,0", "Set tone 100.0 Hz on 3 channels."},
+        {with(Field::Ctcss, [](auto &v) { v.On = true, v.ToneIndex = 0; }),
+         "00145000000,0,0,0,0,1,,09,,01,000000000,0,0", "Set CTCSS 67.0 Hz on 3 channels."},
+        {with(Field::Step, [](auto &v) { v.StepIndex = 6; }),
+         "00145000000,6,0,0,0,0,,09,,09,000000000,0,0", "Set step 25 kHz on 3 channels."},
+        {with(Field::Shift,
+              [](auto &v) {
+                  v.ShiftChoice = 3;
+                  v.Offset = 600000;
+              }),
+         "00145000000,0,2,0,0,0,,09,,09,000600000,0,0", "Set -shift 0.60 MHz on 3 channels."},
+        {with(Field::Reverse, [](auto &v) { v.On = true; }),
+         "00145000000,0,0,1,0,0,,09,,09,000000000,0,0", "Set reverse on for 3 channels."},
+        {with(Field::Lockout, [](auto &v) { v.On = true; }),
+         "00145000000,0,0,0,0,0,,09,,09,000000000,0,1", "Set lockout on for 3 channels."},
+    };
+    for (const Case &c : cases) {
+        for (int i = 9; i <= 12; ++i)
+            image.Channels.AssignIfChanged(i, Record(145000000 + (i - 10) * 25000), "N", "");
+        Settle();
+        const SetFieldOutcome out = ops.SetField(10, 12, c.value, kModelA, '.');
+        EXPECT_EQ(image.Channels.At(10).RxRecord, c.rx) << c.report;
+        EXPECT_EQ(out.Changed, (std::vector<int>{10, 11, 12})) << c.report;
+        EXPECT_EQ(Marked(), (std::vector<int>{10, 11, 12})) << c.report;
+        EXPECT_EQ(image.Channels.At(9).RxRecord, Record(145000000 - 25000)) << "outside the range";
+        EXPECT_EQ(image.Channels.At(10).Name, "N");
+        EXPECT_EQ(out.Report(c.value, '.'), c.report);
+    }
+}
+
+TEST_F(ChannelListOperationsTest, SetFieldSkipsAndNamesChannelsTheValueDoesNotFit) {
+    image.Channels.AssignIfChanged(3, Record(145002500), "ODD", ""); // not on 12.5 kHz
+    image.Channels.AssignIfChanged(4, Record(145012500), "FITS", "");
+    image.Channels.AssignIfChanged(5, ChannelListOperations::EmptyRow().RxRecord, "", "");
+    image.Channels.AssignIfChanged(6, Record(173950000), "EDGE", ""); // +0.60 leaves the band
+    image.Channels.AssignIfChanged(7, "00145000000,x,0,0,0,0,,09,,09,000000000,0,0", "BAD", "");
+    image.Channels.AssignIfChanged(8, "0014500x000,0,0,0,0,0,,09,,09,000000000,0,0", "BAD", "");
+    Settle();
+
+    ChannelFieldValue step = Value(Field::Step);
+    step.StepIndex = 3; // 12.5 kHz
+    SetFieldOutcome out = ops.SetField(3, 4, step, kModelA, '.');
+    EXPECT_EQ(out.Changed, (std::vector<int>{4}));
+    EXPECT_EQ(image.Channels.At(3).RxRecord, Record(145002500)) << "skipped: untouched";
+    EXPECT_EQ(out.Report(step, '.'),
+              "Set step 12.5 kHz on 1 channel; skipped 003: 003 frequency 145.0025 MHz is not on "
+              "a step of 12.5 kHz.");
+
+    ChannelFieldValue shift = Value(Field::Shift);
+    shift.ShiftChoice = 2;
+    shift.Offset = 600000;
+    out = ops.SetField(4, 8, shift, kModelA, '.');
+    EXPECT_EQ(out.Changed, (std::vector<int>{4}));
+    ASSERT_EQ(out.Skipped.size(), 3u);
+    EXPECT_EQ(out.Skipped[0].first, 6);
+    EXPECT_EQ(out.Skipped[0].second,
+              "transmit frequency 174.550 MHz is outside the band of the receive frequency "
+              "(118.000 to 173.999 MHz), where the radio transmits only");
+    EXPECT_EQ(out.Skipped[1].first, 7) << "a record the editor cannot show";
+    EXPECT_EQ(out.Skipped[2], std::make_pair(8, std::string("its frequency cannot be read")));
+    EXPECT_TRUE(Empty(5)) << "an empty slot is not touched";
+    EXPECT_EQ(Marked(), (std::vector<int>{4}));
+    EXPECT_TRUE(out.Report(shift, '.').find("; skipped 006, 007, 008: 006 transmit") !=
+                std::string::npos)
+        << out.Report(shift, '.');
+
+    // A channel that already holds the value is counted, not changed.
+    out = ops.SetField(4, 4, shift, kModelA, '.');
+    EXPECT_TRUE(out.Changed.empty());
+    EXPECT_EQ(out.Already, 1);
+}
+
+TEST_F(ChannelListOperationsTest, SetFieldOnEmptySlotsOnlyChangesNothing) {
+    ops.ClearRange(20, 24);
+    Settle();
+    const auto before = image.Channels.UndoEntries();
+    const ChannelFieldValue lockout = [] {
+        ChannelFieldValue v = Value(Field::Lockout);
+        v.On = true;
+        return v;
+    }();
+    const SetFieldOutcome out = ops.SetField(20, 24, lockout, kModelA, '.');
+    EXPECT_TRUE(image.Channels.UndoEntries() == before);
+    EXPECT_EQ(out.Report(lockout, '.'), "Nothing set: the selected slots are empty.");
+}
+
+TEST_F(ChannelListOperationsTest, PasteIntoFreeFillsTheFirstEmptySlotsFromTheRowOnAndWraps) {
+    struct Case {
+        const char *what;
+        std::vector<int> empty; // emptied before the paste
+        int from;
+        int copied;
+        std::vector<int> placed;
+    } cases[] = {
+        {"gaps after the row", {3, 10, 11, 50}, 5, 2, {10, 11}},
+        {"wraps round at 199", {3, 198}, 100, 2, {198, 3}},
+        {"exactly enough room", {0, 199}, 150, 2, {199, 0}},
+        {"too few: nothing placed", {0, 199}, 150, 3, {}},
+        {"full radio", {}, 0, 1, {}},
+        {"L/U slots stay among themselves", {5, 203}, 210, 1, {203}},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        ops.Copy(120, 120 + c.copied - 1);
+        for (int i : c.empty)
+            ops.ClearRange(i, i);
+        Settle();
+        const auto before = image.Channels.UndoEntries();
+        const std::vector<int> placed = ops.PasteIntoFree(c.from);
+        EXPECT_EQ(placed, c.placed) << c.what;
+        EXPECT_EQ(Marked(), [&] {
+            auto sorted = c.placed;
+            std::sort(sorted.begin(), sorted.end());
+            return sorted;
+        }()) << c.what;
+        for (std::size_t k = 0; k < placed.size(); ++k) {
+            EXPECT_EQ(Name(placed[k]), ChannelTable::ChannelId(120 + static_cast<int>(k)))
+                << c.what;
+        }
+        if (c.placed.empty()) {
+            EXPECT_TRUE(image.Channels.UndoEntries() == before) << c.what;
+        }
+    }
+}
+
+TEST_F(ChannelListOperationsTest, SlotListTextJoinsRunsOfRegularSlots) {
+    EXPECT_EQ(ChannelListOperations::SlotListText({5, 10, 11, 12, 199, 0}),
+              "005, 010-012, 199, 000");
+    EXPECT_EQ(ChannelListOperations::SlotListText({200, 201}), "L0, U0");
 }
