@@ -3,6 +3,7 @@
 #include "ChannelCsvCommands.h"
 #include "ComThread.h"
 #include "CommandExchange.h"
+#include "CsvPlacementQuestion.h"
 #include "EditEntryTracker.h"
 #include "FileCommands.h"
 #include "MemoryEditorPage.h"
@@ -148,6 +149,10 @@ public:
     // ChannelCsvHost
     std::optional<std::string> AskCsvOpenFileName() override;
     std::optional<std::string> AskCsvSaveFileName() override;
+    // Where the imported channels go: their own locations or the free channels.
+    std::optional<CsvPlacement> AskCsvPlacement() override {
+        return AskCsvPlacementQuestion(this, csvDialogs_);
+    }
     void ShowImportSummary(const std::string &summary,
                            const std::vector<std::string> &rows) override;
 
