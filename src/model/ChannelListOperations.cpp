@@ -303,8 +303,10 @@ std::string ChannelListOperations::SlotListText(const std::vector<int> &slots) {
         if (!text.empty())
             text += ", ";
         text += ChannelTable::ChannelId(slots[k]);
+        // Appended piece by piece: "literal" + string draws false -Wrestrict warnings from
+        // GCC 12 at -O3.
         if (end > k)
-            text += "-" + ChannelTable::ChannelId(slots[end]);
+            text.append(1, '-').append(ChannelTable::ChannelId(slots[end]));
         k = end + 1;
     }
     return text;
