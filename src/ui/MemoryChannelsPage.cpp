@@ -171,10 +171,12 @@ void MemoryChannelsPage::BuildGrids() {
         channelGrid_->item(i, LockoutColumn)->setTextAlignment(Qt::AlignCenter);
     }
     const QFontMetrics metrics = channelGrid_->fontMetrics();
-    const int pad = 3 * metrics.averageCharWidth();
+    const int pad = 3 * metrics.averageCharWidth() / 2;
+    // The channel text may elide a long name at the default window size: the Name column beside
+    // it shows the name whole, and every column fits without scrolling sideways.
     const std::pair<Column, const char *> widths[] = {
-        {TextColumn, "1299.99375-MMMMMMMM"}, {NameColumn, "CLUBNAME"}, {LockoutColumn, "Lockout"},
-        {ShiftColumn, "Split R"},           {OffsetColumn, "1299.99375"},
+        {TextColumn, "1299.99375-MMM"}, {NameColumn, "CLUBNAME"}, {LockoutColumn, "Lockout"},
+        {ShiftColumn, "Split R"},           {OffsetColumn, "479.99375"},
         {ToneColumn, "CT 250.3"},           {StepColumn, "6.25 kHz"}};
     for (const auto &[column, sample] : widths)
         channelGrid_->setColumnWidth(column, metrics.horizontalAdvance(sample) + pad);
