@@ -121,25 +121,6 @@ bool PortGiven(const std::string &port) {
     return !port.empty();
 }
 
-// Writes the whole text through a temporary file; false with the reason when it could not.
-bool WriteWholeFile(const std::string &path, const std::string &text, std::string &why) {
-    AtomicFile file(path);
-    if (!file.Open()) {
-        why = file.ErrorText();
-        return false;
-    }
-    if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) {
-        why = std::strerror(errno);
-        file.Discard();
-        return false;
-    }
-    if (!file.Commit()) {
-        why = file.ErrorText();
-        return false;
-    }
-    return true;
-}
-
 // Today's date in local time, "2026-12-16".
 std::string TodayText() {
     const std::time_t now = std::time(nullptr);

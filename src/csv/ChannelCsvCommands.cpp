@@ -19,21 +19,7 @@ bool ChannelCsvCommands::ReadFile(const std::string &path, std::string &bytes, s
 
 bool ChannelCsvCommands::WriteFile(const std::string &path, const std::string &bytes,
                                    std::string &why) {
-    AtomicFile file(path);
-    if (!file.Open()) {
-        why = file.ErrorText();
-        return false;
-    }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
-        why = std::strerror(errno);
-        file.Discard();
-        return false;
-    }
-    if (!file.Commit()) {
-        why = file.ErrorText();
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, bytes, why);
 }
 
 void ChannelCsvCommands::ExportCsv1Click() {

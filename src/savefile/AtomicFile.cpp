@@ -197,4 +197,22 @@ void AtomicFile::Discard()
     }
 }
 
+bool WriteWholeFile(const std::string &path, const std::string &bytes, std::string &why) {
+    AtomicFile file(path);
+    if (!file.Open()) {
+        why = file.ErrorText();
+        return false;
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
+        why = std::strerror(errno);
+        file.Discard();
+        return false;
+    }
+    if (!file.Commit()) {
+        why = file.ErrorText();
+        return false;
+    }
+    return true;
+}
+
 } // namespace quarn

@@ -53,4 +53,8 @@ private:
     bool existed_ = false;
 };
 
+// Writes the bytes as the whole file through an AtomicFile. False with the reason (as
+// AtomicFile::ErrorText gives it) when the file could not be written; the old file then stays.
+bool WriteWholeFile(const std::string &path, const std::string &bytes, std::string &why);
+
 } // namespace quarn
