@@ -1,8 +1,7 @@
 #include "ComThread.h"
 
 #include "PosixSerialDevice.h"
-
-#include <pthread.h>
+#include "ThreadName.h"
 
 #include <system_error>
 #include <utility>
@@ -34,7 +33,7 @@ void TComport::Resume() {
     if (!thread_.joinable()) {
         thread_ = std::thread([this] {
             // Named, so that top -H and a debugger tell the port's reader apart.
-            pthread_setname_np(pthread_self(), "quarn-serial");
+            platform::NameCurrentThread("quarn-serial");
             Execute();
         });
     }
