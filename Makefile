@@ -5,6 +5,8 @@ SANITIZE_BUILD ?= build-sanitize
 RELEASE_BUILD ?= build-release
 FUZZ_BUILD ?= build-fuzz
 PACKAGE_BUILD ?= build-package
+WINDOWS_BUILD ?= build-windows
+WINDOWS_DEPS ?= build-windows-deps
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -12,7 +14,8 @@ MAKEFLAGS += --no-print-directory
 
 CONFIGURED := $(BUILD)/CMakeCache.txt
 
-.PHONY: all setup configure build run test demo bench package install-check release sanitize fuzz clean
+.PHONY: all setup configure build run test demo bench package install-check release sanitize fuzz \
+	windows windows-check clean
 
 all: build
 
@@ -79,5 +82,21 @@ fuzz: setup
 		ReplyDecodeFuzz CsvImportFuzz
 	@./fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# quarnctl.exe and the Qt-free tests for 64-bit Windows, cross-built with Debian's mingw-w64.
+windows:
+	@./scripts/setup windows
+	@./scripts/windows-deps $(WINDOWS_DEPS)
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_WERROR=ON -DQUARN_GUI=OFF \
+		-DQUARN_LIBCSV_SOURCE=$(CURDIR)/$(WINDOWS_DEPS)/libcsv $(LAUNCHER) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Windows build checked under wine: the Qt-free tests, then quarnctl.exe reading and
+# writing the virtual radio on a pseudo-terminal that wine sees as a COM port, compared byte for
+# byte with the native quarnctl.
+windows-check: windows build
+	@./scripts/windows-check $(WINDOWS_BUILD) $(BUILD)
+
 clean:
-	@rm -rf $(BUILD) $(RELEASE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
+	@rm -rf $(BUILD) $(RELEASE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) \
+		$(WINDOWS_BUILD) $(WINDOWS_DEPS)
