@@ -1,24 +1,37 @@
 #include "TempDir.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
-#include <vector>
+#include <string>
+#include <system_error>
 
 namespace quarn::test {
 
+// Under the system's temporary folder ($TMPDIR or /tmp on POSIX, %TEMP% on Windows), a new
+// folder with a random name; create_directory tells whether this call made it, so two tests
+// never share one.
 TempDir::TempDir() {
-    const char *base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/quarn-test-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr) {
-        throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error) {
+        throw std::runtime_error("no temporary folder: " + error.message());
     }
-    path_ = buffer.data();
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate =
+            base / ("quarn-test-" + std::to_string(random() % 1000000000000ULL));
+        if (std::filesystem::create_directory(candidate, error)) {
+            path_ = candidate.string();
+            return;
+        }
+        if (error) {
+            throw std::runtime_error("cannot make a folder in " + base.string() + ": " +
+                                     error.message());
+        }
+    }
+    throw std::runtime_error("cannot find a free folder name in " + base.string());
 }
 
 TempDir::~TempDir() {
