@@ -16,6 +16,9 @@
 // below: who this user is, whether a folder is closed to others, what sits at the socket's
 // name, and which user is at the other end of a connection.
 #ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX // std::max, not the windows.h macro
+#endif
 #include <windows.h>
 
 #include <sddl.h>
