@@ -161,8 +161,7 @@ bool SingleInstance::PeerIsThisUser(qintptr socketDescriptor) {
     // System (macOS): the peer's effective user as the kernel took it at connect time.
     uid_t uid = 0;
     gid_t gid = 0;
-    return ::getpeereid(static_cast<int>(socketDescriptor), &uid, &gid) == 0 &&
-           uid == ::getuid();
+    return ::getpeereid(static_cast<int>(socketDescriptor), &uid, &gid) == 0 && uid == ::getuid();
 #else
 #error "SingleInstance::PeerIsThisUser needs a way to tell the peer's user on this system"
 #endif

@@ -92,7 +92,7 @@ private:
     QString unusable_; // why not
     QLocalServer *server_ = nullptr;
     std::unique_ptr<QLockFile> lock_; // the lock, while this copy holds it
-    QByteArray request_; // what AskRunningCopyToRaise sends
+    QByteArray request_;              // what AskRunningCopyToRaise sends
     bool delivered_ = false;
 };
 
