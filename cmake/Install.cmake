@@ -1,6 +1,12 @@
 # What `cmake --install` puts where, and the Debian package CPack builds from it
 # (`make package`). radiosim is a build and test tool and is not installed.
 
+# Windows and macOS install and package the window their own way: cmake/Packaging.cmake.
+if(WIN32 OR APPLE)
+    include(${CMAKE_CURRENT_LIST_DIR}/Packaging.cmake)
+    return()
+endif()
+
 include(GNUInstallDirs)
 # share/doc/quarn, the package's name, not GNUInstallDirs' share/doc/Quarn.
 set(QUARN_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quarn)

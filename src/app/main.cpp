@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "FileCommands.h"
+#include "HandOver.h"
 #include "MainForm.h"
 #include "QuarnApplication.h"
 #include "SingleInstance.h"
@@ -54,12 +55,10 @@ int main(int argc, char **argv) {
 
     try {
         quarn::TMainForm form;
-        QObject::connect(&instance, &quarn::SingleInstance::RaiseRequested, &form,
-                         &quarn::TMainForm::BringToFront);
-        QObject::connect(&instance, &quarn::SingleInstance::OpenRequested, &form,
-                         &quarn::TMainForm::OpenHandedFile);
         quarn::OpenStartFile(form, commandLine);
         form.show();
+        // Later starts, and on macOS a file opened from Finder, hand their files over from now.
+        quarn::ConnectHandOver(app, instance, form);
         return app.exec();
     } catch (const std::exception &e) {
         // An error in start-up or in the event loop itself ends the program after showing it.

@@ -3,10 +3,14 @@
 #include "AccessibleControls.h"
 #include "ErrorDisplay.h"
 
+#include <QFileInfo>
+#include <QFileOpenEvent>
 #include <QIcon>
 #include <QMessageBox>
+#include <QMetaMethod>
 
 #include <exception>
+#include <utility>
 
 // The icons are compiled into this library; a static library must register them itself.
 static void LoadIcons() {
@@ -38,6 +42,25 @@ bool QuarnApplication::notify(QObject *receiver, QEvent *event) {
         ShowError("Unknown error");
     }
     return false;
+}
+
+bool QuarnApplication::event(QEvent *event) {
+    if (event->type() != QEvent::FileOpen)
+        return QApplication::event(event);
+    // A document outside the file system (a web address) has no local file: nothing to open.
+    const QString file = static_cast<QFileOpenEvent *>(event)->file();
+    if (!file.isEmpty()) {
+        const QString path = QFileInfo(file).absoluteFilePath();
+        if (isSignalConnected(QMetaMethod::fromSignal(&QuarnApplication::FileOpenRequested)))
+            emit FileOpenRequested(path);
+        else
+            earlyFiles_ << path;
+    }
+    return true;
+}
+
+QStringList QuarnApplication::TakeEarlyFiles() {
+    return std::exchange(earlyFiles_, {});
 }
 
 void QuarnApplication::ShowError(const std::string &message) {

@@ -3,18 +3,35 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
 #include <QThread>
 
+#include <memory>
+
+// The few questions Qt has no answer for, asked of the system in the blocks marked "system"
+// below: who this user is, whether a folder is closed to others, what sits at the socket's
+// name, and which user is at the other end of a connection.
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX // std::max, not the windows.h macro
+#endif
+#include <windows.h>
+
+#include <sddl.h>
+#include <string>
+#include <vector>
+#else
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <memory>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
+#endif
 
 namespace quarn {
 
@@ -31,12 +48,65 @@ void AddMessage(QByteArray &request, const QByteArray &message) {
     request += '\0';
 }
 
+#ifdef Q_OS_WIN
+// System (Windows): the user a process runs as, as the text of its security id; empty when it
+// cannot be told.
+std::wstring ProcessUserSid(HANDLE process) {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(process, TOKEN_QUERY, &token))
+        return {};
+    std::wstring sid;
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    // Allocated by new, so aligned for the TOKEN_USER the call writes.
+    std::vector<unsigned char> buffer(size);
+    if (size > 0 && ::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+        LPWSTR text = nullptr;
+        if (::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid,
+                                     &text)) {
+            sid = text;
+            ::LocalFree(text);
+        }
+    }
+    ::CloseHandle(token);
+    return sid;
+}
+
+// System (Windows): whether the process at the other end of a connected named pipe runs as
+// the same user as this one.
+bool PipePeerIsThisUser(HANDLE pipe) {
+    DWORD flags = 0;
+    ULONG peer = 0;
+    if (!::GetNamedPipeInfo(pipe, &flags, nullptr, nullptr, nullptr))
+        return false;
+    const BOOL known = (flags & PIPE_SERVER_END) ? ::GetNamedPipeClientProcessId(pipe, &peer)
+                                                 : ::GetNamedPipeServerProcessId(pipe, &peer);
+    if (!known)
+        return false;
+    // Another user's process cannot even be looked at: that answers the question as well.
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, peer);
+    if (!process)
+        return false;
+    const std::wstring peerSid = ProcessUserSid(process);
+    ::CloseHandle(process);
+    return !peerSid.empty() && peerSid == ProcessUserSid(::GetCurrentProcess());
+}
+#endif
+
 } // namespace
 
 bool SingleInstance::IsPrivateFolder(const QString &folder, QString *why) {
+    QString reason;
+#ifdef Q_OS_WIN
+    // The folder is in the user's profile, which Windows closes to other users; only what it
+    // is needs checking.
+    const QFileInfo info(folder);
+    if (info.isSymLink() || info.isJunction() || !info.isDir())
+        reason = QStringLiteral("it is not a folder");
+#else
+    // System (Linux, macOS): the folder itself, not what a link there points to.
     struct stat st {};
     const QByteArray path = QFile::encodeName(folder);
-    QString reason;
     if (::lstat(path.constData(), &st) != 0)
         reason = QString::fromLocal8Bit(std::strerror(errno));
     else if (!S_ISDIR(st.st_mode))
@@ -45,12 +115,22 @@ bool SingleInstance::IsPrivateFolder(const QString &folder, QString *why) {
         reason = QStringLiteral("it belongs to another user");
     else if ((st.st_mode & 077) != 0)
         reason = QStringLiteral("other users may enter it");
+#endif
     if (why)
         *why = reason.isEmpty() ? QString() : folder + QStringLiteral(": ") + reason;
     return reason.isEmpty();
 }
 
 QString SingleInstance::PrivateFolder(QString *why) {
+#ifdef Q_OS_WIN
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        if (why)
+            *why = QStringLiteral("no folder for the program's data in the user's profile");
+        return {};
+    }
+    return IsPrivateFolder(folder, why) ? folder : QString();
+#else
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty()) {
         const QString folder = QFile::decodeName(runtime);
@@ -61,17 +141,40 @@ QString SingleInstance::PrivateFolder(QString *why) {
     // mkdir fails on anything already there; the check below decides whether it may be used.
     ::mkdir(QFile::encodeName(folder).constData(), 0700);
     return IsPrivateFolder(folder, why) ? folder : QString();
+#endif
 }
 
-bool SingleInstance::PeerIsThisUser(int socketDescriptor) {
+bool SingleInstance::PeerIsThisUser(qintptr socketDescriptor) {
+#if defined(Q_OS_WIN)
+    // The server's pipe already admits only this user (QLocalServer::UserAccessOption gives
+    // it an access list of this user alone); this also tells a later copy that the pipe it
+    // reached is served by this user, not by another who made a pipe of that name first.
+    return PipePeerIsThisUser(reinterpret_cast<HANDLE>(socketDescriptor));
+#elif defined(__linux__)
+    // System (Linux): the peer's credentials as the kernel took them at connect time.
     ucred peer{};
     socklen_t size = sizeof peer;
-    return ::getsockopt(socketDescriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+    return ::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer,
+                        &size) == 0 &&
            peer.uid == ::getuid();
+#elif defined(__APPLE__)
+    // System (macOS): the peer's effective user as the kernel took it at connect time.
+    uid_t uid = 0;
+    gid_t gid = 0;
+    return ::getpeereid(static_cast<int>(socketDescriptor), &uid, &gid) == 0 && uid == ::getuid();
+#else
+#error "SingleInstance::PeerIsThisUser needs a way to tell the peer's user on this system"
+#endif
 }
 
 QString SingleInstance::DefaultName() {
+#ifdef Q_OS_WIN
+    const std::wstring sid = ProcessUserSid(::GetCurrentProcess());
+    return QStringLiteral("Quarnmutex") +
+           (sid.empty() ? qEnvironmentVariable("USERNAME") : QString::fromStdWString(sid));
+#else
     return QStringLiteral("Quarnmutex") + QString::number(::getuid());
+#endif
 }
 
 SingleInstance::SingleInstance(QString name, QString folder, QObject *parent)
@@ -85,16 +188,22 @@ SingleInstance::SingleInstance(QString name, QString folder, QObject *parent)
 SingleInstance::~SingleInstance() {
     if (server_)
         server_->close();
-    if (lockFd_ >= 0)
-        ::close(lockFd_);
+    // lock_ removes its file as it goes.
 }
 
 QString SingleInstance::LockPath() const {
-    return folder_ + QLatin1Char('/') + name_ + QStringLiteral(".lock");
+    // Not ".lock": older builds left an empty file of that name, which a QLockFile would take
+    // for a lock whose holder cannot be told.
+    return folder_ + QLatin1Char('/') + name_ + QStringLiteral(".lck");
 }
 
 QString SingleInstance::SocketPath() const {
+#ifdef Q_OS_WIN
+    // A pipe name ("\\.\pipe\" and the name); the folder holds only the lock.
+    return name_;
+#else
     return folder_ + QLatin1Char('/') + name_;
+#endif
 }
 
 SingleInstance::Claim SingleInstance::ClaimOrRaise(int timeoutMs, const QString &file) {
@@ -114,23 +223,24 @@ SingleInstance::Claim SingleInstance::ClaimOrRaise(int timeoutMs, const QString 
         qWarning("Quarn runs without its single-instance check: %s.", qPrintable(unusable_));
         return Claim::First;
     }
-    const QByteArray path = QFile::encodeName(LockPath());
-    lockFd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        const bool taken = errno == EWOULDBLOCK;
-        ::close(lockFd_);
-        lockFd_ = -1;
-        if (!taken)
-            return ClaimBySocket(timeoutMs);
-        // Another copy holds the program. It listens right after taking the lock, before its
-        // window exists, so its socket answers soon; until the deadline, keep knocking.
-        QDeadlineTimer deadline(timeoutMs);
-        while (!AskRunningCopyToRaise(static_cast<int>(deadline.remainingTime())) &&
-               !deadline.hasExpired())
-            QThread::msleep(20);
-        return Claim::OtherRunning;
-    }
-    return ClaimBySocket(timeoutMs);
+    // A lock file whose process has ended is taken over at once. The age rule (a lock older
+    // than its stale time counts as left over) cannot take a running copy's lock away: the
+    // holder keeps the system's lock on the file (flock, or Windows' sharing rule), and Qt
+    // removes a lock only when it can take that.
+    lock_ = std::make_unique<QLockFile>(LockPath());
+    if (lock_->tryLock(0))
+        return ClaimBySocket(timeoutMs);
+    const bool taken = lock_->error() == QLockFile::LockFailedError;
+    lock_.reset();
+    if (!taken) // no lock can be had here: the socket alone decides
+        return ClaimBySocket(timeoutMs);
+    // Another copy holds the program. It listens right after taking the lock, before its
+    // window exists, so its socket answers soon; until the deadline, keep knocking.
+    QDeadlineTimer deadline(timeoutMs);
+    while (!AskRunningCopyToRaise(static_cast<int>(deadline.remainingTime())) &&
+           !deadline.hasExpired())
+        QThread::msleep(20);
+    return Claim::OtherRunning;
 }
 
 SingleInstance::Claim SingleInstance::ClaimBySocket(int timeoutMs) {
@@ -154,7 +264,7 @@ bool SingleInstance::AskRunningCopyToRaise(int timeoutMs) {
     socket.connectToServer(SocketPath());
     if (!socket.waitForConnected(std::max(timeoutMs, 0)))
         return false;
-    if (!PeerIsThisUser(static_cast<int>(socket.socketDescriptor()))) {
+    if (!PeerIsThisUser(socket.socketDescriptor())) {
         qWarning("Quarn ignores the socket %s: it is served by another user.",
                  qPrintable(SocketPath()));
         socket.abort();
@@ -173,7 +283,9 @@ SingleInstance::Listening SingleInstance::Listen() {
     // Nobody of this user answered on the name just now. A socket there is left over from a
     // copy that ended without removing it; anything else is not ours to remove. (Listening
     // with an access option renames the new socket over whatever has the name, so this is
-    // looked at first.)
+    // looked at first.) A pipe on Windows ends with the last process that holds it.
+#ifndef Q_OS_WIN
+    // System (Linux, macOS): what sits at the name itself, not what a link there points to.
     struct stat st {};
     const QByteArray path = QFile::encodeName(SocketPath());
     if (::lstat(path.constData(), &st) == 0 && !S_ISSOCK(st.st_mode)) {
@@ -182,6 +294,7 @@ SingleInstance::Listening SingleInstance::Listen() {
                  qPrintable(SocketPath()));
         return Listening::NotASocket;
     }
+#endif
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(SocketPath())) {
@@ -191,7 +304,7 @@ SingleInstance::Listening SingleInstance::Listen() {
     }
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = server_->nextPendingConnection()) {
-            if (!PeerIsThisUser(static_cast<int>(socket->socketDescriptor()))) {
+            if (!PeerIsThisUser(socket->socketDescriptor())) {
                 qWarning("Quarn ignores a request from another user.");
                 socket->abort();
                 socket->deleteLater();

@@ -3,18 +3,23 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QLocalServer;
 class QLocalSocket;
+class QLockFile;
 
 namespace quarn {
 
 // Keeps one copy of the program per user. The first copy claims the program before it builds
-// its window: it takes an exclusive lock on a file named after the program and the user (held
-// until the process ends, so a crash frees it) and then listens on a local socket of that
-// name. A later copy finds the lock taken, asks the running copy on the socket to come to the
-// front, hands it the file it was started with (if any) and ends. Lock and socket live in a
-// folder only the user can enter, and a copy talks only to a peer that runs as the same user,
-// so nobody else can keep the program from starting; when no such folder can be had, or
+// its window: it takes a lock file named after the program and the user (QLockFile: the holder
+// keeps the system's lock on it, and a lock whose process has ended is taken over, so a crash
+// frees it) and then listens on a local socket of that name. A later copy finds the lock
+// taken, asks the running copy on the socket to come to the front, hands it the file it was
+// started with (if any) and ends. The lock lives in a folder only the user can enter, the
+// socket beside it (on Windows it is a named pipe with the user's security id in its name,
+// open to this user alone), and a copy talks only to a peer that runs as the same user, so
+// nobody else can keep the program from starting; when no such folder can be had, or
 // something other than a socket sits at the socket's name, the program starts alone with a
 // warning. Owned by main() for the life of the program.
 //
@@ -31,7 +36,8 @@ public:
     // Longest message taken: "open ", a path the system can name, and some room.
     static constexpr int kMaxMessageBytes = 4200;
 
-    // "Quarnmutex" followed by the user id.
+    // "Quarnmutex" followed by the user's id: the user id number on Linux and macOS, the
+    // user's security id ("S-1-5-21-...") on Windows, whose pipe names all users share.
     static QString DefaultName();
 
     // folder: where lock and socket live; empty for PrivateFolder().
@@ -46,21 +52,25 @@ public:
     // After OtherRunning: whether the running copy was reached and sent the request.
     bool Delivered() const { return delivered_; }
 
-    // The lock file's path (beside the socket, in the private folder).
+    // The lock file's path (in the private folder).
     QString LockPath() const;
-    // The socket's full path.
+    // What the local server listens on: the socket's full path beside the lock on Linux and
+    // macOS, the pipe's name on Windows.
     QString SocketPath() const;
     // False when no private folder could be had: the copy then runs alone.
     bool HasPrivateFolder() const { return !folder_.isEmpty(); }
 
-    // The user's private folder: $XDG_RUNTIME_DIR, else "quarn-<uid>" in the temporary folder
-    // (made with mode 0700 when missing). Either must be a real folder (not a link) of this
-    // user that no one else may enter; otherwise the result is empty and why says the reason.
+    // The user's private folder. On Linux and macOS: $XDG_RUNTIME_DIR, else "quarn-<uid>" in
+    // the temporary folder (made with mode 0700 when missing); either must be a real folder
+    // (not a link) of this user that no one else may enter. On Windows: the program's folder in
+    // the user's local application data, which the user's profile closes to others. Otherwise
+    // the result is empty and why says the reason.
     static QString PrivateFolder(QString *why = nullptr);
     // True when the folder is a real folder owned by this user with no access for others.
     static bool IsPrivateFolder(const QString &folder, QString *why = nullptr);
-    // True when the peer of the connected local socket runs as this user.
-    static bool PeerIsThisUser(int socketDescriptor);
+    // True when the peer of the connected local socket (its descriptor; on Windows the pipe's
+    // handle) runs as this user.
+    static bool PeerIsThisUser(qintptr socketDescriptor);
 
 signals:
     // A later copy asked this one to bring its window to the front.
@@ -81,8 +91,8 @@ private:
     QString folder_;   // empty when no private folder could be had
     QString unusable_; // why not
     QLocalServer *server_ = nullptr;
-    int lockFd_ = -1;
-    QByteArray request_; // what AskRunningCopyToRaise sends
+    std::unique_ptr<QLockFile> lock_; // the lock, while this copy holds it
+    QByteArray request_;              // what AskRunningCopyToRaise sends
     bool delivered_ = false;
 };
 

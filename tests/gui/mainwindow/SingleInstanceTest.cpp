@@ -82,15 +82,25 @@ bool ExitedCleanly(int status) {
 
 TEST(SingleInstanceTest, FirstClaimsLaterCopiesRaiseIt) {
     const QString name = TestName("claim");
-    SingleInstance first(name);
-    ASSERT_EQ(first.ClaimOrRaise(), SingleInstance::Claim::First);
-    int raised = 0;
-    QObject::connect(&first, &SingleInstance::RaiseRequested, [&] { ++raised; });
+    QString lockPath;
+    {
+        SingleInstance first(name);
+        ASSERT_EQ(first.ClaimOrRaise(), SingleInstance::Claim::First);
+        lockPath = first.LockPath();
+        EXPECT_TRUE(QFile::exists(lockPath));
+        int raised = 0;
+        QObject::connect(&first, &SingleInstance::RaiseRequested, [&] { ++raised; });
 
-    SingleInstance second(name);
-    EXPECT_EQ(second.ClaimOrRaise(2000), SingleInstance::Claim::OtherRunning);
-    EXPECT_TRUE(WaitFor([&] { return raised == 1; }));
-    QFile::remove(first.LockPath());
+        SingleInstance second(name);
+        EXPECT_EQ(second.ClaimOrRaise(2000), SingleInstance::Claim::OtherRunning);
+        EXPECT_TRUE(WaitFor([&] { return raised == 1; }));
+        EXPECT_TRUE(QFile::exists(lockPath)) << "a later copy leaves the lock alone";
+    }
+    EXPECT_FALSE(QFile::exists(lockPath)) << "the first copy's lock ends with it";
+
+    // The next start claims the program afresh.
+    SingleInstance next(name);
+    EXPECT_EQ(next.ClaimOrRaise(500), SingleInstance::Claim::First);
 }
 
 TEST(SingleInstanceTest, ALiveSocketIsNeverTakenAway) {
@@ -103,7 +113,6 @@ TEST(SingleInstanceTest, ALiveSocketIsNeverTakenAway) {
     EXPECT_TRUE(running.isListening());
     EXPECT_TRUE(WaitFor([&] { return running.hasPendingConnections(); }))
         << "the running copy still answers on its socket";
-    QFile::remove(later.LockPath());
 }
 
 TEST(SingleInstanceTest, ALeftOverSocketFileIsReplaced) {
@@ -122,7 +131,6 @@ TEST(SingleInstanceTest, ALeftOverSocketFileIsReplaced) {
     EXPECT_EQ(copy.ClaimOrRaise(500), SingleInstance::Claim::First);
     SingleInstance later(name);
     EXPECT_EQ(later.ClaimOrRaise(2000), SingleInstance::Claim::OtherRunning);
-    QFile::remove(copy.LockPath());
 }
 
 TEST(SingleInstanceTest, ALaterStartHandsItsFileToTheRunningCopy) {
@@ -149,7 +157,6 @@ TEST(SingleInstanceTest, ALaterStartHandsItsFileToTheRunningCopy) {
     EXPECT_EQ(third.ClaimOrRaise(2000), SingleInstance::Claim::OtherRunning);
     EXPECT_TRUE(WaitFor([&] { return raised == 2; }));
     EXPECT_EQ(opened.size(), 1);
-    QFile::remove(first.LockPath());
 }
 
 TEST(SingleInstanceTest, ARequestThatIsTooLongOrNotAnAbsolutePathIsRefused) {
@@ -199,7 +206,6 @@ TEST(SingleInstanceTest, ARequestThatIsTooLongOrNotAnAbsolutePathIsRefused) {
         EXPECT_TRUE(WaitFor([&] { return raised == c.raises + 1; }));
         EXPECT_EQ(opened, c.opens);
     }
-    QFile::remove(first.LockPath());
 }
 
 // A scratch folder of this user that no one else may enter.
@@ -222,6 +228,18 @@ private:
 };
 
 constexpr uid_t kOtherUser = 65534; // nobody
+
+TEST(SingleInstanceTest, AnEmptyLockFileOfAnOlderBuildStopsNothing) {
+    // Older builds locked "<name>.lock" with flock and left the empty file behind.
+    PrivateDir dir;
+    const QString name = TestName("older");
+    {
+        QFile older(dir.Path() + "/" + name + ".lock");
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    }
+    SingleInstance copy(name, dir.Path());
+    EXPECT_EQ(copy.ClaimOrRaise(500), SingleInstance::Claim::First);
+}
 
 TEST(SingleInstanceTest, OnlyAFolderOfThisUserThatOthersCannotEnterIsUsed) {
     if (::getuid() != 0)
@@ -324,8 +342,7 @@ TEST(SingleInstanceTest, ASocketServedByAnotherUserIsIgnored) {
         address.sun_family = AF_UNIX;
         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.constData());
         if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-            ::setresgid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
-            ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0 || ::listen(fd, 4) != 0)
+            ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0 || ::listen(fd, 4) != 0)
             ::_exit(1);
         (void)!::write(ready[1], "r", 1);
         for (;;) {

@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 #include "GuiTestSupport.h"
+#include "HandOver.h"
+#include "QuarnApplication.h"
+#include "SingleInstance.h"
 #include "StartFile.h"
 #include "TempDir.h"
 
@@ -7,10 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileOpenEvent>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +173,51 @@ TEST_F(StartFileTest, AFileThatDoesNotLoadLeavesTheDefaultsAndSaysWhy) {
         << StatusText(*form).toStdString();
     EXPECT_EQ(form->Files().CurrentFile(), "");
     EXPECT_FALSE(form->Image().UnsavedChanges);
+}
+
+// On macOS a save file opened from Finder reaches the program as a file-open event on the
+// application object: it opens as a file handed over by a second start does, the question
+// about unsaved changes first. One that comes before the window exists opens once it does.
+TEST_F(StartFileTest, AFileTheSystemAsksToOpenOpensAsAHandedFile) {
+    SaveSample(dir.File("finder.d7s"));
+    const QString path = QString::fromStdString(dir.File("finder.d7s"));
+    auto *app = qobject_cast<QuarnApplication *>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+
+    QFileOpenEvent early(path);
+    QCoreApplication::sendEvent(app, &early);
+    // A document that is no local file (a web address) opens nothing.
+    QFileOpenEvent remote(QUrl(QStringLiteral("https://example.org/radio.d7s")));
+    QCoreApplication::sendEvent(app, &remote);
+    auto form = StartForm(NoDevice(), dialogs);
+    ASSERT_EQ(form->Image().Channels.At(2).Name, "");
+    SingleInstance instance(SingleInstance::DefaultName() + "-fileopen-" +
+                            QString::number(QCoreApplication::applicationPid()));
+    ConnectHandOver(*app, instance, *form);
+    EXPECT_EQ(form->Image().Channels.At(2).Name, "REP");
+    EXPECT_EQ(form->Files().CurrentFile(), dir.File("finder.d7s"));
+    EXPECT_EQ(StatusText(*form), "Loaded finder.d7s.");
+    EXPECT_TRUE(app->TakeEarlyFiles().isEmpty()) << "each early file opens once";
+
+    // With unsaved changes: the question first; No discards them and opens the file.
+    auto *name = Find<QLineEdit>(*form, "MemoryNameEdit");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "EDIT");
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(form->Image().UnsavedChanges);
+    dialogs.PromptAnswers = {FileCommandHost::Answer::No};
+    QFileOpenEvent later(path);
+    QCoreApplication::sendEvent(app, &later);
+    EXPECT_EQ(dialogs.PromptedFor, std::vector<std::string>{dir.File("finder.d7s")});
+    EXPECT_EQ(form->Image().Channels.At(2).Name, "REP");
+    EXPECT_FALSE(form->Image().UnsavedChanges);
+
+    // Once the window is gone, files wait for the next one again.
+    form.reset();
+    QFileOpenEvent afterwards(path);
+    QCoreApplication::sendEvent(app, &afterwards);
+    EXPECT_EQ(app->TakeEarlyFiles(), QStringList{path});
 }
 
 // `quarn FILE` while Quarn runs: the second start hands the file (named relative to its own
