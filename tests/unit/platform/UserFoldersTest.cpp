@@ -1,0 +1,121 @@
+#include "UserFolders.h"
+
+#include <gtest/gtest.h>
+
+using namespace quarn::platform;
+
+namespace {
+
+const char *Name(UserSystem system) {
+    switch (system) {
+    case UserSystem::Xdg:
+        return "xdg";
+    case UserSystem::Windows:
+        return "windows";
+    case UserSystem::MacOs:
+        return "macos";
+    }
+    return "?";
+}
+
+UserEnvironment Environment(const char *home, const char *dataHome, const char *configHome,
+                            const char *roaming) {
+    UserEnvironment environment;
+    environment.Home = home;
+    environment.XdgDataHome = dataHome;
+    environment.XdgConfigHome = configHome;
+    environment.RoamingAppData = roaming;
+    return environment;
+}
+
+// The folder Qt's QStandardPaths::AppDataLocation gives for organization Bovanti and
+// application Quarn on each system.
+TEST(UserFoldersTest, TheDataFolderIsWhereQtKeepsTheApplicationsData) {
+    constexpr UserSystem X = UserSystem::Xdg, W = UserSystem::Windows, M = UserSystem::MacOs;
+    const char *const roaming = "C:\\Users\\u\\AppData\\Roaming";
+    struct Case {
+        UserSystem system;
+        UserEnvironment environment;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {X, Environment("/home/u", "", "", ""), "/home/u/.local/share/Bovanti/Quarn"},
+        {X, Environment("/home/u/", "", "", ""), "/home/u/.local/share/Bovanti/Quarn"},
+        {X, Environment("/home/u", "/data", "", ""), "/data/Bovanti/Quarn"},
+        {X, Environment("/home/u", "/data//", "", ""), "/data/Bovanti/Quarn"},
+        {X, Environment("/home/u", "rel/data", "", ""), "/home/u/.local/share/Bovanti/Quarn"},
+        {X, Environment("", "/data", "", ""), "/data/Bovanti/Quarn"},
+        {X, Environment("rel", "", "", ""), ""},
+        {X, Environment("", "", "", roaming), ""},
+        {W, Environment("", "", "", roaming), "C:\\Users\\u\\AppData\\Roaming\\Bovanti\\Quarn"},
+        {W, Environment("", "", "", "C:\\Users\\u\\AppData\\Roaming\\"),
+         "C:\\Users\\u\\AppData\\Roaming\\Bovanti\\Quarn"},
+        {W, Environment("", "", "", "C:/Users/u/AppData/Roaming"),
+         "C:/Users/u/AppData/Roaming\\Bovanti\\Quarn"},
+        {W, Environment("", "", "", "\\\\server\\profiles\\u"),
+         "\\\\server\\profiles\\u\\Bovanti\\Quarn"},
+        {W, Environment("", "", "", "D:\\"), "D:\\Bovanti\\Quarn"},
+        // HOME and the XDG folders mean nothing there; a relative folder is no folder.
+        {W, Environment("/home/u", "/data", "", ""), ""},
+        {W, Environment("", "", "", "AppData"), ""},
+        {W, Environment("", "", "", "C:AppData"), ""},
+        {M, Environment("/Users/u", "", "", ""),
+         "/Users/u/Library/Application Support/Bovanti/Quarn"},
+        {M, Environment("/Users/u/", "/data", "", ""),
+         "/Users/u/Library/Application Support/Bovanti/Quarn"},
+        {M, Environment("", "/data", "", ""), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(Name(c.system)) + " home=" + c.environment.Home +
+                     " data=" + c.environment.XdgDataHome +
+                     " roaming=" + c.environment.RoamingAppData);
+        EXPECT_EQ(AppDataFolderFor(c.system, c.environment), c.folder);
+    }
+}
+
+// Where QSettings("Bovanti", "Quarn") keeps the window's settings in its native format.
+TEST(UserFoldersTest, TheSettingsAreWhereQtKeepsThem) {
+    using Store = SettingsLocation::Store;
+    struct Case {
+        UserSystem system;
+        UserEnvironment environment;
+        SettingsLocation location;
+    };
+    const Case cases[] = {
+        {UserSystem::Xdg, Environment("/home/u", "", "", ""),
+         {Store::IniFile, "/home/u/.config/Bovanti/Quarn.conf"}},
+        {UserSystem::Xdg, Environment("/home/u", "", "/cfg/", ""),
+         {Store::IniFile, "/cfg/Bovanti/Quarn.conf"}},
+        // Qt takes a relative XDG_CONFIG_HOME as it is, and the root when there is no home.
+        {UserSystem::Xdg, Environment("/home/u", "", "rel/cfg", ""),
+         {Store::IniFile, "rel/cfg/Bovanti/Quarn.conf"}},
+        {UserSystem::Xdg, Environment("", "", "", ""), {Store::IniFile, "/.config/Bovanti/Quarn.conf"}},
+        {UserSystem::Windows, Environment("", "", "/cfg", "C:\\x"),
+         {Store::Registry, "Software\\Bovanti\\Quarn"}},
+        {UserSystem::MacOs, Environment("/Users/u", "", "/cfg", ""),
+         {Store::Preferences, "com.bovanti.Quarn"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(Name(c.system)) + " config=" + c.environment.XdgConfigHome);
+        EXPECT_EQ(SettingsLocationFor(c.system, c.environment), c.location);
+    }
+}
+
+TEST(UserFoldersTest, AnIniFileIsNoStoreOfTheSystem) {
+    EXPECT_EQ(ReadStoredSetting({SettingsLocation::Store::IniFile, "/nowhere/Quarn.conf"},
+                                "Settings", "BackupCount"),
+              std::nullopt);
+}
+
+// The host's own rule gives a folder where the system names one.
+TEST(UserFoldersTest, TheHostNamesItsDataFolder) {
+    const UserEnvironment environment = HostEnvironment();
+    const bool named = kHostUserSystem == UserSystem::Windows
+                           ? !environment.RoamingAppData.empty()
+                           : !environment.Home.empty() || !environment.XdgDataHome.empty();
+    if (!named)
+        GTEST_SKIP() << "this environment names no home or application data folder";
+    EXPECT_NE(AppDataFolderFor(kHostUserSystem, environment), "");
+}
+
+} // namespace
