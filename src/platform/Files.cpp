@@ -161,7 +161,7 @@ int CreateNewFile(const std::string &path, int &fd) {
     return fd >= 0 ? 0 : errno;
 }
 
-int ReplaceFile(const std::string &from, const std::string &to) {
+int RenameOver(const std::string &from, const std::string &to) {
     return ::MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                ? 0
@@ -369,7 +369,7 @@ int CreateNewFile(const std::string &path, int &fd) {
     return fd >= 0 ? 0 : errno;
 }
 
-int ReplaceFile(const std::string &from, const std::string &to) {
+int RenameOver(const std::string &from, const std::string &to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 

@@ -54,7 +54,8 @@ int CreateTemporaryFile(const std::string &folder, int &fd, std::string &path);
 int CreateNewFile(const std::string &path, int &fd);
 // Gives the file the name of another, replacing that file in one step (a rename; on Windows
 // MoveFileEx with MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH).
-int ReplaceFile(const std::string &from, const std::string &to);
+// (Not named ReplaceFile: windows.h makes that name a macro.)
+int RenameOver(const std::string &from, const std::string &to);
 // Gives the file a second name, failing with EEXIST when the name is taken. Windows: ENOSYS
 // (the caller writes the file again under CreateNewFile instead).
 int LinkFile(const std::string &existing, const std::string &name);

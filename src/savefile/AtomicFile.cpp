@@ -110,7 +110,7 @@ bool AtomicFile::Commit()
     }
     file_ = nullptr;
     if (ok) {
-        if (int err = platform::ReplaceFile(temp_, resolved_); err != 0) {
+        if (int err = platform::RenameOver(temp_, resolved_); err != 0) {
             Fail("replacing the file failed", err);
             ok = false;
         }

@@ -167,7 +167,7 @@ bool WriteOrder(const std::string &folder, const std::vector<std::string> &names
     if (temp.empty())
         return false;
     const std::string path = platform::JoinPath(folder, kBackupOrderFile);
-    if (const int err = platform::ReplaceFile(temp, path); err != 0) {
+    if (const int err = platform::RenameOver(temp, path); err != 0) {
         error = "cannot write " + path + " (" + Reason(err) + ")";
         platform::RemoveFile(temp);
         return false;

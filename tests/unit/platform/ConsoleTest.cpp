@@ -65,8 +65,8 @@ TEST(ConsoleTest, BinaryModeWritesBytesAsTheyAre) {
 
 TEST(ConsoleTest, AnInterruptReachesTheWatcherOnce) {
 #ifdef _WIN32
-    GTEST_SKIP() << "a console Ctrl+C reaches every program of the console (the test runner's "
-                    "too); quarnctl's own run checks it";
+    GTEST_SKIP() << "a console Ctrl+C (GenerateConsoleCtrlEvent) reaches every program on the "
+                    "console, the test runner too, so a test cannot send one to itself alone";
 #else
     std::mutex mutex;
     std::condition_variable changed;

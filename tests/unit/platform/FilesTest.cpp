@@ -88,7 +88,7 @@ TEST_F(FilesTest, ReplacingPutsTheNewFileOverAnExistingOne) {
     WriteNew(target, "the old contents, longer than the new ones\r\n");
     WriteNew(fresh, "new\r\n");
 
-    ASSERT_EQ(ReplaceFile(fresh, target), 0);
+    ASSERT_EQ(RenameOver(fresh, target), 0);
     EXPECT_EQ(ReadAll(target), "new\r\n");
     FileStatus status;
     EXPECT_EQ(StatusOf(fresh, status, false), ENOENT);
@@ -96,10 +96,10 @@ TEST_F(FilesTest, ReplacingPutsTheNewFileOverAnExistingOne) {
 
     // Onto a name nobody holds, too.
     WriteNew(fresh, "again");
-    ASSERT_EQ(ReplaceFile(fresh, folder_.Path("other.d7s")), 0);
+    ASSERT_EQ(RenameOver(fresh, folder_.Path("other.d7s")), 0);
     EXPECT_EQ(ReadAll(folder_.Path("other.d7s")), "again");
 
-    EXPECT_EQ(ReplaceFile(folder_.Path("missing.d7s"), target), ENOENT);
+    EXPECT_EQ(RenameOver(folder_.Path("missing.d7s"), target), ENOENT);
     EXPECT_EQ(ReadAll(target), "new\r\n");
 }
 

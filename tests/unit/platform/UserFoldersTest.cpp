@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace quarn::platform;
 
 namespace {
@@ -105,6 +109,33 @@ TEST(UserFoldersTest, AnIniFileIsNoStoreOfTheSystem) {
     EXPECT_EQ(ReadStoredSetting({SettingsLocation::Store::IniFile, "/nowhere/Quarn.conf"},
                                 "Settings", "BackupCount"),
               std::nullopt);
+}
+
+// QSettings keeps text as REG_SZ and whole numbers as REG_DWORD; both read as text. The test
+// writes a key of its own beside the program's.
+TEST(UserFoldersTest, TheRegistryGivesTextAndNumbers) {
+#ifndef _WIN32
+    GTEST_SKIP() << "the registry is Windows's own; the pure rules above cover where it is";
+#else
+    const SettingsLocation location{SettingsLocation::Store::Registry,
+                                    "Software\\Bovanti\\QuarnPlatformTest"};
+    const wchar_t *const key = L"Software\\Bovanti\\QuarnPlatformTest\\Settings";
+    const wchar_t text[] = L"12 \u00e4";
+    const DWORD number = 4000000000u;
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, key, L"Text", REG_SZ, text, sizeof text),
+              ERROR_SUCCESS);
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, key, L"Number", REG_DWORD, &number,
+                                sizeof number),
+              ERROR_SUCCESS);
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, key, L"Binary", REG_BINARY, "ab", 2),
+              ERROR_SUCCESS);
+    EXPECT_EQ(ReadStoredSetting(location, "Settings", "Text"), "12 \xc3\xa4");
+    EXPECT_EQ(ReadStoredSetting(location, "Settings", "Number"), "4000000000");
+    EXPECT_EQ(ReadStoredSetting(location, "Settings", "Binary"), std::nullopt);
+    EXPECT_EQ(ReadStoredSetting(location, "Settings", "Missing"), std::nullopt);
+    EXPECT_EQ(ReadStoredSetting(location, "Other", "Text"), std::nullopt);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Bovanti\\QuarnPlatformTest");
+#endif
 }
 
 // The host's own rule gives a folder where the system names one.
