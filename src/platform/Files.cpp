@@ -43,16 +43,15 @@ int LastError() {
 // Six characters for a temporary name; unpredictable enough that two programs (or two
 // threads) do not try the same names in step.
 std::string RandomSuffix() {
-    static const char letters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static volatile LONG counter = 0;
     LARGE_INTEGER ticks{};
     ::QueryPerformanceCounter(&ticks);
-    unsigned long long state = static_cast<unsigned long long>(ticks.QuadPart) ^
-                               (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^
-                               (static_cast<unsigned long long>(::InterlockedIncrement(&counter))
-                                << 48) ^
-                               ::GetTickCount64();
+    unsigned long long state =
+        static_cast<unsigned long long>(ticks.QuadPart) ^
+        (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^
+        (static_cast<unsigned long long>(::InterlockedIncrement(&counter)) << 48) ^
+        ::GetTickCount64();
     std::string suffix;
     for (int i = 0; i < 6; ++i) {
         state ^= state << 13;
@@ -144,9 +143,9 @@ int CreateTemporaryFile(const std::string &folder, int &fd, std::string &path) {
     int err = EEXIST;
     for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
         path = JoinPath(where, ".quarn-" + RandomSuffix());
-        fd = ::_wopen(WideFromUtf8(path).c_str(),
-                      _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                      _S_IREAD | _S_IWRITE);
+        fd =
+            ::_wopen(WideFromUtf8(path).c_str(),
+                     _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
         err = fd >= 0 ? 0 : errno;
     }
     if (err != 0)
@@ -156,8 +155,7 @@ int CreateTemporaryFile(const std::string &folder, int &fd, std::string &path) {
 
 int CreateNewFile(const std::string &path, int &fd) {
     fd = ::_wopen(WideFromUtf8(path).c_str(),
-                  _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                  _S_IREAD | _S_IWRITE);
+                  _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     return fd >= 0 ? 0 : errno;
 }
 
@@ -400,8 +398,8 @@ int ListFolder(const std::string &folder, std::vector<std::string> &names) {
 }
 
 void SyncFolder(const std::string &folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);

@@ -102,8 +102,8 @@ std::string FolderOf(std::string_view path, PathStyle style) {
 
 std::string JoinPath(std::string_view folder, std::string_view name, PathStyle style) {
     std::string path(folder);
-    const bool bareDrive = style == PathStyle::Windows && folder.size() == 2 &&
-                           RootLength(folder, style) == 2;
+    const bool bareDrive =
+        style == PathStyle::Windows && folder.size() == 2 && RootLength(folder, style) == 2;
     if (!path.empty() && !IsPathSeparator(path.back(), style) && !bareDrive)
         path += PreferredSeparator(style);
     return path.append(name);

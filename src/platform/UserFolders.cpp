@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #if defined(_WIN32)
+// windows.h before the shell's header, which builds on it.
 #include <windows.h>
+
 #include <shlobj.h>
 #elif defined(__APPLE__)
 #include <CoreFoundation/CoreFoundation.h>
@@ -66,10 +68,9 @@ std::string AppDataFolderFor(UserSystem system, const UserEnvironment &environme
         if (!IsAbsolutePath(environment.Home, PathStyle::Posix))
             return {};
         const std::string home = WithoutTrailingSeparators(environment.Home, PathStyle::Posix);
-        return JoinPath(home,
-                        std::string("Library/Application Support/") + kOrganization + "/" +
-                            kApplication,
-                        PathStyle::Posix);
+        return JoinPath(
+            home, std::string("Library/Application Support/") + kOrganization + "/" + kApplication,
+            PathStyle::Posix);
     }
     }
     return {};
@@ -156,10 +157,9 @@ std::optional<std::string> ReadStoredSetting(const SettingsLocation &location,
     if (location.Kind != SettingsLocation::Store::Preferences)
         return std::nullopt;
     auto cfText = [](const std::string &text) {
-        return ::CFStringCreateWithBytes(kCFAllocatorDefault,
-                                         reinterpret_cast<const UInt8 *>(text.data()),
-                                         static_cast<CFIndex>(text.size()), kCFStringEncodingUTF8,
-                                         false);
+        return ::CFStringCreateWithBytes(
+            kCFAllocatorDefault, reinterpret_cast<const UInt8 *>(text.data()),
+            static_cast<CFIndex>(text.size()), kCFStringEncodingUTF8, false);
     };
     CFStringRef domain = cfText(location.Where);
     CFStringRef name = cfText(group + "." + key);
@@ -170,10 +170,9 @@ std::optional<std::string> ReadStoredSetting(const SettingsLocation &location,
         if (value != nullptr) {
             if (::CFGetTypeID(value) == ::CFStringGetTypeID()) {
                 const auto text = static_cast<CFStringRef>(value);
-                const CFIndex most =
-                    ::CFStringGetMaximumSizeForEncoding(::CFStringGetLength(text),
-                                                        kCFStringEncodingUTF8) +
-                    1;
+                const CFIndex most = ::CFStringGetMaximumSizeForEncoding(::CFStringGetLength(text),
+                                                                         kCFStringEncodingUTF8) +
+                                     1;
                 std::string bytes(static_cast<std::size_t>(most), '\0');
                 if (::CFStringGetCString(text, bytes.data(), most, kCFStringEncodingUTF8)) {
                     bytes.resize(std::char_traits<char>::length(bytes.c_str()));

@@ -118,7 +118,8 @@ TEST_F(FilesTest, FoldersAreMadeListedAndToldApart) {
     EXPECT_EQ(MakeFolder(sub), 0);
     EXPECT_EQ(MakeFolder(sub), EEXIST);
     // A name in UTF-8 comes back as it went in.
-    const std::string name = "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac.d7s";
+    const std::string name = "Gr\xc3\xbc\xc3\x9f"
+                             "e \xe2\x82\xac.d7s";
     WriteNew(JoinPath(sub, name), "x");
     WriteNew(JoinPath(sub, "plain.d7s"), "yz");
     EXPECT_EQ(MakeFolder(JoinPath(sub, "inner")), 0);

@@ -70,9 +70,8 @@ TEST(UserFoldersTest, TheDataFolderIsWhereQtKeepsTheApplicationsData) {
         {M, Environment("", "/data", "", ""), ""},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(Name(c.system)) + " home=" + c.environment.Home +
-                     " data=" + c.environment.XdgDataHome +
-                     " roaming=" + c.environment.RoamingAppData);
+        SCOPED_TRACE(std::string(Name(c.system)) + " home=" + c.environment.Home + " data=" +
+                     c.environment.XdgDataHome + " roaming=" + c.environment.RoamingAppData);
         EXPECT_EQ(AppDataFolderFor(c.system, c.environment), c.folder);
     }
 }
@@ -86,17 +85,24 @@ TEST(UserFoldersTest, TheSettingsAreWhereQtKeepsThem) {
         SettingsLocation location;
     };
     const Case cases[] = {
-        {UserSystem::Xdg, Environment("/home/u", "", "", ""),
+        {UserSystem::Xdg,
+         Environment("/home/u", "", "", ""),
          {Store::IniFile, "/home/u/.config/Bovanti/Quarn.conf"}},
-        {UserSystem::Xdg, Environment("/home/u", "", "/cfg/", ""),
+        {UserSystem::Xdg,
+         Environment("/home/u", "", "/cfg/", ""),
          {Store::IniFile, "/cfg/Bovanti/Quarn.conf"}},
         // Qt takes a relative XDG_CONFIG_HOME as it is, and the root when there is no home.
-        {UserSystem::Xdg, Environment("/home/u", "", "rel/cfg", ""),
+        {UserSystem::Xdg,
+         Environment("/home/u", "", "rel/cfg", ""),
          {Store::IniFile, "rel/cfg/Bovanti/Quarn.conf"}},
-        {UserSystem::Xdg, Environment("", "", "", ""), {Store::IniFile, "/.config/Bovanti/Quarn.conf"}},
-        {UserSystem::Windows, Environment("", "", "/cfg", "C:\\x"),
+        {UserSystem::Xdg,
+         Environment("", "", "", ""),
+         {Store::IniFile, "/.config/Bovanti/Quarn.conf"}},
+        {UserSystem::Windows,
+         Environment("", "", "/cfg", "C:\\x"),
          {Store::Registry, "Software\\Bovanti\\Quarn"}},
-        {UserSystem::MacOs, Environment("/Users/u", "", "/cfg", ""),
+        {UserSystem::MacOs,
+         Environment("/Users/u", "", "/cfg", ""),
          {Store::Preferences, "com.bovanti.Quarn"}},
     };
     for (const Case &c : cases) {
@@ -124,9 +130,9 @@ TEST(UserFoldersTest, TheRegistryGivesTextAndNumbers) {
     const DWORD number = 4000000000u;
     ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, key, L"Text", REG_SZ, text, sizeof text),
               ERROR_SUCCESS);
-    ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, key, L"Number", REG_DWORD, &number,
-                                sizeof number),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        ::RegSetKeyValueW(HKEY_CURRENT_USER, key, L"Number", REG_DWORD, &number, sizeof number),
+        ERROR_SUCCESS);
     ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, key, L"Binary", REG_BINARY, "ab", 2),
               ERROR_SUCCESS);
     EXPECT_EQ(ReadStoredSetting(location, "Settings", "Text"), "12 \xc3\xa4");
