@@ -69,9 +69,10 @@ std::optional<RadioModelId> ModelInName(const std::string &path) {
     return name->Model == 'E' ? kModelE : kModelA;
 }
 
-// Turns Ctrl+C (and SIGTERM) during a transfer into the Cancel button: the transfer ends
-// after its current step, the radio's DL setting is not left half-way through a command, and
-// no output is written. A second interrupt ends the program at once.
+// Turns Ctrl+C (SIGTERM too on POSIX, Ctrl+Break on Windows) during a transfer into the
+// Cancel button: the transfer ends after its current step, the radio's DL setting is not left
+// half-way through a command, and no output is written. A second interrupt ends the program at
+// once.
 class InterruptWatcher {
 public:
     explicit InterruptWatcher(RadioSession &session)
