@@ -6,11 +6,14 @@
 #include "ChannelCard.h"
 #include "ChannelCsv.h"
 #include "ChannelCsvCommands.h"
+#include "Console.h"
 #include "CsvTable.h"
+#include "Files.h"
 #include "ImageBackup.h"
 #include "ImageCompare.h"
 #include "ImageFile.h"
 #include "InputFile.h"
+#include "Paths.h"
 #include "RadioImage.h"
 #include "RadioSession.h"
 #include "Version.h"
@@ -19,14 +22,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <pthread.h>
-#include <thread>
 
 namespace quarn {
 
@@ -63,50 +63,23 @@ const char *LetterOf(RadioModelId model) {
 // The model an automatic backup's name carries ("2026-12-15_17-02-33_E.d7s"); nothing for
 // any other name.
 std::optional<RadioModelId> ModelInName(const std::string &path) {
-    const std::size_t slash = path.rfind('/');
-    const auto name =
-        ParseBackupFileName(slash == std::string::npos ? path : path.substr(slash + 1));
+    const auto name = ParseBackupFileName(platform::FileNameOf(path));
     if (!name)
         return std::nullopt;
     return name->Model == 'E' ? kModelE : kModelA;
 }
 
-// Turns Ctrl+C (and SIGTERM) during a transfer into the Cancel button: the transfer ends
-// after its current step, the radio's DL setting is not left half-way through a command, and
-// no output is written. A second signal ends the program at once.
+// Turns Ctrl+C (SIGTERM too on POSIX, Ctrl+Break on Windows) during a transfer into the
+// Cancel button: the transfer ends after its current step, the radio's DL setting is not left
+// half-way through a command, and no output is written. A second interrupt ends the program at
+// once.
 class InterruptWatcher {
 public:
-    explicit InterruptWatcher(RadioSession &session) {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGTERM);
-        sigaddset(&set, SIGUSR1);
-        pthread_sigmask(SIG_BLOCK, &set, &old_);
-        thread_ = std::thread([set, &session] {
-            bool cancelled = false;
-            for (;;) {
-                int signal = 0;
-                if (sigwait(&set, &signal) != 0 || signal == SIGUSR1)
-                    return;
-                if (cancelled)
-                    std::_Exit(130);
-                cancelled = true;
-                session.Cancel();
-            }
-        });
-    }
-    ~InterruptWatcher() {
-        pthread_kill(thread_.native_handle(), SIGUSR1);
-        thread_.join();
-        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-    }
-    InterruptWatcher(const InterruptWatcher &) = delete;
-    InterruptWatcher &operator=(const InterruptWatcher &) = delete;
+    explicit InterruptWatcher(RadioSession &session)
+        : watcher_([&session] { session.Cancel(); }) {}
 
 private:
-    sigset_t old_{};
-    std::thread thread_;
+    platform::InterruptWatcher watcher_;
 };
 
 // A message part as a sentence of its own, ending with its full stop.
@@ -125,7 +98,7 @@ bool PortGiven(const std::string &port) {
 std::string TodayText() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    ::localtime_r(&now, &local);
+    platform::LocalTime(now, local);
     char text[16];
     std::strftime(text, sizeof text, "%Y-%m-%d", &local);
     return text;

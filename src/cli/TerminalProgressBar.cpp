@@ -1,7 +1,8 @@
 #include "TerminalProgressBar.h"
 
+#include "Console.h"
+
 #include <algorithm>
-#include <unistd.h>
 
 namespace quarn {
 
@@ -16,7 +17,8 @@ std::string Clock(long long seconds) {
 } // namespace
 
 TerminalProgressBar::TerminalProgressBar(std::FILE *stream)
-    : stream_(stream), enabled_(stream != nullptr && ::isatty(::fileno(stream)) == 1) {}
+    : stream_(stream), enabled_(platform::IsTerminal(stream)),
+      escapes_(enabled_ && platform::EnableTerminalEscapes(stream)) {}
 
 std::string TerminalProgressBar::Line(const std::string &caption, int position, int maximum,
                                       std::chrono::milliseconds elapsed) {
@@ -53,6 +55,7 @@ void TerminalProgressBar::HideWindow() {
         std::fputs("\n", stream_);
     shown_ = false;
     drawn_ = false;
+    drawnLength_ = 0;
 }
 
 void TerminalProgressBar::Draw() {
@@ -60,8 +63,17 @@ void TerminalProgressBar::Draw() {
         return;
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start_);
-    // \033[K clears what a longer line left behind.
-    std::fprintf(stream_, "\r%s\033[K", Line(caption_, position_, maximum_, elapsed).c_str());
+    std::string line = Line(caption_, position_, maximum_, elapsed);
+    const std::size_t length = line.size();
+    if (escapes_) {
+        // \033[K clears what a longer line left behind.
+        line += "\033[K";
+    } else if (length < drawnLength_) {
+        // A console without escape sequences: blanks cover it.
+        line.append(drawnLength_ - length, ' ');
+    }
+    drawnLength_ = length;
+    std::fprintf(stream_, "\r%s", line.c_str());
     std::fflush(stream_);
     drawn_ = true;
 }

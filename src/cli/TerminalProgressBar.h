@@ -9,7 +9,8 @@
 namespace quarn {
 
 // The progress window of the command-line tool: a bar with the steps done and the time left,
-// redrawn in place on a terminal; silent when the stream is not a terminal. Owned by the
+// redrawn in place on a terminal (a console on Windows); silent when the stream is not a
+// terminal. Owned by the
 // tool's radio session.
 class TerminalProgressBar : public ProgressView {
 public:
@@ -30,8 +31,12 @@ private:
 
     std::FILE *stream_;
     bool enabled_;
+    // Whether the terminal takes escape sequences (a Windows console may not); without them
+    // blanks clear what a longer line left.
+    bool escapes_;
     bool shown_ = false;
     bool drawn_ = false;
+    std::size_t drawnLength_ = 0;
     std::string caption_;
     int maximum_ = 0;
     int position_ = 0;

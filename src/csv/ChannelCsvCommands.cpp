@@ -4,6 +4,7 @@
 #include "ChannelListOperations.h"
 #include "CsvTable.h"
 #include "InputFile.h"
+#include "Paths.h"
 #include "RadioImage.h"
 
 #include <algorithm>
@@ -69,9 +70,7 @@ bool ChannelCsvCommands::ImportFile(const std::string &path, CsvPlacement placem
         return false;
     }
     // The file's name without its folder; escaped like every name shown.
-    const auto slash = path.find_last_of('/');
-    const std::string name =
-        EscapeControlCharacters(slash == std::string::npos ? path : path.substr(slash + 1));
+    const std::string name = EscapeControlCharacters(platform::FileNameOf(path));
     const int stored = static_cast<int>(plan.Stores.size());
     const std::string channels = std::to_string(stored) + (stored == 1 ? " channel" : " channels");
     std::string where;

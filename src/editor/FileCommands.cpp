@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "BackupFiles.h"
 #include "InputFile.h"
+#include "Paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,11 +21,22 @@ std::string CouldNotOpen(const std::string &path, const std::string &reason) {
     return "Could not open " + DisplayPath(path) + ". " + reason + ".";
 }
 
+// Paths are UTF-8 in the program; std::filesystem takes a plain string in the system's code
+// page on Windows, so they are handed over as UTF-8 explicitly.
+fs::path PathOf(const std::string &utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const fs::path &path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // The path with every symbolic link of its existing part resolved, as the system would reach
 // it; empty when that cannot be said.
 fs::path Resolved(const std::string &path) {
     std::error_code error;
-    fs::path absolute = fs::absolute(path, error);
+    fs::path absolute = fs::absolute(PathOf(path), error);
     if (error)
         return {};
     fs::path resolved = fs::weakly_canonical(absolute, error);
@@ -39,14 +51,14 @@ fs::path Resolved(const std::string &path) {
 // Something other than a folder is there under the name: a save would replace it.
 bool Taken(const std::string &path) {
     std::error_code error;
-    return fs::exists(fs::symlink_status(path, error)) && !fs::is_directory(path, error);
+    return fs::exists(fs::symlink_status(PathOf(path), error)) &&
+           !fs::is_directory(PathOf(path), error);
 }
 
 } // namespace
 
 std::string BaseName(const std::string &path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return platform::FileNameOf(path);
 }
 
 std::string DisplayPath(const std::string &path) {
@@ -192,10 +204,9 @@ bool FileCommands::InBackupFolder(const std::string &path) const {
     const fs::path file = Resolved(path);
     if (folder.empty() || file.empty())
         return false;
-    // The folder's parts are the first parts of the file's, and the file has more.
-    const auto [inFolder, inFile] =
-        std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
-    return inFolder == folder.end() && inFile != file.end();
+    // The folder's parts are the first parts of the file's, and the file has more (by the
+    // system's rules: on Windows either separator and either letter case).
+    return platform::IsInsideFolder(Utf8Of(folder), Utf8Of(file));
 }
 
 bool FileCommands::SaveFile(const std::string &path) {

@@ -1,6 +1,7 @@
 #include "RecentFiles.h"
 
 #include "FileCommands.h"
+#include "Paths.h"
 
 #include <algorithm>
 
@@ -56,15 +57,11 @@ RecentFiles::DropMissing(const std::function<bool(const std::string &)> &exists)
 }
 
 std::string RecentFiles::FileName(const std::string &path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return platform::FileNameOf(path);
 }
 
 std::string RecentFiles::FolderOf(const std::string &path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return "";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return platform::FolderOf(path);
 }
 
 std::string RecentFiles::MenuText(std::size_t i) const {

@@ -2,6 +2,7 @@
 
 #include "ChannelSummary.h"
 #include "MemoryRecord.h"
+#include "Paths.h"
 #include "RadioImage.h"
 
 namespace quarn {
@@ -16,8 +17,7 @@ bool LockedOut(std::string_view record) {
 }
 
 std::string BaseNameOf(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    return platform::FileNameOf(path);
 }
 
 const char *const kStyle = R"(

@@ -1,14 +1,10 @@
 #include "ImageBackup.h"
 
 #include "ImageCompare.h"
+#include "InputFile.h"
 #include "MemoryRecord.h"
 #include "RadioImage.h"
 #include "SaveFileLines.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace quarn {
 
@@ -41,24 +37,11 @@ std::string LoadImageBytes(const std::string &bytes, RadioImage &image) {
 }
 
 std::string LoadImageFile(const std::string &path, RadioImage &image) {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return std::strerror(errno);
-    struct stat st {};
-    if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(file);
-        return "not a regular file";
-    }
-    std::string bytes;
-    char chunk[8192];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.append(chunk, n);
-    const bool failed = std::ferror(file);
-    const int err = errno;
-    std::fclose(file);
-    if (failed)
-        return std::strerror(err);
+    // Read as every load reads a file: in binary mode, and only a regular file of a save
+    // file's size.
+    std::string bytes, why;
+    if (!ReadInputFile(path, kMaxSaveFileBytes, bytes, why))
+        return why;
     return LoadImageBytes(bytes, image);
 }
 

@@ -2,86 +2,42 @@
 
 #include "InputFile.h"
 
+#include "Files.h"
+#include "Paths.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quarn {
 
 namespace {
 
-std::string DirectoryOf(const std::string &path)
-{
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-// Whether following the symbolic link at path (described by link) could lead a save into
-// another user's file: the link stands in a sticky folder anyone may write to, and neither the
-// user nor the folder's owner owns it. That is the system's own rule for protected symbolic
-// links (fs.protected_symlinks); Quarn applies it to every link it follows itself, whether or
-// not the system has it on, since a save resolves its links before it renames over the file.
-bool IsForeignLinkInSharedFolder(const std::string &path, const struct stat &link)
-{
-    if (link.st_uid == ::geteuid())
-        return false;
-    struct stat folder {};
-    if (::stat(DirectoryOf(path).c_str(), &folder) != 0)
-        return false; // the save fails later on the folder with its own reason
-    const mode_t shared = S_ISVTX | S_IWOTH;
-    return (folder.st_mode & shared) == shared && folder.st_uid != link.st_uid;
-}
-
-// Why the user may not replace the file's contents (an errno), or 0 when they may.
-// Permission bits that forbid writing to everyone count also for the superuser: such a file
-// is marked read-only on purpose.
-int WriteRefusal(const std::string &path, const struct stat &st)
-{
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return EACCES;
-    if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
-        return errno;
-    return 0;
+// The folder a file's temporary file goes to: its own.
+std::string FolderForTemporary(const std::string &path) {
+    const std::string folder = platform::FolderOf(path);
+    return folder.empty() ? "." : folder;
 }
 
 } // namespace
 
 // Follows symbolic links (also one that points to a file not yet there) to the path a save
-// must replace. Stops after 40 links, as the system does.
+// must replace; the system's rules for links are the platform's (see ResolveLinks there).
 bool AtomicFile::ResolveLinks()
 {
-    std::string path = target_;
-    for (int hops = 0; hops <= 40; ++hops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            resolved_ = path;
-            return true;
-        }
-        if (hops == 40)
-            break;
-        if (IsForeignLinkInSharedFolder(path, st)) {
-            error_ = "The symbolic link " + EscapeControlCharacters(path) +
-                     " belongs to another user in the shared folder " +
-                     EscapeControlCharacters(DirectoryOf(path)) + " and is not followed";
-            return false;
-        }
-        std::string link(4096, '\0');
-        ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) {
-            Fail(nullptr, n < 0 ? errno : ENAMETOOLONG);
-            return false;
-        }
-        link.resize(static_cast<std::size_t>(n));
-        path = link.front() == '/' ? link : DirectoryOf(path) + "/" + link;
+    const platform::LinkResolution links = platform::ResolveLinks(target_);
+    if (!links.ForeignLink.empty()) {
+        error_ = "The symbolic link " + EscapeControlCharacters(links.ForeignLink) +
+                 " belongs to another user in the shared folder " +
+                 EscapeControlCharacters(FolderForTemporary(links.ForeignLink)) +
+                 " and is not followed";
+        return false;
     }
-    Fail(nullptr, ELOOP);
-    return false;
+    if (links.Error != 0) {
+        Fail(nullptr, links.Error);
+        return false;
+    }
+    resolved_ = links.Path;
+    return true;
 }
 
 AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath)) {}
@@ -97,52 +53,38 @@ bool AtomicFile::Open()
 {
     if (!ResolveLinks())
         return false;
-    struct stat st {};
-    mode_t mode;
-    existed_ = ::stat(resolved_.c_str(), &st) == 0;
+    platform::FileStatus st;
+    existed_ = platform::StatusOf(resolved_, st, true) == 0;
     if (existed_) {
-        if (S_ISDIR(st.st_mode)) {
+        if (st.Kind == platform::FileKind::Folder) {
             Fail(nullptr, EISDIR);
             return false;
         }
-        if (!S_ISREG(st.st_mode)) {
+        if (st.Kind != platform::FileKind::Regular) {
             error_ = "Not a regular file";
             return false;
         }
-        if (int refusal = WriteRefusal(resolved_, st); refusal != 0) {
+        if (int refusal = platform::ReplaceRefusal(resolved_, st); refusal != 0) {
             Fail(nullptr, refusal);
             return false;
         }
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
     }
-    // A short name, so that a target whose name is as long as the system allows still has
-    // room for its temporary file.
-    std::string pattern = DirectoryOf(resolved_) + "/.quarn-XXXXXX";
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        Fail(nullptr, errno);
+    int fd = -1;
+    std::string temp;
+    if (int err = platform::CreateTemporaryFile(FolderForTemporary(resolved_), fd, temp);
+        err != 0) {
+        Fail(nullptr, err);
         return false;
     }
-    if (existed_) {
-        // Keep owner and group where allowed (the superuser saving a user's file).
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1),
-                                                                 st.st_gid) != 0) {
-            // Not allowed: the new file is the saver's, as with any newly written file.
-        }
-    }
-    ::fchmod(fd, mode);
-    file_ = ::fdopen(fd, "wb");
+    platform::KeepAttributes(fd, existed_ ? &st : nullptr);
+    file_ = platform::StreamOf(fd, "wb");
     if (!file_) {
         Fail(nullptr, errno);
-        ::close(fd);
-        ::unlink(pattern.c_str());
+        platform::CloseFile(fd);
+        platform::RemoveFile(temp);
         return false;
     }
-    temp_ = pattern;
+    temp_ = temp;
     return true;
 }
 
@@ -158,8 +100,8 @@ bool AtomicFile::Commit()
     if (std::fflush(file_) != 0 || std::ferror(file_)) {
         Fail("writing failed", errno ? errno : EIO);
         ok = false;
-    } else if (::fsync(::fileno(file_)) != 0) {
-        Fail("writing to the disk failed", errno);
+    } else if (int err = platform::FlushToDisk(::fileno(file_)); err != 0) {
+        Fail("writing to the disk failed", err);
         ok = false;
     }
     if (std::fclose(file_) != 0 && ok) {
@@ -167,21 +109,19 @@ bool AtomicFile::Commit()
         ok = false;
     }
     file_ = nullptr;
-    if (ok && ::rename(temp_.c_str(), resolved_.c_str()) != 0) {
-        Fail("replacing the file failed", errno);
-        ok = false;
+    if (ok) {
+        if (int err = platform::RenameOver(temp_, resolved_); err != 0) {
+            Fail("replacing the file failed", err);
+            ok = false;
+        }
     }
     if (!ok) {
-        ::unlink(temp_.c_str());
+        platform::RemoveFile(temp_);
         temp_.clear();
         return false;
     }
     temp_.clear();
-    int dir = ::open(DirectoryOf(resolved_).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    platform::SyncFolder(FolderForTemporary(resolved_));
     return true;
 }
 
@@ -192,7 +132,7 @@ void AtomicFile::Discard()
         file_ = nullptr;
     }
     if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
+        platform::RemoveFile(temp_);
         temp_.clear();
     }
 }

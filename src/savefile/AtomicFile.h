@@ -11,6 +11,8 @@ namespace quarn {
 // unless the link is another user's in a shared sticky folder such as /tmp (the trap the
 // system's protected-symlinks rule closes): such a link is refused, as the system would.
 // An existing target keeps its permissions; a target the user may not write is refused.
+// (Links and permissions follow the POSIX rules on POSIX systems; on Windows a link is
+// replaced like a file and a read-only file is refused: see the platform's Files.h.)
 // Owned by whoever saves; one instance per save.
 class AtomicFile {
 public:

@@ -2,16 +2,14 @@
 
 #include "InputFile.h"
 
+#include "Files.h"
+#include "Paths.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <tuple>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace quarn {
@@ -45,77 +43,44 @@ std::string Reason(int err) {
     return std::strerror(err);
 }
 
+bool IsFolder(const std::string &path) {
+    platform::FileStatus st;
+    return platform::StatusOf(path, st, true) == 0 && st.Kind == platform::FileKind::Folder;
+}
+
 // Creates the folder and its missing parents; the folders made here are the user's alone.
 bool MakeFolders(const std::string &folder, std::string &error) {
-    std::string path;
-    std::size_t at = 0;
-    while (at != std::string::npos) {
-        const std::size_t slash = folder.find('/', at + 1);
-        path = folder.substr(0, slash);
-        at = slash;
-        struct stat st {};
-        if (path.empty() || (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+    for (const std::string &path : platform::FolderChain(folder)) {
+        if (IsFolder(path))
             continue;
-        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = "cannot create " + path + " (" + Reason(errno) + ")";
+        if (const int err = platform::MakeFolder(path); err != 0 && err != EEXIST) {
+            error = "cannot create " + path + " (" + Reason(err) + ")";
             return false;
         }
     }
-    struct stat folderStat {};
-    if (::stat(folder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode)) {
+    if (!IsFolder(folder)) {
         error = folder + " is not a folder";
         return false;
     }
     return true;
 }
 
-// An exclusive lock on the folder for as long as it lives, shared by every program that keeps
-// backups there. Where the system has no such locks the work goes on without one: names are
-// still taken exclusively.
-class FolderLock {
-public:
-    explicit FolderLock(const std::string &folder)
-        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_ >= 0)
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-    }
-    ~FolderLock() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FolderLock(const FolderLock &) = delete;
-    FolderLock &operator=(const FolderLock &) = delete;
-
-private:
-    int fd_;
-};
+// Every program that keeps backups in the folder holds this lock while it works there. Where
+// the system has no such locks the work goes on without one: names are still taken
+// exclusively.
+using FolderLock = platform::FolderLock;
 
 void SyncFolder(const std::string &folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    platform::SyncFolder(folder);
 }
 
 // Writes all bytes, syncs them to the disk and closes the file: 0, or why not (an errno).
 int FinishFile(int fd, const std::string &bytes) {
-    std::size_t done = 0;
-    int err = 0;
-    while (done < bytes.size() && err == 0) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += static_cast<std::size_t>(n);
-        else if (n < 0 && errno != EINTR)
-            err = errno;
-        else if (n == 0)
-            err = EIO;
-    }
-    if (err == 0 && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
+    int err = platform::WriteAll(fd, bytes.data(), bytes.size());
+    if (err == 0)
+        err = platform::FlushToDisk(fd);
+    if (const int closed = platform::CloseFile(fd); closed != 0 && err == 0)
+        err = closed;
     return err;
 }
 
@@ -123,14 +88,14 @@ int FinishFile(int fd, const std::string &bytes) {
 // error set.
 std::string WriteTemporary(const std::string &folder, const std::string &bytes,
                            std::string &error) {
-    std::string temp = folder + "/.quarn-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot create a file in " + folder + " (" + Reason(errno) + ")";
+    int fd = -1;
+    std::string temp;
+    if (const int err = platform::CreateTemporaryFile(folder, fd, temp); err != 0) {
+        error = "cannot create a file in " + folder + " (" + Reason(err) + ")";
         return {};
     }
     if (const int err = FinishFile(fd, bytes); err != 0) {
-        ::unlink(temp.c_str());
+        platform::RemoveFile(temp);
         error = "writing " + temp + " failed (" + Reason(err) + ")";
         return {};
     }
@@ -149,32 +114,33 @@ bool NoHardLinks(int err) {
 // Gives the complete file at temp the name path unless something holds that name: 0, EEXIST
 // when the name is taken, or another errno.
 int TakeName(const std::string &temp, const std::string &path, const std::string &bytes) {
-    if (::link(temp.c_str(), path.c_str()) == 0)
+    const int linked = platform::LinkFile(temp, path);
+    if (linked == 0)
         return 0;
-    if (!NoHardLinks(errno))
-        return errno;
-    // Without hard links the file is written again under its name, created only if nobody
-    // holds the name.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return errno;
+    if (!NoHardLinks(linked))
+        return linked;
+    // Without hard links (and on Windows) the file is written again under its name, created
+    // only if nobody holds the name.
+    int fd = -1;
+    if (const int err = platform::CreateNewFile(path, fd); err != 0)
+        return err;
     if (const int err = FinishFile(fd, bytes); err != 0) {
-        ::unlink(path.c_str());
+        platform::RemoveFile(path);
         return err;
     }
     return 0;
 }
 
 std::string FileNameOf(const std::string &path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return platform::FileNameOf(path);
 }
 
 // The backup names on the record, oldest first; none when there is no record.
 std::vector<std::string> ReadOrder(const std::string &folder) {
     std::vector<std::string> names;
     std::string bytes, why;
-    if (!ReadInputFile(folder + "/" + kBackupOrderFile, kMaxOrderFileBytes, bytes, why))
+    if (!ReadInputFile(platform::JoinPath(folder, kBackupOrderFile), kMaxOrderFileBytes, bytes,
+                       why))
         return names;
     std::size_t at = 0;
     while (at < bytes.size()) {
@@ -200,10 +166,10 @@ bool WriteOrder(const std::string &folder, const std::vector<std::string> &names
     const std::string temp = WriteTemporary(folder, text, error);
     if (temp.empty())
         return false;
-    const std::string path = folder + "/" + kBackupOrderFile;
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + " (" + Reason(errno) + ")";
-        ::unlink(temp.c_str());
+    const std::string path = platform::JoinPath(folder, kBackupOrderFile);
+    if (const int err = platform::RenameOver(temp, path); err != 0) {
+        error = "cannot write " + path + " (" + Reason(err) + ")";
+        platform::RemoveFile(temp);
         return false;
     }
     return true;
@@ -212,21 +178,19 @@ bool WriteOrder(const std::string &folder, const std::vector<std::string> &names
 // The backups in the folder, oldest first, in the order described in the header.
 std::vector<BackupEntry> RankedBackups(const std::string &folder) {
     std::vector<BackupEntry> entries;
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir)
+    std::vector<std::string> fileNames;
+    if (platform::ListFolder(folder, fileNames) != 0)
         return entries;
-    while (const dirent *item = ::readdir(dir)) {
-        const std::string fileName = item->d_name;
+    for (const std::string &fileName : fileNames) {
         auto name = ParseBackupFileName(fileName);
         if (!name)
             continue;
-        const std::string path = folder + "/" + fileName;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        const std::string path = platform::JoinPath(folder, fileName);
+        platform::FileStatus st;
+        if (platform::StatusOf(path, st, false) != 0 || st.Kind != platform::FileKind::Regular)
             continue;
         entries.push_back({path, *name});
     }
-    ::closedir(dir);
 
     std::unordered_map<std::string, std::size_t> position;
     const std::vector<std::string> order = ReadOrder(folder);
@@ -316,7 +280,7 @@ std::vector<std::string> PruneBackups(const std::string &folder, int keep) {
     const std::vector<BackupEntry> entries = RankedBackups(folder);
     const std::size_t stay = static_cast<std::size_t>(std::max(keep, 1));
     for (std::size_t i = 0; i + stay < entries.size(); ++i)
-        if (::unlink(entries[i].Path.c_str()) == 0)
+        if (platform::RemoveFile(entries[i].Path) == 0)
             removed.push_back(entries[i].Path);
     return removed;
 }
@@ -344,14 +308,14 @@ BackupResult StoreBackup(const std::string &folder, const std::string &bytes, ch
     if (temp.empty())
         return result;
     std::tm local{};
-    ::localtime_r(&now, &local);
+    platform::LocalTime(now, local);
     std::string path;
     int err = EEXIST;
     for (int sequence = 1; sequence <= kMaxBackupSequence && err == EEXIST; ++sequence) {
-        path = folder + "/" + BackupFileName(local, model, sequence);
+        path = platform::JoinPath(folder, BackupFileName(local, model, sequence));
         err = TakeName(temp, path, bytes);
     }
-    ::unlink(temp.c_str());
+    platform::RemoveFile(temp);
     if (err == EEXIST) {
         result.Error = "too many backups in the same second";
         return result;
@@ -371,12 +335,12 @@ BackupResult StoreBackup(const std::string &folder, const std::string &bytes, ch
         names.push_back(FileNameOf(ranked[i].Path));
     if (!WriteOrder(folder, names, result.Error)) {
         // A backup off the record would count as the oldest: none rather than one that goes.
-        ::unlink(path.c_str());
+        platform::RemoveFile(path);
         SyncFolder(folder);
         return result;
     }
     for (std::size_t i = 0; i < remove; ++i)
-        ::unlink(ranked[i].Path.c_str());
+        platform::RemoveFile(ranked[i].Path);
     SyncFolder(folder);
     result.Result = BackupResult::Outcome::Kept;
     result.Path = path;

@@ -23,9 +23,10 @@ namespace quarn {
 //   or the record was removed) are the oldest, ordered among themselves by their names.
 // A new backup therefore is always the newest, and pruning removes backups in the order they
 // were kept, whatever their names say. Storing and pruning hold an exclusive lock on the folder
-// (flock), so that two programs keeping backups at once each see the other's record; the new
-// file itself is created under a name nobody holds (a hard link that fails when the name is
-// taken), so even without the lock no backup replaces another.
+// (platform::FolderLock), so that two programs keeping backups at once each see the other's
+// record; the new file itself is created under a name nobody holds (a hard link that fails
+// when the name is taken; on Windows a file created only when the name is free), so even
+// without the lock no backup replaces another.
 //
 // A backup is a regular file whose name parses as a backup's name (a date and time that can
 // be); nothing else in the folder is ever listed, pruned or replaced: links, folders, and

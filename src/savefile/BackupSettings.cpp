@@ -2,7 +2,9 @@
 
 #include "InputFile.h"
 
-#include <cstdlib>
+#include "Paths.h"
+#include "UserFolders.h"
+
 #include <string_view>
 #include <vector>
 
@@ -172,12 +174,17 @@ std::string UnescapeValue(std::string_view text) {
     return joined + value;
 }
 
-// The base of an XDG folder when the variable holds an absolute path.
-std::string Absolute(const char *value) {
-    std::string path = value && value[0] == '/' ? value : "";
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path == "/" ? "" : path;
+platform::UserEnvironment XdgEnvironment(const char *dataHome, const char *configHome,
+                                         const char *home) {
+    platform::UserEnvironment environment;
+    environment.XdgDataHome = dataHome ? dataHome : "";
+    environment.XdgConfigHome = configHome ? configHome : "";
+    environment.Home = home ? home : "";
+    return environment;
+}
+
+std::string BackupsIn(const std::string &dataFolder, platform::PathStyle style) {
+    return dataFolder.empty() ? std::string() : platform::JoinPath(dataFolder, "backups", style);
 }
 
 } // namespace
@@ -208,40 +215,40 @@ BackupCountSetting ParseBackupCount(const std::optional<std::string> &value) {
 }
 
 std::string BackupSettings::Folder() {
-    return FolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    return FolderOn(platform::kHostUserSystem, platform::HostEnvironment());
 }
 
 std::string BackupSettings::FolderFor(const char *dataHome, const char *home) {
-    std::string base;
-    if (dataHome && dataHome[0] == '/')
-        base = Absolute(dataHome);
-    else if (home && home[0] == '/')
-        base = Absolute(home) + "/.local/share";
-    else
-        return {};
-    return base + "/Bovanti/Quarn/backups";
+    return FolderOn(platform::UserSystem::Xdg, XdgEnvironment(dataHome, nullptr, home));
+}
+
+std::string BackupSettings::FolderOn(platform::UserSystem system,
+                                     const platform::UserEnvironment &environment) {
+    const platform::PathStyle style = system == platform::UserSystem::Windows
+                                          ? platform::PathStyle::Windows
+                                          : platform::PathStyle::Posix;
+    return BackupsIn(platform::AppDataFolderFor(system, environment), style);
 }
 
 std::string BackupSettings::ConfigFile() {
-    return ConfigFileFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    const platform::SettingsLocation location =
+        platform::SettingsLocationFor(platform::kHostUserSystem, platform::HostEnvironment());
+    return location.Kind == platform::SettingsLocation::Store::IniFile ? location.Where : "";
 }
 
 std::string BackupSettings::ConfigFileFor(const char *configHome, const char *home) {
-    // As Qt finds it: a relative XDG_CONFIG_HOME counts from the working folder, and without a
-    // home the root stands in.
-    std::string base;
-    if (configHome && configHome[0] != '\0')
-        base = configHome;
-    else
-        base = std::string(home ? home : "") + "/.config";
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
-    return base + "/Bovanti/Quarn.conf";
+    return platform::SettingsLocationFor(platform::UserSystem::Xdg,
+                                         XdgEnvironment(nullptr, configHome, home))
+        .Where;
 }
 
 BackupCountSetting BackupSettings::Count() {
+    const platform::SettingsLocation location =
+        platform::SettingsLocationFor(platform::kHostUserSystem, platform::HostEnvironment());
+    if (location.Kind != platform::SettingsLocation::Store::IniFile)
+        return ParseBackupCount(platform::ReadStoredSetting(location, "Settings", "BackupCount"));
     std::string text, why;
-    if (!ReadInputFile(ConfigFile(), kMaxConfigBytes, text, why))
+    if (!ReadInputFile(location.Where, kMaxConfigBytes, text, why))
         return {};
     return CountFromConfig(text);
 }

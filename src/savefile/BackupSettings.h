@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackupFiles.h"
+#include "UserFolders.h"
 
 #include <optional>
 #include <string>
@@ -25,22 +26,30 @@ inline constexpr int kMaxBackupCount = 10000;
 BackupCountSetting ParseBackupCount(const std::optional<std::string> &value);
 
 // Where backups go and how many stay, worked out without Qt so that the window and quarnctl
-// share one rule:
-// - the folder is $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share (HOME
-//   absolute), + "/Bovanti/Quarn/backups"; a relative XDG_DATA_HOME is ignored, as the XDG
-//   base folders ask;
-// - the count is BackupCount in the [Settings] group of the window's settings file, which
-//   quarnctl finds and reads as the window's QSettings("Bovanti", "Quarn") does:
+// share one rule, the folders being those Qt uses on each system (platform/UserFolders.h):
+// - the folder is the program's data folder + "backups": on Linux $XDG_DATA_HOME when it is an
+//   absolute path, else $HOME/.local/share (HOME absolute), + "/Bovanti/Quarn/backups" (a
+//   relative XDG_DATA_HOME is ignored, as the XDG base folders ask); on Windows
+//   %APPDATA%\Bovanti\Quarn\backups; on macOS ~/Library/Application Support/Bovanti/Quarn/backups;
+// - the count is BackupCount in the Settings group of the window's settings, which quarnctl
+//   finds and reads as the window's QSettings("Bovanti", "Quarn") does: on Linux the file
 //   $XDG_CONFIG_HOME (as it is) or else $HOME/.config, + "/Bovanti/Quarn.conf", a value with
-//   its quotes, escapes and `;` comment read as Qt's INI reader reads them.
+//   its quotes, escapes and `;` comment read as Qt's INI reader reads them; on Windows the
+//   registry value HKEY_CURRENT_USER\Software\Bovanti\Quarn\Settings\BackupCount; on macOS
+//   the preferences key "Settings.BackupCount" of com.bovanti.Quarn.
 class BackupSettings {
 public:
-    // Empty when neither XDG_DATA_HOME nor HOME gives a folder.
+    // Empty when the environment gives no folder.
     static std::string Folder();
+    // The Linux rule with the given XDG_DATA_HOME and HOME.
     static std::string FolderFor(const char *dataHome, const char *home);
+    // The rule of any system.
+    static std::string FolderOn(platform::UserSystem system,
+                                const platform::UserEnvironment &environment);
 
-    // The settings file's path; empty when the environment names none.
+    // The settings file's path; empty where the settings are no file (Windows, macOS).
     static std::string ConfigFile();
+    // The Linux rule with the given XDG_CONFIG_HOME and HOME.
     static std::string ConfigFileFor(const char *configHome, const char *home);
 
     // The count in the settings file (the default when there is none or it cannot be read).

@@ -1,10 +1,9 @@
 #include "InputFile.h"
 
+#include "Files.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quarn {
 
@@ -12,10 +11,10 @@ namespace {
 
 // Closes the descriptor on every way out.
 struct FdCloser {
-    int fd;
+    int fd = -1;
     ~FdCloser() {
         if (fd >= 0)
-            ::close(fd);
+            platform::CloseFile(fd);
     }
 };
 
@@ -32,40 +31,36 @@ std::string SizeText(std::size_t bytes) {
 bool ReadInputFile(const std::string &path, std::size_t maxBytes, std::string &bytes,
                    std::string &why) {
     bytes.clear();
-    // Non-blocking, so that a FIFO without a writer cannot hold the open; the mode is checked
-    // before anything is read.
-    FdCloser file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (file.fd < 0) {
-        why = std::strerror(errno);
+    // Opened so that a FIFO without a writer cannot hold the open; the kind is checked before
+    // anything is read.
+    FdCloser file;
+    if (const int err = platform::OpenForReading(path, file.fd); err != 0) {
+        why = std::strerror(err);
         return false;
     }
-    struct stat st {};
-    if (::fstat(file.fd, &st) != 0) {
-        why = std::strerror(errno);
+    platform::FileStatus st;
+    if (const int err = platform::StatusOfOpen(file.fd, st); err != 0) {
+        why = std::strerror(err);
         return false;
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (st.Kind == platform::FileKind::Folder) {
         why = std::strerror(EISDIR);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (st.Kind != platform::FileKind::Regular) {
         why = "It is not a regular file";
         return false;
     }
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    if (st.Size > maxBytes) {
         why = "It is larger than " + SizeText(maxBytes) + ", far more than such a file holds";
         return false;
     }
-    const int flags = ::fcntl(file.fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    platform::ReadyToRead(file.fd);
+    bytes.reserve(static_cast<std::size_t>(st.Size));
     char chunk[8192];
     for (;;) {
-        const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+        const long n = platform::ReadSome(file.fd, chunk, sizeof chunk);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
             why = std::strerror(errno);
             bytes.clear();
             return false;
