@@ -268,6 +268,9 @@ TEST_F(FileCommandsTest, LoadThatCannotReadEverythingChangesNothingAndSaysWhy) {
 }
 
 TEST_F(FileCommandsTest, OnlyRegularFilesOfASaneSizeAreRead) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no FIFOs and no /dev/zero to point a file name at";
+#else
     // A device, a FIFO without a writer and an oversized file are refused before reading, so
     // none can block the load or fill the memory.
     const std::string fifo = Path("fifo.d7s");
@@ -291,6 +294,7 @@ TEST_F(FileCommandsTest, OnlyRegularFilesOfASaneSizeAreRead) {
         EXPECT_FALSE(files.LoadFile(c.path));
         EXPECT_EQ(host.status, "Could not open " + c.path + ". " + c.reason + ".");
     }
+#endif
 }
 
 TEST_F(FileCommandsTest, MissingFileAndUncreatableSaveSayCouldNotOpenAndWhy) {
@@ -772,6 +776,9 @@ TEST_F(FileCommandsTest, EveryQuestionNamesTheFileTheCaptionNames) {
 }
 
 TEST_F(FileCommandsTest, AHandedFileOpensAsLoadDoesOrIsRefusedBeforeAnyQuestion) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no FIFOs, the kind of file that must be refused here";
+#else
     WriteAll(Path("good.d7s"), GoodFile());
     const std::string fifo = Path("fifo.d7s");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -805,4 +812,5 @@ TEST_F(FileCommandsTest, AHandedFileOpensAsLoadDoesOrIsRefusedBeforeAnyQuestion)
             EXPECT_EQ(image.Channels.At(1).Name, "EDIT");
         }
     }
+#endif
 }

@@ -1,6 +1,7 @@
 #include "ImageCompare.h"
 #include "ImageBackup.h"
 #include "RadioImage.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -158,12 +159,8 @@ TEST(ImageCompareTest, AWriteCountsOnlyWhatTheModelSends) {
 
 class ImageBackupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quarn-imagebackup-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern + "/backups";
-    }
-    void TearDown() override { fs::remove_all(fs::path(folder_).parent_path()); }
+    void SetUp() override { folder_ = scratch_.File("backups"); }
+    quarn::test::TempDir scratch_;
     std::string folder_;
 };
 
