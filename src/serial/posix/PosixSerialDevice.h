@@ -6,7 +6,7 @@
 
 namespace quarn {
 
-// The real serial device over POSIX: open(), termios, poll() and ioctl(). Owned by the port
+// The real serial device over POSIX: open(), termios, select() and ioctl(). Owned by the port
 // component while the port is open.
 //
 // How the component's line settings map onto POSIX:
@@ -18,7 +18,9 @@ namespace quarn {
 //   UART sends as 1.5 stop bits with 5 data bits, the only size the component allows with them.
 // - Speeds are the standard termios speeds; any other speed is refused (EINVAL), as are data bits
 //   outside 5 to 8.
-// - Read timeouts have no POSIX form: the device keeps them and read() applies them with poll().
+// - Read timeouts have no POSIX form: the device keeps them and read() applies them with
+//   select() (poll() does not work on terminal devices on macOS). A descriptor at or above
+//   FD_SETSIZE, which select() cannot watch, is refused with EMFILE.
 // - Queue sizes have no POSIX form: setQueueSizes() accepts any size and does nothing.
 // - DTR: dtrDisable lowers DTR, dtrEnable raises it. dtrHandshake (DTR/DSR flow control) has no
 //   termios form: DTR is raised and left up.
