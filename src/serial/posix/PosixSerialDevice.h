@@ -21,6 +21,8 @@ namespace quarn {
 // - Read timeouts have no POSIX form: the device keeps them and read() applies them with
 //   select() (poll() does not work on terminal devices on macOS). A descriptor at or above
 //   FD_SETSIZE, which select() cannot watch, is refused with EMFILE.
+// - The packet end byte is looked for in each block read() takes from the driver; bytes that came
+//   in the same block after it are handed over with it.
 // - Queue sizes have no POSIX form: setQueueSizes() accepts any size and does nothing.
 // - DTR: dtrDisable lowers DTR, dtrEnable raises it. dtrHandshake (DTR/DSR flow control) has no
 //   termios form: DTR is raised and left up.

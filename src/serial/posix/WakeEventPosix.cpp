@@ -16,12 +16,6 @@ namespace quarn {
 
 WakeEvent::WakeEvent() : native_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-WakeEvent::~WakeEvent() {
-    if (native_ >= 0) {
-        ::close(native_);
-    }
-}
-
 void WakeEvent::signal() {
     if (native_ >= 0) {
         // Nobody ever reads the counter, so the descriptor stays readable from now on.
@@ -49,13 +43,6 @@ WakeEvent::WakeEvent() : native_(-1) {
     writeFd_ = ends[1];
 }
 
-WakeEvent::~WakeEvent() {
-    if (native_ >= 0) {
-        ::close(native_);
-        ::close(writeFd_);
-    }
-}
-
 void WakeEvent::signal() {
     if (writeFd_ >= 0) {
         // One byte is enough; a full pipe (never here) would be readable anyway.
@@ -67,6 +54,15 @@ void WakeEvent::signal() {
 }
 
 #endif
+
+WakeEvent::~WakeEvent() {
+    if (native_ >= 0) {
+        ::close(native_);
+    }
+    if (writeFd_ >= 0) {
+        ::close(writeFd_);
+    }
+}
 
 bool WakeEvent::valid() const {
     return native_ >= 0;
