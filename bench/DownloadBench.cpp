@@ -37,14 +37,15 @@ struct BenchOptions {
     int fill = 220;
     unsigned portTimeout = kRadioPortTimeout; // the main window's setting
     bool paceCommands = true;
+    bool replyEndsAtCr = true;
 };
 
 // Counts what goes out and, when asked, holds each command for the time its bytes would take
 // on the line: a pseudo-terminal delivers the program's writes at once, a serial line does not.
 class MeasuringWriter : public PortWriter {
 public:
-    MeasuringWriter(PortWriter &inner, long baud, bool pace)
-        : inner_(inner), baud_(baud), pace_(pace) {}
+    MeasuringWriter(PortWriter &inner, long baud, bool pace, bool packetEnd)
+        : inner_(inner), baud_(baud), pace_(pace), packetEnd_(packetEnd) {}
     void Write(const std::string &bytes) override {
         if (pace_)
             std::this_thread::sleep_for(std::chrono::microseconds(
@@ -55,6 +56,11 @@ public:
     }
     bool PortOk() const override { return inner_.PortOk(); }
     std::string PortError() const override { return inner_.PortError(); }
+    // Passed on unless the measure is of the packet rule alone (reply waits for the gap).
+    void SetPacketEnd(int byte) override {
+        if (packetEnd_)
+            inner_.SetPacketEnd(byte);
+    }
 
     std::size_t BytesOut = 0;
     std::size_t Commands = 0;
@@ -63,6 +69,7 @@ private:
     PortWriter &inner_;
     long baud_;
     bool pace_;
+    bool packetEnd_;
 };
 
 int Run(const BenchOptions &options) {
@@ -73,7 +80,7 @@ int Run(const BenchOptions &options) {
     HeadlessEventLoop loop;
     TComThread port;
     SerialPortWriter serial(port);
-    MeasuringWriter writer(serial, options.baud, options.paceCommands);
+    MeasuringWriter writer(serial, options.baud, options.paceCommands, options.replyEndsAtCr);
     MemoryTerminalView terminal;
     MemoryStatusLine status;
     HiddenProgressView window;
@@ -124,19 +131,20 @@ int Run(const BenchOptions &options) {
         std::printf(
             "%s of the whole image (%d progress steps), radio filled with %d channels, %ld baud, "
             "turnaround %d ms, port Timeout %u (packet ends after %u ms of silence), "
-            "commands %s\n",
+            "commands %s, a reply's packet ends %s\n",
             what, image.TransferStepCount(), options.fill, options.baud, options.turnaroundMs,
             options.portTimeout, options.portTimeout / 10 + 1,
-            options.paceCommands ? "held for their wire time" : "unpaced (pty)");
+            options.paceCommands ? "held for their wire time" : "unpaced (pty)",
+            options.replyEndsAtCr ? "at its CR" : "after the gap");
         std::printf("  commands            %zu\n", writer.Commands);
         std::printf("  bytes out / in      %zu / %zu (%zu packets)\n", writer.BytesOut, bytesIn,
                     packets);
         std::printf("  elapsed             %.3f s\n", elapsed);
         std::printf("  wire-time bound     %.3f s (%.3f s bytes + %.3f s turnaround)\n", bound,
                     wire, turnaround);
-        std::printf("  ratio               %.3f (goal < 1.25)\n", ratio);
+        std::printf("  ratio               %.3f (goal < 1.05)\n", ratio);
         std::printf("  overhead / command  %.2f ms\n", overheadMs);
-        std::printf("  CPU, whole process  %.3f s = %.2f%% of elapsed (goal < 5%%)\n", cpuProcess,
+        std::printf("  CPU, whole process  %.3f s = %.2f%% of elapsed (goal < 3%%)\n", cpuProcess,
                     100.0 * cpuProcess / elapsed);
         std::printf("  CPU, UI thread      %.3f s = %.2f%% of elapsed\n", cpuThread,
                     100.0 * cpuThread / elapsed);
@@ -162,6 +170,9 @@ int main(int argc, char **argv) {
     app.add_option("--port-timeout", options.portTimeout, "The port component's Timeout");
     app.add_flag("!--unpaced-commands", options.paceCommands,
                  "Commands leave at once instead of taking their wire time");
+    app.add_flag(
+        "!--reply-after-gap", options.replyEndsAtCr,
+        "A reply's packet ends after the port's gap, not at its CR (the packet rule alone)");
     CLI11_PARSE(app, argc, argv);
     try {
         return Run(options);

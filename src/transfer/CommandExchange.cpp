@@ -142,10 +142,30 @@ void CommandExchange::SendTerminalLine(const std::string &line) {
     terminal_.Append("Not sent while a transfer runs: " + WithoutCr(line) + "\n");
 }
 
-std::string CommandExchange::QueryCommand(const std::string &command, int start, int length,
-                                          const std::string &def) {
+void CommandExchange::SendAndWait(const std::string &command) {
+    // A reply is one CR-ended line: while it is awaited, the port hands it over as soon as its
+    // CR is in instead of waiting for the line to fall silent. Outside a wait (the terminal)
+    // packets keep the port's own rule.
+    struct EndPacketsAtCr {
+        CommandExchange &exchange;
+        explicit EndPacketsAtCr(CommandExchange &e) : exchange(e) {
+            if (exchange.replyWaits_++ == 0)
+                exchange.port_.SetPacketEnd('\r');
+        }
+        ~EndPacketsAtCr() {
+            if (--exchange.replyWaits_ == 0)
+                exchange.port_.SetPacketEnd(-1);
+        }
+        EndPacketsAtCr(const EndPacketsAtCr &) = delete;
+        EndPacketsAtCr &operator=(const EndPacketsAtCr &) = delete;
+    } endAtCr(*this);
     SendChecked(command);
     WaitForReply(command);
+}
+
+std::string CommandExchange::QueryCommand(const std::string &command, int start, int length,
+                                          const std::string &def) {
+    SendAndWait(command);
     if (lastReply_ == "N")
         return def;
     if (length <= 0)
@@ -157,8 +177,7 @@ std::string CommandExchange::QueryCommand(const std::string &command, int start,
 }
 
 void CommandExchange::ExecuteCommand(const std::string &command) {
-    SendChecked(command);
-    WaitForReply(command);
+    SendAndWait(command);
     if (CheckReplies && NoValueFailsWrites && lastReply_ == "N")
         throw RadioRefusal(command, "N");
 }

@@ -112,6 +112,9 @@ public:
     static std::string Mnemonic(const std::string &command);
 
 private:
+    // Sends a checked command and waits for its reply, with the port's packets ending at the
+    // reply's CR for as long as the wait lasts.
+    void SendAndWait(const std::string &command);
     void SendChecked(const std::string &command);
     void WaitForReply(const std::string &command);
     void TrimTerminal(int lines);
@@ -130,6 +133,7 @@ private:
     std::string replyBuffer_;
     std::string pending_; // the command waiting for its reply, without its CR
     bool heardSinceCommand_ = false;
+    int replyWaits_ = 0; // nested waits that hold the packet end at CR
 };
 
 } // namespace quarn

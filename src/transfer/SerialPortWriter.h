@@ -19,6 +19,7 @@ public:
     bool PortOk() const override { return port_.PortOk(); }
     // The component's text, then the device, the cause and the remedy.
     std::string PortError() const override { return PortDiagnosis::StatusText(port_); }
+    void SetPacketEnd(int byte) override { port_.SetPacketEnd(byte); }
 
 private:
     TComThread &port_;

@@ -16,6 +16,10 @@ public:
     virtual void Write(const std::string &bytes) = 0;
     virtual bool PortOk() const = 0;
     virtual std::string PortError() const = 0;
+    // A byte that ends a received packet at once (-1: none, the packet rule alone). The
+    // exchange sets the reply's CR while a command waits, so that a reply is handed over at
+    // its line end rather than after the port's gap. A port without such a rule ignores it.
+    virtual void SetPacketEnd(int /*byte*/) {}
 };
 
 // Runs the program's pending events while a command waits for its reply.

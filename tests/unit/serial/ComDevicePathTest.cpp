@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace quarn {
 namespace {
@@ -50,6 +52,72 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"UsbWhenItExists", 2, nullptr, "", {"/dev/ttyUSB1"}, "/dev/ttyUSB1"},
         PathCase{"SerialOtherwise", 4, nullptr, "", {"/dev/ttyUSB0"}, "/dev/ttyS3"}),
     [](const testing::TestParamInfo<PathCase> &info) { return std::string(info.param.name); });
+
+// Each system's own device for a port, with nothing configured.
+struct SystemCase {
+    const char *name;
+    SerialHost host;
+    unsigned port;
+    std::vector<std::string> dev; // names in /dev (also what exists there)
+    const char *expected;
+};
+
+class DefaultComDeviceTest : public testing::TestWithParam<SystemCase> {};
+
+TEST_P(DefaultComDeviceTest, FollowsTheSystemsRule) {
+    const SystemCase &c = GetParam();
+    const PathExists exists = [&](const std::string &path) {
+        for (const std::string &name : c.dev)
+            if (path == "/dev/" + name)
+                return true;
+        return false;
+    };
+    const FolderNames names = [&](const std::string &folder) {
+        EXPECT_EQ(folder, "/dev");
+        return c.dev;
+    };
+    EXPECT_EQ(DefaultComDevice(c.port, c.host, exists, names), c.expected);
+}
+
+const std::vector<std::string> kMacDev = {"tty.usbserial-B",
+                                          "cu.usbserial-B",
+                                          "null",
+                                          "cu.Bluetooth-Incoming-Port",
+                                          "cu.usbserial-A",
+                                          "cu."};
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, DefaultComDeviceTest,
+    testing::Values(
+        SystemCase{"LinuxUsb", SerialHost::Linux, 1, {"ttyUSB0", "ttyS0"}, "/dev/ttyUSB0"},
+        SystemCase{"LinuxSerial", SerialHost::Linux, 2, {"ttyUSB0", "ttyS1"}, "/dev/ttyS1"},
+        SystemCase{"LinuxPortZero", SerialHost::Linux, 0, {"ttyUSB0"}, ""},
+        SystemCase{"WindowsFirst", SerialHost::Windows, 1, {}, "\\\\.\\COM1"},
+        SystemCase{"WindowsTwoDigits", SerialHost::Windows, 12, {"ttyUSB0"}, "\\\\.\\COM12"},
+        SystemCase{"WindowsPortZero", SerialHost::Windows, 0, {}, ""},
+        SystemCase{"MacFirstInNameOrder", SerialHost::MacOS, 1, kMacDev,
+                   "/dev/cu.Bluetooth-Incoming-Port"},
+        SystemCase{"MacSecond", SerialHost::MacOS, 2, kMacDev, "/dev/cu.usbserial-A"},
+        SystemCase{"MacThird", SerialHost::MacOS, 3, kMacDev, "/dev/cu.usbserial-B"},
+        SystemCase{"MacFewerThanPort", SerialHost::MacOS, 4, kMacDev, ""},
+        SystemCase{"MacNone", SerialHost::MacOS, 1, {"ttyUSB0"}, ""}),
+    [](const testing::TestParamInfo<SystemCase> &info) { return std::string(info.param.name); });
+
+// The variable and the owner's setting come first on every system.
+TEST(ComDevicePathOwnerTest, OverridesHoldOnEverySystem) {
+    const PathExists none = [](const std::string &) { return false; };
+    const FolderNames noNames = [](const std::string &) { return std::vector<std::string>{}; };
+    const DevicePathResolver chosen = [](unsigned port) {
+        return port == 2 ? std::string("COM7") : std::string();
+    };
+    for (const SerialHost host : {SerialHost::Linux, SerialHost::MacOS, SerialHost::Windows}) {
+        ::setenv("QUARN_COM1", "/dev/pts/4", 1);
+        EXPECT_EQ(ResolveComDevice(1, chosen, none, host, noNames), "/dev/pts/4");
+        ::unsetenv("QUARN_COM1");
+        EXPECT_EQ(ResolveComDevice(2, chosen, none, host, noNames), "COM7");
+    }
+    EXPECT_EQ(ResolveComDevice(3, chosen, none, SerialHost::Windows, noNames), "\\\\.\\COM3");
+}
 
 TEST(ComDevicePathOwnerTest, DescribesWhereTheChoiceComesFrom) {
     const PathExists none = [](const std::string &) { return false; };

@@ -368,6 +368,22 @@ TEST_F(ComThreadTest, SecondComInitReopens) {
     EXPECT_EQ(packets, std::vector<std::string>{"again"});
 }
 
+TEST_F(ComThreadTest, PacketEndGoesToTheDeviceAndIsKeptAcrossComInit) {
+    EXPECT_EQ(com.PacketEnd(), -1);
+    com.SetPacketEnd('\r');
+    EXPECT_TRUE(device->packetEndCalls.empty()) << "no device while closed";
+    com.ComInit();
+    ASSERT_TRUE(com.PortOk());
+    EXPECT_EQ(device->packetEndCalls, std::vector<int>{'\r'}) << "set on the new device";
+    com.SetPacketEnd(-1);
+    com.SetPacketEnd(256); // no byte: none
+    EXPECT_EQ(com.PacketEnd(), -1);
+    com.SetPacketEnd('\n');
+    com.ComClose();
+    com.ComInit();
+    EXPECT_EQ(device->packetEndCalls, (std::vector<int>{'\r', -1, -1, '\n', '\n'}));
+}
+
 TEST_F(ComThreadTest, DestructorClosesPort) {
     auto owned = std::make_unique<TComThread>();
     auto state = UseFakeDevice(*owned);

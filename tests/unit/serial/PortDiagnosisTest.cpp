@@ -105,6 +105,156 @@ INSTANTIATE_TEST_SUITE_P(
         DiagnosisCase{"Directory", "/dev", EISDIR, RegularFile(), {"not a serial device"}}),
     [](const testing::TestParamInfo<DiagnosisCase> &info) { return info.param.name; });
 
+// The same explanations on the other systems, from the kind of error the system's own number
+// stands for (Windows: ERROR_FILE_NOT_FOUND 2, ERROR_PATH_NOT_FOUND 3, ERROR_ACCESS_DENIED 5,
+// ERROR_SHARING_VIOLATION 32, ERROR_INVALID_FUNCTION 1, ERROR_GEN_FAILURE 31).
+struct SystemCase {
+    const char *name;
+    SerialHost host;
+    const char *path;
+    SerialErrorKind kind;
+    int error;
+    const char *systemText;
+    DeviceFacts facts;
+    std::vector<std::string> mentions;
+    std::vector<std::string> absent; // none of these may appear
+};
+
+class PortDiagnosisSystemsTest : public testing::TestWithParam<SystemCase> {};
+
+TEST_P(PortDiagnosisSystemsTest, ExplainsByKindOfError) {
+    const SystemCase &c = GetParam();
+    const std::string text =
+        PortDiagnosis::ExplainOn(c.host, c.path, c.kind, c.error, c.systemText, c.facts);
+    for (const std::string &part : c.mentions)
+        EXPECT_NE(text.find(part), std::string::npos) << "missing \"" << part << "\" in " << text;
+    for (const std::string &part : c.absent)
+        EXPECT_EQ(text.find(part), std::string::npos) << "\"" << part << "\" in " << text;
+}
+
+DeviceFacts WindowsPort() {
+    DeviceFacts facts;
+    facts.Exists = facts.CharacterDevice = facts.Terminal = true;
+    return facts;
+}
+
+const char *const kCom3 = "\\\\.\\COM3";
+using K = SerialErrorKind;
+const std::vector<std::string> kLinuxOnly = {"/dev/tty", "usermod", "udev", "ModemManager"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, PortDiagnosisSystemsTest,
+    testing::Values(SystemCase{"WindowsFileNotFound",
+                               SerialHost::Windows,
+                               kCom3,
+                               K::notFound,
+                               2,
+                               "",
+                               {},
+                               {"\\\\.\\COM3: no such port", "cable plugged in", "Device Manager"},
+                               kLinuxOnly},
+                    SystemCase{"WindowsPathNotFound",
+                               SerialHost::Windows,
+                               kCom3,
+                               K::notFound,
+                               3,
+                               "",
+                               {},
+                               {"no such port"},
+                               kLinuxOnly},
+                    SystemCase{"WindowsAccessDenied",
+                               SerialHost::Windows,
+                               kCom3,
+                               K::denied,
+                               5,
+                               "",
+                               WindowsPort(),
+                               {"access denied", "another program holds the port"},
+                               {"usermod", "udev", "no hardware"}},
+                    SystemCase{"WindowsAccessDeniedAsBusy",
+                               SerialHost::Windows,
+                               kCom3,
+                               K::busy,
+                               5,
+                               "",
+                               WindowsPort(),
+                               {"COM3: busy", "Another program holds it"},
+                               kLinuxOnly},
+                    SystemCase{"WindowsSharingViolation",
+                               SerialHost::Windows,
+                               kCom3,
+                               K::busy,
+                               32,
+                               "",
+                               WindowsPort(),
+                               {"busy"},
+                               kLinuxOnly},
+                    SystemCase{"WindowsNotAPort",
+                               SerialHost::Windows,
+                               "\\\\.\\NUL",
+                               K::notSerialDevice,
+                               1,
+                               "",
+                               WindowsPort(),
+                               {"NUL: not a serial port", "COM port"},
+                               kLinuxOnly},
+                    // 5 is EIO on Linux: on Windows the number alone means nothing of the kind.
+                    SystemCase{"WindowsOtherUsesSystemText",
+                               SerialHost::Windows,
+                               kCom3,
+                               K::other,
+                               31,
+                               "A device attached to the system is not functioning",
+                               WindowsPort(),
+                               {"COM3: A device attached to the system is not functioning."},
+                               {"no hardware"}},
+                    SystemCase{"WindowsOtherFive",
+                               SerialHost::Windows,
+                               kCom3,
+                               K::other,
+                               5,
+                               "Access is denied",
+                               WindowsPort(),
+                               {"COM3: Access is denied."},
+                               {"no hardware"}},
+                    SystemCase{"MacNotFound",
+                               SerialHost::MacOS,
+                               "/dev/cu.usbserial-A",
+                               K::notFound,
+                               2,
+                               "",
+                               {},
+                               {"no such device", "/dev/cu.usbserial-"},
+                               kLinuxOnly},
+                    SystemCase{"MacDenied",
+                               SerialHost::MacOS,
+                               "/dev/cu.usbserial-A",
+                               K::denied,
+                               13,
+                               "",
+                               SerialNode("wheel"),
+                               {"permission denied", "Only root may open it"},
+                               kLinuxOnly},
+                    SystemCase{"MacBusy",
+                               SerialHost::MacOS,
+                               "/dev/cu.usbserial-A",
+                               K::busy,
+                               16,
+                               "",
+                               SerialNode(),
+                               {"busy", "Another program holds it"},
+                               kLinuxOnly},
+                    SystemCase{"LinuxByKind",
+                               SerialHost::Linux,
+                               "/dev/ttyUSB0",
+                               K::busy,
+                               EAGAIN,
+                               "",
+                               SerialNode(),
+                               {"/dev/ttyUSB0: busy", "ModemManager"},
+                               {}}),
+    [](const testing::TestParamInfo<SystemCase> &info) { return std::string(info.param.name); });
+
 TEST(PortDiagnosisSystemTest, MissingDeviceOnThisSystem) {
     const std::string path = "/dev/ttyQuarnMissing7";
     const std::string text = PortDiagnosis::StatusText("Comport Unavailable.", path, ENOENT,

@@ -253,6 +253,57 @@ TEST_F(CommandExchangeTest, SentCommandIsEchoedAfterTrimmingTheViewTo200Lines) {
     EXPECT_EQ(text.substr(text.size() - 4), "ID\r\n");
 }
 
+// While a command waits, packets end at the reply's CR; before the write it is on, once the
+// wait has ended in any way it is off again, and a line sent from the terminal (no wait) leaves
+// the port's own packet rule alone.
+TEST_F(CommandExchangeTest, PacketsEndAtCrOnlyWhileACommandWaits) {
+    struct Case {
+        const char *what;
+        std::function<void()> call;
+        const char *failure; // "" when the call returns
+    };
+    const Case cases[] = {
+        {"query answered", [&] { exchange.QueryCommand("ID\r", 4, 5, ""); }, ""},
+        {"write answered", [&] { exchange.ExecuteCommand("AI 0\r"); }, ""},
+        {"no reply", [&] { exchange.ExecuteCommand("SILENT\r"); }, "Timeout"},
+        {"refused", [&] { exchange.ExecuteCommand("REFUSE\r"); }, "Refused"},
+        {"write failed", [&] { exchange.ExecuteCommand("FAIL\r"); }, "Send Error"},
+    };
+    radio.Replies["ID"] = "ID TH-D7";
+    radio.Replies["REFUSE"] = "?";
+    radio.Silent = [](const std::string &command) { return command == "SILENT"; };
+    radio.FailOn = "FAIL";
+    radio.Failure = [] { throw std::runtime_error("Send Error"); };
+    exchange.CheckReplies = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> duringWait;
+        radio.OnCommand = [&](const std::string &) { duringWait.push_back(radio.PacketEnd); };
+        radio.PacketEndAtWrite.clear();
+        std::string failure;
+        try {
+            c.call();
+        } catch (const FailureText &error) {
+            failure = error.Text();
+        } catch (const std::runtime_error &error) {
+            failure = error.what();
+        }
+        EXPECT_EQ(failure, c.failure);
+        if (std::string(c.failure) != "Send Error") {
+            EXPECT_EQ(radio.PacketEndAtWrite, std::vector<int>{'\r'});
+            EXPECT_EQ(duringWait, std::vector<int>{'\r'});
+        }
+        EXPECT_EQ(radio.PacketEnd, -1) << "off again once the wait has ended";
+    }
+
+    radio.PacketEndAtWrite.clear();
+    exchange.TransferInProgress = false;
+    exchange.SendTerminalLine("ID\r");
+    exchange.SendCommand("ID\r");
+    EXPECT_EQ(radio.PacketEndAtWrite, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(radio.PacketEnd, -1);
+}
+
 TEST_F(CommandExchangeTest, WaitDoesNotReturnBeforeAnEvent) {
     radio.Replies["ID"] = "ID TH-D7";
     radio.PacketLength = 3;

@@ -38,6 +38,7 @@ void ScriptedRadio::Write(const std::string &bytes) {
         return;
     }
     Sent.push_back(command);
+    PacketEndAtWrite.push_back(PacketEnd);
     if (OnCommand)
         OnCommand(command);
     if (Silent && Silent(command))

@@ -45,12 +45,16 @@ public:
     void Write(const std::string &bytes) override;
     bool PortOk() const override { return portOk_; }
     std::string PortError() const override { return portError_; }
+    void SetPacketEnd(int byte) override { PacketEnd = byte; }
 
     // The port behaves as a component whose reader never started.
     void ClosePort() { closed_ = true; }
 
     // Commands as written, without their final CR.
     std::vector<std::string> Sent;
+    // The packet end the exchange set last (-1: none), and what it was at each write.
+    int PacketEnd = -1;
+    std::vector<int> PacketEndAtWrite;
     // Reply line per command (without CR).
     std::map<std::string, std::string> Replies;
     // Computes the reply to commands Replies does not hold; without it they get "N".

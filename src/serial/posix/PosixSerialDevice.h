@@ -6,7 +6,7 @@
 
 namespace quarn {
 
-// The real serial device over POSIX: open(), termios, poll() and ioctl(). Owned by the port
+// The real serial device over POSIX: open(), termios, select() and ioctl(). Owned by the port
 // component while the port is open.
 //
 // How the component's line settings map onto POSIX:
@@ -18,7 +18,11 @@ namespace quarn {
 //   UART sends as 1.5 stop bits with 5 data bits, the only size the component allows with them.
 // - Speeds are the standard termios speeds; any other speed is refused (EINVAL), as are data bits
 //   outside 5 to 8.
-// - Read timeouts have no POSIX form: the device keeps them and read() applies them with poll().
+// - Read timeouts have no POSIX form: the device keeps them and read() applies them with
+//   select() (poll() does not work on terminal devices on macOS). A descriptor at or above
+//   FD_SETSIZE, which select() cannot watch, is refused with EMFILE.
+// - The packet end byte is looked for in each block read() takes from the driver; bytes that came
+//   in the same block after it are handed over with it.
 // - Queue sizes have no POSIX form: setQueueSizes() accepts any size and does nothing.
 // - DTR: dtrDisable lowers DTR, dtrEnable raises it. dtrHandshake (DTR/DSR flow control) has no
 //   termios form: DTR is raised and left up.
@@ -44,7 +48,8 @@ public:
     int setTimeouts(const ReadTimeouts &timeouts) override;
     int setQueueSizes(std::uint32_t receive, std::uint32_t transmit) override;
 
-    ReadResult read(char *buffer, std::size_t size, int wakeFd) override;
+    ReadResult read(char *buffer, std::size_t size, const WakeEvent &wake) override;
+    void setPacketEnd(int byte) override { packetEnd_ = byte; }
     int write(const char *data, std::size_t size) override;
     int purge() override;
 
@@ -63,6 +68,7 @@ private:
     std::atomic<std::uint32_t> constant_{0};
     std::atomic<TDtrControl> dtrControl_{TDtrControl::dtrEnable};
     std::atomic<TRtsControl> rtsControl_{TRtsControl::rtsEnable};
+    std::atomic<int> packetEnd_{-1};
 };
 
 } // namespace quarn

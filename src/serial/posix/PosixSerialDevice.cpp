@@ -8,9 +8,9 @@
 #include <climits>
 #include <fcntl.h>
 #include <optional>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,10 +20,52 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Milliseconds from now until a time point, rounded up so that poll() never wakes too early.
+// Milliseconds from now until a time point, rounded up so that select() never wakes too early.
 int MillisecondsUntil(Clock::time_point until, Clock::time_point now) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
     return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+}
+
+// What select() found: the device ready, the wake-up signalled, or a failure (errno). Nothing
+// set means the time ran out or a signal came in; the caller looks at its clocks again.
+struct Readiness {
+    bool device = false;
+    bool wake = false;
+    int error = 0;
+};
+
+// Waits up to timeoutMs (-1: without limit) until fd is readable (or writable, for output)
+// or wakeFd (-1: none) is readable. select() rather than poll(), which does not work on
+// terminal devices on macOS. Both descriptors are below FD_SETSIZE (checked by the caller).
+Readiness WaitReady(int fd, bool output, int wakeFd, int timeoutMs) {
+    fd_set reads;
+    fd_set writes;
+    FD_ZERO(&reads);
+    FD_ZERO(&writes);
+    fd_set *const deviceSet = output ? &writes : &reads;
+    FD_SET(fd, deviceSet);
+    if (wakeFd >= 0) {
+        FD_SET(wakeFd, &reads);
+    }
+    timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    const int ready = ::select(std::max(fd, wakeFd) + 1, &reads, &writes, nullptr,
+                               timeoutMs < 0 ? nullptr : &limit);
+    Readiness result;
+    if (ready < 0) {
+        if (errno != EINTR) {
+            result.error = errno;
+        }
+        return result;
+    }
+    result.device = FD_ISSET(fd, deviceSet) != 0;
+    result.wake = wakeFd >= 0 && FD_ISSET(wakeFd, &reads) != 0;
+    return result;
+}
+
+// select() cannot watch a descriptor at or above FD_SETSIZE: writing its bit would overrun the
+// set. Such a descriptor is refused with EMFILE ("too many open files"), which is what it means.
+bool Selectable(int fd) {
+    return fd < FD_SETSIZE;
 }
 
 } // namespace
@@ -37,6 +79,10 @@ int PosixSerialDevice::open(const std::string &path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return errno;
+    }
+    if (!Selectable(fd)) {
+        ::close(fd);
+        return EMFILE;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -60,6 +106,7 @@ int PosixSerialDevice::open(const std::string &path) {
     interval_ = 0;
     multiplier_ = 0;
     constant_ = 0;
+    packetEnd_ = -1;
     fd_ = fd;
     return 0;
 }
@@ -145,8 +192,17 @@ ReadResult PosixSerialDevice::waitOnly(std::size_t size, int wakeFd) {
             }
             timeout = MillisecondsUntil(deadline, now);
         }
-        pollfd wake{wakeFd, POLLIN, 0};
-        const int ready = ::poll(&wake, wakeFd >= 0 ? 1 : 0, timeout);
+        if (wakeFd < 0 && timeout < 0) {
+            return {}; // nothing could ever end the wait
+        }
+        fd_set wake;
+        FD_ZERO(&wake);
+        if (wakeFd >= 0) {
+            FD_SET(wakeFd, &wake);
+        }
+        timeval limit{timeout / 1000, (timeout % 1000) * 1000};
+        const int ready = ::select(wakeFd + 1, wakeFd >= 0 ? &wake : nullptr, nullptr, nullptr,
+                                   timeout < 0 ? nullptr : &limit);
         if (ready < 0 && errno != EINTR) {
             return {0, errno};
         }
@@ -156,9 +212,13 @@ ReadResult PosixSerialDevice::waitOnly(std::size_t size, int wakeFd) {
     }
 }
 
-ReadResult PosixSerialDevice::read(char *buffer, std::size_t size, int wakeFd) {
+ReadResult PosixSerialDevice::read(char *buffer, std::size_t size, const WakeEvent &wake) {
+    const int wakeFd = wake.native();
     if (fd_ < 0) {
         return {0, EBADF};
+    }
+    if (!Selectable(wakeFd)) {
+        return {0, EMFILE};
     }
     if (size == 0) {
         return waitOnly(size, wakeFd);
@@ -191,37 +251,33 @@ ReadResult PosixSerialDevice::read(char *buffer, std::size_t size, int wakeFd) {
             timeout = MillisecondsUntil(*until, now);
         }
 
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        const int ready = ::poll(fds, wakeFd >= 0 ? 2 : 1, timeout);
-        if (ready < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return {got, errno};
+        const Readiness ready = WaitReady(fd_, false, wakeFd, timeout);
+        if (ready.error != 0) {
+            return {got, ready.error};
         }
-        if (wakeFd >= 0 && fds[1].revents != 0) {
+        if (ready.wake) {
             break;
         }
-        if (ready == 0) {
+        if (!ready.device) {
             continue;
-        }
-        if ((fds[0].revents & POLLNVAL) != 0) {
-            return {got, EBADF};
         }
         const ssize_t count = ::read(fd_, buffer + got, size - got);
         if (count > 0) {
+            const int end = packetEnd_;
+            char *const fresh = buffer + got;
             got += static_cast<std::size_t>(count);
             lastByte = Clock::now();
+            char *const stop = buffer + got;
+            if (end >= 0 && std::find(fresh, stop, static_cast<char>(end)) != stop) {
+                break;
+            }
             continue;
         }
         int error = 0;
         if (count == 0) {
             error = EIO; // end of file: the other side hung up
         } else if (errno == EAGAIN || errno == EINTR) {
-            if ((fds[0].revents & (POLLHUP | POLLERR)) == 0) {
-                continue;
-            }
-            error = EIO;
+            continue;
         } else {
             error = errno;
         }
@@ -254,13 +310,8 @@ int PosixSerialDevice::write(const char *data, std::size_t size) {
             error = errno;
             break;
         }
-        pollfd out{fd_, POLLOUT, 0};
-        if (::poll(&out, 1, -1) < 0 && errno != EINTR) {
-            error = errno;
-            break;
-        }
-        if ((out.revents & (POLLERR | POLLNVAL)) != 0) {
-            error = EIO;
+        if (const Readiness ready = WaitReady(fd_, true, -1, -1); ready.error != 0) {
+            error = ready.error;
             break;
         }
     }
