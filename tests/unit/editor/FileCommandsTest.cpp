@@ -344,6 +344,9 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileAndSaysWhy) {
 }
 
 TEST_F(FileCommandsTest, SaveGoesThroughSymlinksAndKeepsPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need administrator rights on Windows, and files there have no permission bits";
+#else
     WriteAll(Path("real.d7s"), "old\r\n");
     fs::permissions(dir / "real.d7s", fs::perms(0640));
     fs::create_symlink("real.d7s", dir / "link.d7s");
@@ -358,9 +361,13 @@ TEST_F(FileCommandsTest, SaveGoesThroughSymlinksAndKeepsPermissions) {
     ASSERT_TRUE(files.SaveFile(Path("dangling.d7s"))) << host.status;
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.d7s"));
     EXPECT_EQ(ReadAll(Path("later.d7s")), GoodFile());
+#endif
 }
 
 TEST_F(FileCommandsTest, ReadOnlyFileIsRefusedWithItsReason) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need administrator rights on Windows (the read-only file alone is checked by PlatformTest)";
+#else
     WriteAll(Path("ro.d7s"), "old\r\n");
     fs::permissions(dir / "ro.d7s", fs::perms(0444));
     fs::create_symlink("ro.d7s", dir / "ro-link.d7s");
@@ -372,6 +379,7 @@ TEST_F(FileCommandsTest, ReadOnlyFileIsRefusedWithItsReason) {
     EXPECT_EQ(ReadAll(Path("ro.d7s")), "old\r\n");
     EXPECT_EQ(fs::status(dir / "ro.d7s").permissions() & fs::perms::all, fs::perms(0444));
     EXPECT_TRUE(image.UnsavedChanges);
+#endif
 }
 
 TEST_F(FileCommandsTest, NamesAsLongAsTheSystemAllowsSave) {
@@ -386,8 +394,13 @@ TEST_F(FileCommandsTest, PathsWithLineBreaksShowEscaped) {
     const std::string path = Path("two\nlines.d7s");
     host.openAnswers = {path};
     files.ReadFile1Click();
-    EXPECT_EQ(host.status,
-              "Could not open " + Path("two\\nlines.d7s") + ". No such file or directory.");
+#ifdef _WIN32
+    // Windows allows no control characters in file names at all.
+    const std::string reason = "Invalid argument";
+#else
+    const std::string reason = "No such file or directory";
+#endif
+    EXPECT_EQ(host.status, "Could not open " + Path("two\\nlines.d7s") + ". " + reason + ".");
     EXPECT_EQ(DisplayPath(std::string("a\rb\tc\x01") + "d"), "a\\rb\\tc\\x01d");
 }
 
@@ -684,7 +697,10 @@ TEST_F(FileCommandsTest, ABackupOpensWithoutAFileAndSaveAsksForAName) {
     const std::string other = (backups / "kept.d7s").string();
     WriteAll(backup, GoodFile());
     WriteAll(other, GoodFile());
+#ifndef _WIN32
+    // Symbolic links need administrator rights on Windows.
     fs::create_symlink(backup, dir / "link.d7s");
+#endif
     WriteAll(Path("own.d7s"), GoodFile());
     std::vector<std::string> used;
     files.FileUsed = [&used](const std::string &path) { used.push_back(path); };
@@ -692,13 +708,16 @@ TEST_F(FileCommandsTest, ABackupOpensWithoutAFileAndSaveAsksForAName) {
     struct Case {
         std::string path;
         std::string description;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {backup, "from backup 2026-12-15 10:00:00 (A)"},
         {(backups / "." / "2026-12-15_10-00-00_A.d7s").string(),
          "from backup 2026-12-15 10:00:00 (A)"},
-        {Path("link.d7s"), "from backup link.d7s"},
         {other, "from backup kept.d7s"},
     };
+#ifndef _WIN32
+    cases.push_back({Path("link.d7s"), "from backup link.d7s"});
+#endif
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         ASSERT_TRUE(files.LoadFile(Path("own.d7s")));
