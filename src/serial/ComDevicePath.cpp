@@ -1,17 +1,58 @@
 #include "ComDevicePath.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 
 namespace quarn {
 
 bool DevicePathExists(const std::string &path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::path(path), error);
+}
+
+std::vector<std::string> NamesInFolder(const std::string &folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+std::string DefaultComDevice(unsigned port, SerialHost host, const PathExists &exists,
+                             const FolderNames &names) {
+    if (port == 0) {
+        return {};
+    }
+    switch (host) {
+    case SerialHost::Windows:
+        // The device namespace reaches COM10 and above too, which the bare name does not.
+        return "\\\\.\\COM" + std::to_string(port);
+    case SerialHost::MacOS: {
+        // The call-out devices, which open without waiting for carrier.
+        std::vector<std::string> devices;
+        if (names) {
+            for (const std::string &name : names("/dev"))
+                if (name.size() > 3 && name.compare(0, 3, "cu.") == 0)
+                    devices.push_back("/dev/" + name);
+        }
+        std::sort(devices.begin(), devices.end());
+        return port <= devices.size() ? devices[port - 1] : std::string();
+    }
+    case SerialHost::Linux:
+        break;
+    }
+    const std::string index = std::to_string(port - 1);
+    std::string usb = "/dev/ttyUSB" + index;
+    if (exists && exists(usb)) {
+        return usb;
+    }
+    return "/dev/ttyS" + index;
 }
 
 std::string ResolveComDevice(unsigned port, const DevicePathResolver &ownerSetting,
-                             const PathExists &exists) {
+                             const PathExists &exists, SerialHost host, const FolderNames &names) {
     if (port == 0) {
         return {};
     }
@@ -25,12 +66,7 @@ std::string ResolveComDevice(unsigned port, const DevicePathResolver &ownerSetti
             return configured;
         }
     }
-    const std::string index = std::to_string(port - 1);
-    std::string usb = "/dev/ttyUSB" + index;
-    if (exists && exists(usb)) {
-        return usb;
-    }
-    return "/dev/ttyS" + index;
+    return DefaultComDevice(port, host, exists, names);
 }
 
 std::string DescribeComDevice(unsigned port, const DevicePathResolver &ownerSetting,

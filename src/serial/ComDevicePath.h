@@ -1,7 +1,10 @@
 #pragma once
 
+#include "SerialHost.h"
+
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quarn {
 
@@ -12,13 +15,25 @@ using DevicePathResolver = std::function<std::string(unsigned port)>;
 // Tells whether a device path exists; replaceable so that the choice can be tested.
 using PathExists = std::function<bool(const std::string &path)>;
 
+// The names of the entries of a folder; replaceable so that the choice can be tested.
+using FolderNames = std::function<std::vector<std::string>(const std::string &folder)>;
+
 bool DevicePathExists(const std::string &path);
+std::vector<std::string> NamesInFolder(const std::string &folder);
+
+// The system's own device for COM port n when nothing is configured: on Linux /dev/ttyUSB<n-1>
+// when it exists, else /dev/ttyS<n-1>; on Windows \\.\COMn; on macOS the n-th /dev/cu.* device
+// in name order (empty when there are fewer). Port 0 names no device (empty result).
+std::string DefaultComDevice(unsigned port, SerialHost host, const PathExists &exists,
+                             const FolderNames &names);
 
 // The device path for COM port n: the environment variable QUARN_COM<n> when set and not empty,
-// else what the owner's resolver names, else /dev/ttyUSB<n-1> when it exists, else
-// /dev/ttyS<n-1>. Port 0 names no device (empty result).
+// else what the owner's resolver names, else the system's own device (DefaultComDevice). Port 0
+// names no device (empty result).
 std::string ResolveComDevice(unsigned port, const DevicePathResolver &ownerSetting,
-                             const PathExists &exists = DevicePathExists);
+                             const PathExists &exists = DevicePathExists,
+                             SerialHost host = kSerialHost,
+                             const FolderNames &names = NamesInFolder);
 
 // The device of COM port n and where that choice comes from, for the port dialog:
 // "/dev/ttyUSB0 (chosen)", "/dev/pts/3 (QUARN_COM1 overrides the choice)",

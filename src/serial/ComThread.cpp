@@ -1,9 +1,8 @@
 #include "ComThread.h"
 
-#include "PosixSerialDevice.h"
+#include "SerialSystem.h"
 #include "ThreadName.h"
 
-#include <system_error>
 #include <utility>
 
 namespace quarn {
@@ -11,10 +10,6 @@ namespace quarn {
 namespace {
 
 const char *const kUnavailable = "Comport Unavailable.";
-
-std::string SystemText(int error) {
-    return std::system_category().message(error);
-}
 
 } // namespace
 
@@ -83,8 +78,10 @@ void TComport::ReadLoop() {
 }
 
 std::size_t TComport::ReadBlock() {
-    const ReadResult result =
-        link_.device->read(buffer_.data(), packetSize_, link_.readEvent->fd());
+    const ReadResult result = link_.device->read(buffer_.data(), packetSize_, *link_.readEvent);
+    if (result.error != 0 && ReadTimedOutWithoutData(result.error)) {
+        return 0; // nothing came within the total time; the next read starts
+    }
     if (result.error != 0) {
         throw SerialError("Read Error: " + std::to_string(result.error));
     }
@@ -205,6 +202,13 @@ void TComThread::SetTimeout(std::uint32_t value) {
     SetupTimeouts();
 }
 
+void TComThread::SetPacketEnd(int byte) {
+    packetEnd_ = byte >= 0 && byte <= 255 ? byte : -1;
+    if (device_) {
+        device_->setPacketEnd(packetEnd_);
+    }
+}
+
 void TComThread::ComInit() {
     ComClose();
     InitPort();
@@ -230,7 +234,7 @@ void TComThread::InitPort() {
             throw SerialError(kUnavailable);
         }
         std::unique_ptr<SerialDevice> device =
-            CreateDevice ? CreateDevice() : std::make_unique<PosixSerialDevice>();
+            CreateDevice ? CreateDevice() : MakeSystemSerialDevice();
         if (!device) {
             throw SerialError(kUnavailable);
         }
@@ -238,6 +242,7 @@ void TComThread::InitPort() {
             portSystemError_ = error;
             throw SerialError(kUnavailable);
         }
+        device->setPacketEnd(packetEnd_);
         device_ = std::move(device);
         SetupState();
         SetupTimeouts();
@@ -336,7 +341,7 @@ void TComThread::SetupState() {
     if (const int error = device_->getSettings(settings); error != 0) {
         portSystemError_ = error;
         if (ShowSystemMessage) {
-            ShowSystemMessage("GetLastError", SystemText(error));
+            ShowSystemMessage("GetLastError", SystemErrorText(error));
         }
         throw SerialError("GetCommState Failed.");
     }

@@ -112,7 +112,7 @@ private:
 //   settings cannot be read while opening or while a property is set; headless owners leave it
 //   unset and nothing is shown.
 // - DevicePath names the device the owner configured for a port number (see ResolveComDevice).
-// - CreateDevice replaces the POSIX device, for tests.
+// - CreateDevice replaces the system's serial device, for tests.
 class TComThread {
 public:
     TComThread();
@@ -137,6 +137,10 @@ public:
     virtual void SetPort(unsigned value);
     virtual void SetPacketSize(std::uint32_t value);
     virtual void SetTimeout(std::uint32_t value);
+    // A byte that ends a packet at once, beside the size and the timeouts; -1 (the default)
+    // for none. Kept across ComInit; takes effect on an open port from the next byte on.
+    void SetPacketEnd(int byte);
+    int PacketEnd() const { return packetEnd_; }
 
     bool PortOk() const { return portOk_; }
     const std::string &PortError() const { return portError_; }
@@ -196,6 +200,7 @@ private:
     unsigned port_ = 1;
     std::uint32_t packetSize_ = 80;
     std::uint32_t timeout_ = 100;
+    int packetEnd_ = -1;
     bool portOk_ = false;
     std::string portError_;
     std::string portDevice_;

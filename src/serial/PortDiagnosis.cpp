@@ -1,59 +1,17 @@
 #include "PortDiagnosis.h"
 
 #include "ComThread.h"
+#include "SerialSystem.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <system_error>
-#include <termios.h>
-#include <unistd.h>
-#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace quarn {
 
 namespace {
-
-std::string UserNameOf(uid_t uid) {
-    if (const passwd *entry = ::getpwuid(uid); entry != nullptr && entry->pw_name != nullptr)
-        return entry->pw_name;
-    return std::to_string(uid);
-}
-
-std::string GroupNameOf(gid_t gid) {
-    if (const group *entry = ::getgrgid(gid); entry != nullptr && entry->gr_name != nullptr)
-        return entry->gr_name;
-    return std::to_string(gid);
-}
-
-// Member of the group by the group database (primary group or listed member).
-bool ListedInGroup(gid_t gid, const std::string &user) {
-    if (const passwd *entry = ::getpwnam(user.c_str()); entry != nullptr && entry->pw_gid == gid)
-        return true;
-    const group *entry = ::getgrgid(gid);
-    if (entry == nullptr)
-        return false;
-    for (char **member = entry->gr_mem; member != nullptr && *member != nullptr; ++member)
-        if (user == *member)
-            return true;
-    return false;
-}
-
-bool ProcessHasGroup(gid_t gid) {
-    if (::getegid() == gid)
-        return true;
-    const int count = ::getgroups(0, nullptr);
-    if (count <= 0)
-        return false;
-    std::vector<gid_t> groups(static_cast<std::size_t>(count));
-    const int got = ::getgroups(count, groups.data());
-    for (int i = 0; i < got; ++i)
-        if (groups[static_cast<std::size_t>(i)] == gid)
-            return true;
-    return false;
-}
 
 std::string PermissionText(const std::string &path, const DeviceFacts &facts) {
     std::string text = path + ": permission denied.";
@@ -74,67 +32,79 @@ std::string PermissionText(const std::string &path, const DeviceFacts &facts) {
 
 } // namespace
 
-DeviceFacts PortDiagnosis::ProbeDevice(const std::string &path) {
-    DeviceFacts facts;
-    facts.UserName = UserNameOf(::getuid());
-    struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0)
-        return facts;
-    facts.Exists = true;
-    facts.CharacterDevice = S_ISCHR(info.st_mode);
-    facts.OwnerName = UserNameOf(info.st_uid);
-    facts.GroupName = GroupNameOf(info.st_gid);
-    facts.GroupCanWrite = (info.st_mode & S_IRGRP) != 0 && (info.st_mode & S_IWGRP) != 0;
-    facts.UserInGroup = ListedInGroup(info.st_gid, facts.UserName);
-    facts.SessionHasGroup = ProcessHasGroup(info.st_gid);
-    if (facts.CharacterDevice) {
-        // Only a look: a node we may open without waiting, closed at once.
-        const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            termios tio{};
-            facts.Terminal = ::tcgetattr(fd, &tio) == 0;
-            ::close(fd);
-        } else {
-            // Cannot look inside; the usual serial nodes are terminals.
-            facts.Terminal = true;
-        }
-    }
-    return facts;
-}
-
 std::string PortDiagnosis::Explain(const std::string &path, int systemError,
                                    const DeviceFacts &facts) {
+    return ExplainOn(kSerialHost, path, ClassifySerialError(systemError), systemError,
+                     systemError != 0 ? SystemErrorText(systemError) : std::string(), facts);
+}
+
+std::string PortDiagnosis::ExplainOn(SerialHost host, const std::string &path, SerialErrorKind kind,
+                                     int systemError, const std::string &systemText,
+                                     const DeviceFacts &facts) {
     if (path.empty())
         return "No device is set for this port.";
-    switch (systemError) {
-    case ENOENT:
-        return path + ": no such device. Is the cable plugged in? A USB cable appears as "
-                      "/dev/ttyUSB0 or /dev/ttyACM0 when it is.";
-    case EACCES:
-    case EPERM:
+    const bool windows = host == SerialHost::Windows;
+    switch (kind) {
+    case SerialErrorKind::notFound:
+        if (windows)
+            return path + ": no such port. Is the cable plugged in? A USB cable appears as a COM "
+                          "port in the Device Manager when it is.";
+        return path + ": no such device. Is the cable plugged in? A USB cable appears as " +
+               (host == SerialHost::MacOS ? "/dev/cu.usbserial-..."
+                                          : "/dev/ttyUSB0 or /dev/ttyACM0") +
+               " when it is.";
+    case SerialErrorKind::denied:
+        if (windows)
+            return path + ": access denied. Windows says so when another program holds the port "
+                          "(a terminal program or a second Quarn); close that program, then "
+                          "choose the port again.";
+        if (host == SerialHost::MacOS)
+            return path + ": permission denied. Only " +
+                   (facts.OwnerName.empty() ? "its owner" : facts.OwnerName) + " may open it.";
         return PermissionText(path, facts);
-    case EBUSY:
-    case EWOULDBLOCK:
+    case SerialErrorKind::busy:
+        if (host != SerialHost::Linux)
+            return path + ": busy. Another program holds it (a terminal program or a second "
+                          "Quarn); close that program, then choose the port again.";
         return path + ": busy. Another program holds it (a terminal program, ModemManager or a "
                       "second Quarn); close that program, then choose the port again.";
-    case ENXIO:
-    case ENODEV:
-    case EIO:
-        return path + ": no hardware answers behind this device (an unplugged adapter, or a "
-                      "serial port the computer does not have). Choose the cable's device.";
     default:
         break;
     }
+    // POSIX tells a device node without hardware apart; its numbers mean other things elsewhere.
+    if (!windows && (systemError == ENXIO || systemError == ENODEV || systemError == EIO)) {
+        return path + ": no hardware answers behind this device (an unplugged adapter, or a "
+                      "serial port the computer does not have). Choose the cable's device.";
+    }
     if (!facts.Exists && systemError == 0)
         return path + ": no such device. Is the cable plugged in?";
-    if (systemError == ENOTTY || systemError == EISDIR || systemError == EINVAL ||
+    if (kind == SerialErrorKind::notSerialDevice ||
         (facts.Exists && (!facts.CharacterDevice || !facts.Terminal))) {
-        return path + ": not a serial device. Choose the cable's device (usually /dev/ttyUSB0).";
+        if (windows)
+            return path + ": not a serial port. Choose the cable's COM port.";
+        return path + ": not a serial device. Choose the cable's device (usually " +
+               (host == SerialHost::MacOS ? "/dev/cu.usbserial-..." : "/dev/ttyUSB0") + ").";
     }
     if (systemError != 0)
-        return path + ": " + std::system_category().message(systemError) + ".";
+        return path + ": " + systemText + ".";
     return path + ": the device refused the line settings.";
 }
+
+#ifdef _WIN32
+DeviceFacts PortDiagnosis::ProbeDevice(const std::string &path) {
+    // Windows tells only whether the port is there: its DOS device name (COM3 of \\.\COM3)
+    // has a target.
+    DeviceFacts facts;
+    std::string name = path;
+    if (name.rfind("\\\\.\\", 0) == 0)
+        name.erase(0, 4);
+    char target[512];
+    facts.Exists = !name.empty() && ::QueryDosDeviceA(name.c_str(), target, sizeof target) != 0;
+    facts.CharacterDevice = facts.Exists;
+    facts.Terminal = facts.Exists;
+    return facts;
+}
+#endif
 
 std::string PortDiagnosis::StatusText(const std::string &componentText, const std::string &path,
                                       int systemError, const DeviceFacts &facts) {

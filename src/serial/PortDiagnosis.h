@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SerialHost.h"
+#include "SerialSystem.h"
+
 #include <string>
 
 namespace quarn {
@@ -24,12 +27,19 @@ struct DeviceFacts {
 // the window's status bar, the command-line tool and the tests share one text.
 class PortDiagnosis {
 public:
-    // Asks the system (stat, the group and user databases, this process's groups).
+    // Asks the system: on POSIX stat, the group and user databases and this process's groups;
+    // on Windows only whether the port exists.
     static DeviceFacts ProbeDevice(const std::string &path);
 
     // The device, the cause and the remedy in one line, from the system error that stopped
-    // the opening (errno; 0 when the device opened but refused the line settings).
+    // the opening (errno or GetLastError(); 0 when the device opened but refused the line
+    // settings).
     static std::string Explain(const std::string &path, int systemError, const DeviceFacts &facts);
+    // The same for a given system, from the error's kind (ClassifySerialError), its number and
+    // the system's text for it; the number counts only where POSIX tells more than the kind.
+    static std::string ExplainOn(SerialHost host, const std::string &path, SerialErrorKind kind,
+                                 int systemError, const std::string &systemText,
+                                 const DeviceFacts &facts);
 
     // The status-bar text of a port that did not open: the component's text of the opening
     // first, then the device and the cause. Just the component's text when it tried no device,

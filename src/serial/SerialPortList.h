@@ -19,13 +19,20 @@ struct SerialPortEntry {
     std::string Description() const;
 };
 
-// Lists the serial devices present: the stable /dev/serial/by-id names first, then ttyUSB*,
-// ttyACM*, and the ttyS* that have a UART behind them, each group in number order. Reads /dev
-// and /sys under the given roots so that tests can build a small tree of their own.
+// Lists the serial devices present on this system. One implementation per system
+// (posix/SerialPortListPosix.cpp, win32/SerialPortListWin32.cpp).
 class SerialPortList {
 public:
-    static std::vector<SerialPortEntry> Scan(const std::string &devRoot = "/dev",
-                                             const std::string &sysRoot = "/sys");
+    // Linux: ScanLinux of /dev and /sys. macOS: the /dev/cu.* devices in name order. Windows:
+    // the COM ports the system knows.
+    static std::vector<SerialPortEntry> Scan();
+#ifndef _WIN32
+    // Linux's list: the stable /dev/serial/by-id names first, then ttyUSB*, ttyACM*, and the
+    // ttyS* that have a UART behind them, each group in number order. Reads /dev and /sys under
+    // the given roots so that tests can build a small tree of their own.
+    static std::vector<SerialPortEntry> ScanLinux(const std::string &devRoot,
+                                                  const std::string &sysRoot);
+#endif
 };
 
 } // namespace quarn

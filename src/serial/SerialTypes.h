@@ -51,7 +51,7 @@ struct ModemStatus {
     bool rlsd = false;
 };
 
-// Outcome of one read: the bytes that came, or a system error number (errno).
+// Outcome of one read: the bytes that came, or a system error number (see SerialDevice).
 struct ReadResult {
     std::size_t count = 0;
     int error = 0;

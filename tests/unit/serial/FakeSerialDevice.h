@@ -4,7 +4,6 @@
 #include "SerialError.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -12,20 +11,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <poll.h>
 #include <string>
-#include <sys/eventfd.h>
-#include <unistd.h>
 #include <vector>
 
 namespace quarn::test {
 
 // What a fake device records and how it is told to behave. Shared by the test and the device
 // the component owns, so the test still sees it after the component has closed the device.
+// A read waits on the condition variable for a scripted step or the component's wake-up (the
+// wake event's observer notifies it), so the fake needs nothing of the system.
 struct FakeDeviceState {
-    FakeDeviceState() : readyFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-    ~FakeDeviceState() { ::close(readyFd); }
-
     // Lets the pending (or next) read complete with these bytes; empty means a read that ran
     // out of time with no bytes.
     void CompleteRead(const std::string &bytes) { Push(Step{bytes, 0}); }
@@ -59,13 +54,16 @@ struct FakeDeviceState {
             std::lock_guard lock(mutex);
             steps.push_back(std::move(step));
         }
-        const std::uint64_t one = 1;
-        [[maybe_unused]] auto written = ::write(readyFd, &one, sizeof one);
+        changed.notify_all();
+    }
+    // Called by the wake event's observer: a waiting read looks at the event again.
+    void WakeUp() {
+        { std::lock_guard lock(mutex); }
+        changed.notify_all();
     }
 
     std::mutex mutex;
     std::condition_variable changed;
-    int readyFd;
 
     // Failures to inject: a system error number, 0 for success.
     int openError = 0;
@@ -93,6 +91,8 @@ struct FakeDeviceState {
     int modemReads = 0;
     std::deque<Step> steps;
     bool waitingRead = false;
+    int packetEnd = -1; // what the component last set
+    std::vector<int> packetEndCalls;
 };
 
 // A serial device that plays back scripted reads and records everything else; has modem lines
@@ -158,36 +158,41 @@ public:
         s_->transmitQueue = transmit;
         return 0;
     }
-    ReadResult read(char *buffer, std::size_t size, int wakeFd) override {
+    ReadResult read(char *buffer, std::size_t size, const WakeEvent &wake) override {
+        // Registered before the event is looked at, so a signal in between is not missed.
+        std::weak_ptr<FakeDeviceState> weak = s_;
+        wake.SetObserver([weak] {
+            if (auto state = weak.lock())
+                state->WakeUp();
+        });
+        std::unique_lock lock(s_->mutex);
         for (;;) {
-            {
-                std::lock_guard lock(s_->mutex);
-                if (!s_->steps.empty()) {
-                    FakeDeviceState::Step step = std::move(s_->steps.front());
-                    s_->steps.pop_front();
-                    s_->waitingRead = false;
-                    if (step.error != 0) {
-                        return {0, step.error};
-                    }
-                    const std::size_t count = std::min(size, step.bytes.size());
-                    step.bytes.copy(buffer, count);
-                    return {count, 0};
+            if (!s_->steps.empty()) {
+                FakeDeviceState::Step step = std::move(s_->steps.front());
+                s_->steps.pop_front();
+                s_->waitingRead = false;
+                if (step.error != 0) {
+                    return {0, step.error};
                 }
-                s_->waitingRead = true;
+                const std::size_t count = std::min(size, step.bytes.size());
+                step.bytes.copy(buffer, count);
+                return {count, 0};
             }
-            s_->changed.notify_all();
-            pollfd fds[2] = {{wakeFd, POLLIN, 0}, {s_->readyFd, POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
-                return {0, errno};
-            }
-            if (fds[0].revents != 0) {
-                std::lock_guard lock(s_->mutex);
+            if (wake.signalled()) {
                 s_->waitingRead = false;
                 return {};
             }
-            std::uint64_t drained = 0;
-            [[maybe_unused]] auto got = ::read(s_->readyFd, &drained, sizeof drained);
+            if (!s_->waitingRead) {
+                s_->waitingRead = true;
+                s_->changed.notify_all();
+            }
+            s_->changed.wait(lock);
         }
+    }
+    void setPacketEnd(int byte) override {
+        std::lock_guard lock(s_->mutex);
+        s_->packetEnd = byte;
+        s_->packetEndCalls.push_back(byte);
     }
     int write(const char *data, std::size_t size) override {
         std::lock_guard lock(s_->mutex);

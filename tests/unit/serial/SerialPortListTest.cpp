@@ -78,7 +78,7 @@ protected:
 };
 
 TEST_F(SerialPortListTest, StableNamesFirstThenUsbAcmAndRealUarts) {
-    const auto ports = SerialPortList::Scan(dev_.string(), sys_.string());
+    const auto ports = SerialPortList::ScanLinux(dev_.string(), sys_.string());
     std::vector<std::string> paths;
     for (const auto &port : ports)
         paths.push_back(fs::path(port.Path).lexically_relative(dev_).string());
@@ -88,7 +88,7 @@ TEST_F(SerialPortListTest, StableNamesFirstThenUsbAcmAndRealUarts) {
 }
 
 TEST_F(SerialPortListTest, DescribesMakerProductDriverAndTarget) {
-    const auto ports = SerialPortList::Scan(dev_.string(), sys_.string());
+    const auto ports = SerialPortList::ScanLinux(dev_.string(), sys_.string());
     ASSERT_GE(ports.size(), 5u);
     EXPECT_EQ(ports[0].Target, (dev_ / "ttyUSB1").string());
     EXPECT_EQ(ports[0].Description(),
@@ -101,7 +101,7 @@ TEST_F(SerialPortListTest, DescribesMakerProductDriverAndTarget) {
 }
 
 TEST(SerialPortListEmptyTest, NothingThereListsNothing) {
-    EXPECT_TRUE(SerialPortList::Scan("/nonexistent-quarn-dev", "/nonexistent-quarn-sys").empty());
+    EXPECT_TRUE(SerialPortList::ScanLinux("/nonexistent-quarn-dev", "/nonexistent-quarn-sys").empty());
 }
 
 } // namespace

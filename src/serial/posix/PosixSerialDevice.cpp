@@ -60,6 +60,7 @@ int PosixSerialDevice::open(const std::string &path) {
     interval_ = 0;
     multiplier_ = 0;
     constant_ = 0;
+    packetEnd_ = -1;
     fd_ = fd;
     return 0;
 }
@@ -156,7 +157,8 @@ ReadResult PosixSerialDevice::waitOnly(std::size_t size, int wakeFd) {
     }
 }
 
-ReadResult PosixSerialDevice::read(char *buffer, std::size_t size, int wakeFd) {
+ReadResult PosixSerialDevice::read(char *buffer, std::size_t size, const WakeEvent &wake) {
+    const int wakeFd = wake.native();
     if (fd_ < 0) {
         return {0, EBADF};
     }
@@ -210,8 +212,14 @@ ReadResult PosixSerialDevice::read(char *buffer, std::size_t size, int wakeFd) {
         }
         const ssize_t count = ::read(fd_, buffer + got, size - got);
         if (count > 0) {
+            const int end = packetEnd_;
+            char *const fresh = buffer + got;
             got += static_cast<std::size_t>(count);
             lastByte = Clock::now();
+            char *const stop = buffer + got;
+            if (end >= 0 && std::find(fresh, stop, static_cast<char>(end)) != stop) {
+                break;
+            }
             continue;
         }
         int error = 0;

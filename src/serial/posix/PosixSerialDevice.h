@@ -44,7 +44,8 @@ public:
     int setTimeouts(const ReadTimeouts &timeouts) override;
     int setQueueSizes(std::uint32_t receive, std::uint32_t transmit) override;
 
-    ReadResult read(char *buffer, std::size_t size, int wakeFd) override;
+    ReadResult read(char *buffer, std::size_t size, const WakeEvent &wake) override;
+    void setPacketEnd(int byte) override { packetEnd_ = byte; }
     int write(const char *data, std::size_t size) override;
     int purge() override;
 
@@ -63,6 +64,7 @@ private:
     std::atomic<std::uint32_t> constant_{0};
     std::atomic<TDtrControl> dtrControl_{TDtrControl::dtrEnable};
     std::atomic<TRtsControl> rtsControl_{TRtsControl::rtsEnable};
+    std::atomic<int> packetEnd_{-1};
 };
 
 } // namespace quarn
