@@ -2,7 +2,7 @@
 // port (under wine, a COM port mapped to radiosim's pseudo-terminal), elsewhere the
 // pseudo-terminal itself. Built by hand or by the Windows test build; run-port-check drives it.
 //
-//   serial-port-check PORT SCENARIO
+//   serial-port-check PORT SCENARIO     (run-port-check runs every scenario)
 //
 // Scenarios, each against a radiosim started with the options named:
 //   basic        (no options)          reply, total timeout, size, packet end, wake, zero size
@@ -10,17 +10,21 @@
 //   split-long   --split 3:60          a reply in pieces 60 ms apart is three reads
 //   hangup       --hangup-after 1      the second command hangs up: the read fails
 //   fullread     --fill 200            200 channel reads, timed by packet rule and packet end
+//   component    --fill 200            the same reads through the port component TComThread
 //   lines        (any)                 modem lines and the port list, for information only
 // Prints one line per check and exits with 1 when any check failed.
 
+#include "ComThread.h"
 #include "SerialPortList.h"
 #include "SerialSystem.h"
 #include "WakeEvent.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,10 +158,16 @@ void Basic(Port &port) {
     auto ended = port.read(80);
     Check(ended.bytes == "ID TH-D7\r" && MsSince(start) < 200, "packet end: read ends at CR",
           Shown(ended.bytes) + Fmt(" %.0f ms after the command", MsSince(start)));
+    // Both replies may already wait in the driver when the read starts; a read then takes
+    // what it finds, but never ends between a reply and its CR.
     port.send("BEL 0\rID\r");
     auto two = port.reply(3000, 2);
-    Check(Joined(two) == "BEL 0,0\rID TH-D7\r" && two.size() == 2,
-          "packet end: two replies, two reads", Sizes(two));
+    bool endsAtCr = true;
+    for (const auto &packet : two) {
+        endsAtCr = endsAtCr && !packet.bytes.empty() && packet.bytes.back() == '\r';
+    }
+    Check(Joined(two) == "BEL 0,0\rID TH-D7\r" && endsAtCr,
+          "packet end: two replies, each read ends at a CR", Sizes(two));
     port.device->setPacketEnd(-1);
     start = Clock::now();
     port.send("ID\r");
@@ -266,6 +276,67 @@ void FullRead(Port &port) {
     port.device->setPacketEnd(-1);
 }
 
+// The port component over the system's device, as quarnctl uses it: packets by the component's
+// timeouts (11 ms interval, 100 ms total at the defaults), then with CR as the packet end.
+int Component(const std::string &path) {
+    TComThread port;
+    port.DevicePath = [path](unsigned) { return path; };
+    port.SetBaud(9600);
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::string received;
+    std::size_t packets = 0;
+    port.OnPacketReceived = [&](TComThread *, const std::string &packet) {
+        std::lock_guard lock(mutex);
+        received += packet;
+        ++packets;
+        arrived.notify_all();
+    };
+    port.ComInit();
+    Check(port.PortOk(), "the component opens " + path, port.PortError());
+    if (!port.PortOk()) {
+        return 1;
+    }
+    for (const bool packetEnd : {false, true}) {
+        port.SetPacketEnd(packetEnd ? '\r' : -1);
+        {
+            std::lock_guard lock(mutex);
+            packets = 0;
+        }
+        const auto start = Clock::now();
+        int good = 0;
+        for (int channel = 0; channel < 200; ++channel) {
+            char command[32];
+            std::snprintf(command, sizeof command, "MR 0,0,%03d\r", channel);
+            {
+                std::lock_guard lock(mutex);
+                received.clear();
+            }
+            port.Write(command);
+            std::unique_lock lock(mutex);
+            if (arrived.wait_for(
+                    lock, std::chrono::seconds(2),
+                    [&received] { return received.find('\r') != std::string::npos; }) &&
+                received.compare(0, std::strlen(command) - 1, command, std::strlen(command) - 1) ==
+                    0) {
+                ++good;
+            }
+        }
+        const double ms = MsSince(start);
+        std::lock_guard lock(mutex);
+        Check(good == 200,
+              std::string("component: 200 channel reads, ") +
+                  (packetEnd ? "packet end CR" : "packet rule"),
+              Fmt("%.0f ms in all, %.2f ms a command", ms, ms / 200) +
+                  (", " + std::to_string(packets) + " packets"));
+    }
+    const auto start = Clock::now();
+    port.ComClose();
+    Check(MsSince(start) < 300, "component: ComClose while the reader waits returns at once",
+          Fmt("%.1f ms", MsSince(start)));
+    return failures == 0 ? 0 : 1;
+}
+
 void Lines(Port &port, const std::string &path) {
     ModemStatus status;
     const int error = port.device->modemStatus(status);
@@ -297,12 +368,16 @@ void Lines(Port &port, const std::string &path) {
 
 int main(int argc, char **argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s PORT basic|split-short|split-long|hangup|fullread|lines\n",
-                     argv[0]);
+        std::fprintf(
+            stderr, "usage: %s PORT basic|split-short|split-long|hangup|fullread|component|lines\n",
+            argv[0]);
         return 2;
     }
     const std::string path = argv[1];
     const std::string scenario = argv[2];
+    if (scenario == "component") {
+        return Component(path);
+    }
     Port port;
     if (const int error = port.device->open(path); error != 0) {
         std::printf("FAIL open %s: %d %s\n", path.c_str(), error, SystemErrorText(error).c_str());
