@@ -245,6 +245,10 @@ bool LocalTime(std::time_t moment, std::tm &local) {
     return ::localtime_s(&local, &moment) == 0;
 }
 
+bool UtcTime(std::time_t moment, std::tm &utc) {
+    return ::gmtime_s(&utc, &moment) == 0;
+}
+
 #else
 
 // ---- POSIX (Linux, macOS) ---------------------------------------------------------------------
@@ -480,6 +484,10 @@ FolderLock::~FolderLock() {
 
 bool LocalTime(std::time_t moment, std::tm &local) {
     return ::localtime_r(&moment, &local) != nullptr;
+}
+
+bool UtcTime(std::time_t moment, std::tm &utc) {
+    return ::gmtime_r(&moment, &utc) != nullptr;
 }
 
 #endif

@@ -107,5 +107,7 @@ private:
 
 // The local time of the moment; false when the system cannot say.
 bool LocalTime(std::time_t moment, std::tm &local);
+// The same moment as UTC (gmtime_r / gmtime_s); false when the system cannot express it.
+bool UtcTime(std::time_t moment, std::tm &utc);
 
 } // namespace quarn::platform

@@ -1,6 +1,7 @@
 #include "SerialTrace.h"
 
 #include "AtomicFile.h"
+#include "Files.h"
 
 #include <chrono>
 #include <cstdio>
@@ -27,7 +28,7 @@ int HexValue(char c) {
 
 std::string DateText(std::time_t date) {
     std::tm utc{};
-    if (::gmtime_r(&date, &utc) == nullptr)
+    if (!platform::UtcTime(date, utc))
         return "(no date)";
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);

@@ -727,7 +727,8 @@ TEST_F(FileCommandsTest, ABackupOpensWithoutAFileAndSaveAsksForAName) {
         EXPECT_EQ(files.CaptionName(), c.description);
         EXPECT_EQ(files.SaveQuestionName(), "(not saved yet) " + c.description);
     }
-    EXPECT_EQ(used, std::vector<std::string>(4, Path("own.d7s"))) << "a backup is no recent file";
+    EXPECT_EQ(used, std::vector<std::string>(cases.size(), Path("own.d7s")))
+        << "a backup is no recent file";
 
     // Save asks for a name; cancelled, nothing is written.
     ASSERT_TRUE(files.LoadFile(backup));

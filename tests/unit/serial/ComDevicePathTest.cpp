@@ -1,4 +1,5 @@
 #include "ComDevicePath.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,16 @@ struct PathCase {
 
 class ComDevicePathTest : public testing::TestWithParam<PathCase> {
 protected:
-    void TearDown() override { ::unsetenv(Variable().c_str()); }
+    void TearDown() override { quarn::test::UnsetEnvironment(Variable().c_str()); }
     std::string Variable() const { return "QUARN_COM" + std::to_string(GetParam().port); }
 };
 
 TEST_P(ComDevicePathTest, ChoosesDevice) {
     const PathCase &c = GetParam();
     if (c.environment != nullptr) {
-        ::setenv(Variable().c_str(), c.environment, 1);
+        quarn::test::SetEnvironment(Variable().c_str(), c.environment);
     } else {
-        ::unsetenv(Variable().c_str());
+        quarn::test::UnsetEnvironment(Variable().c_str());
     }
     const DevicePathResolver setting = [&](unsigned port) {
         EXPECT_EQ(port, c.port);
@@ -38,7 +39,9 @@ TEST_P(ComDevicePathTest, ChoosesDevice) {
     };
     const PathExists exists = [&](const std::string &path) { return c.existing.count(path) > 0; };
 
-    EXPECT_EQ(ResolveComDevice(c.port, setting, exists), c.expected);
+    // These cases hold Linux's own devices; the other systems' rules have their own table.
+    const FolderNames noNames = [](const std::string &) { return std::vector<std::string>{}; };
+    EXPECT_EQ(ResolveComDevice(c.port, setting, exists, SerialHost::Linux, noNames), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,9 +114,9 @@ TEST(ComDevicePathOwnerTest, OverridesHoldOnEverySystem) {
         return port == 2 ? std::string("COM7") : std::string();
     };
     for (const SerialHost host : {SerialHost::Linux, SerialHost::MacOS, SerialHost::Windows}) {
-        ::setenv("QUARN_COM1", "/dev/pts/4", 1);
+        quarn::test::SetEnvironment("QUARN_COM1", "/dev/pts/4");
         EXPECT_EQ(ResolveComDevice(1, chosen, none, host, noNames), "/dev/pts/4");
-        ::unsetenv("QUARN_COM1");
+        quarn::test::UnsetEnvironment("QUARN_COM1");
         EXPECT_EQ(ResolveComDevice(2, chosen, none, host, noNames), "COM7");
     }
     EXPECT_EQ(ResolveComDevice(3, chosen, none, SerialHost::Windows, noNames), "\\\\.\\COM3");
@@ -124,19 +127,25 @@ TEST(ComDevicePathOwnerTest, DescribesWhereTheChoiceComesFrom) {
     const DevicePathResolver chosen = [](unsigned port) {
         return port == 2 ? std::string("/dev/ttyACM0") : std::string();
     };
-    ::unsetenv("QUARN_COM1");
-    ::unsetenv("QUARN_COM2");
-    EXPECT_EQ(DescribeComDevice(1, chosen, none), "/dev/ttyS0 (default)");
+    quarn::test::UnsetEnvironment("QUARN_COM1");
+    quarn::test::UnsetEnvironment("QUARN_COM2");
+    // The default is the system's own device (/dev/ttyS0 on Linux, \\.\COM1 on Windows).
+    EXPECT_EQ(DescribeComDevice(1, chosen, none),
+              DefaultComDevice(1, kSerialHost, none, NamesInFolder) + " (default)");
     EXPECT_EQ(DescribeComDevice(2, chosen, none), "/dev/ttyACM0 (chosen)");
-    ::setenv("QUARN_COM2", "/dev/pts/4", 1);
+    quarn::test::SetEnvironment("QUARN_COM2", "/dev/pts/4");
     EXPECT_EQ(DescribeComDevice(2, chosen, none), "/dev/pts/4 (QUARN_COM2 overrides the choice)");
-    ::unsetenv("QUARN_COM2");
+    quarn::test::UnsetEnvironment("QUARN_COM2");
 }
 
 TEST(ComDevicePathOwnerTest, WorksWithoutOwnerSetting) {
-    ::unsetenv("QUARN_COM1");
-    EXPECT_EQ(ResolveComDevice(1, nullptr, [](const std::string &) { return false; }),
-              "/dev/ttyS0");
+    quarn::test::UnsetEnvironment("QUARN_COM1");
+    const PathExists none = [](const std::string &) { return false; };
+    EXPECT_EQ(ResolveComDevice(1, nullptr, none),
+              DefaultComDevice(1, kSerialHost, none, NamesInFolder));
+#ifdef __linux__
+    EXPECT_EQ(ResolveComDevice(1, nullptr, none), "/dev/ttyS0");
+#endif
 }
 
 } // namespace

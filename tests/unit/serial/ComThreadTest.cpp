@@ -1,4 +1,5 @@
 #include "ComThread.h"
+#include "SerialSystem.h"
 #include "FakeSerialDevice.h"
 #include "FakeUiLoop.h"
 
@@ -200,7 +201,8 @@ TEST_P(ComThreadOpenFailureTest, IsRecordedNotRaised) {
     EXPECT_EQ(com.Reader(), nullptr);
     EXPECT_FALSE(device->open);
     if (c.messageBox) {
-        EXPECT_EQ(messageBoxes, std::vector<std::string>{"GetLastError: Input/output error"});
+        EXPECT_EQ(messageBoxes,
+                  std::vector<std::string>{"GetLastError: " + SystemErrorText(EIO)});
     } else {
         EXPECT_TRUE(messageBoxes.empty());
     }

@@ -227,10 +227,13 @@ TEST(SerialTraceTest, SavesThroughTheAtomicWriter) {
     SerialTrace trace("0.1.0");
     trace.Sent("ID\r");
     EXPECT_EQ(trace.Save(path), "");
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), trace.Text());
+    {
+        // Closed before the folder goes: Windows removes no file that is still open.
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), trace.Text());
+    }
 
     EXPECT_NE(trace.Save((folder / "missing" / "trace.txt").string()), "");
     std::filesystem::remove_all(folder);
