@@ -216,8 +216,10 @@ TEST(SerialTraceTest, NotesAPortChangeAmongTheEvents) {
 }
 
 TEST(SerialTraceTest, SavesThroughTheAtomicWriter) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("serial-trace-" + std::to_string(::getpid()));
+    // Appended rather than "literal" + string: GCC 12 at -O3 warns falsely about the latter.
+    std::string name = "serial-trace-";
+    name.append(std::to_string(::getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "trace.txt").string();
     {
