@@ -295,6 +295,7 @@ TEST_F(CommandExchangeTest, PacketsEndAtCrOnlyWhileACommandWaits) {
         }
         EXPECT_EQ(radio.PacketEnd, -1) << "off again once the wait has ended";
     }
+    radio.OnCommand = nullptr; // it wrote into the loop's own list
 
     radio.PacketEndAtWrite.clear();
     exchange.TransferInProgress = false;
