@@ -263,6 +263,8 @@ FileStatus StatusOfStat(const struct stat &st) {
         status.Kind = FileKind::Regular;
     else if (S_ISDIR(st.st_mode))
         status.Kind = FileKind::Folder;
+    else if (S_ISSOCK(st.st_mode))
+        status.Kind = FileKind::Socket;
     else
         status.Kind = FileKind::Other;
     status.Size = static_cast<std::uint64_t>(st.st_size);

@@ -14,7 +14,8 @@ namespace quarn::platform {
 // each system has them. Functions that can fail return 0 or the reason as an errno value, so
 // that one set of texts (strerror) reports the failures of every system.
 
-enum class FileKind { Missing, Regular, Folder, Link, Other };
+// Socket: a local (Unix-domain) socket, which only POSIX systems put in folders.
+enum class FileKind { Missing, Regular, Folder, Link, Socket, Other };
 
 struct FileStatus {
     FileKind Kind = FileKind::Missing;

@@ -5,10 +5,6 @@
 
 #include <cerrno>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace quarn {
 
 namespace {
@@ -89,22 +85,6 @@ std::string PortDiagnosis::ExplainOn(SerialHost host, const std::string &path, S
         return path + ": " + systemText + ".";
     return path + ": the device refused the line settings.";
 }
-
-#ifdef _WIN32
-DeviceFacts PortDiagnosis::ProbeDevice(const std::string &path) {
-    // Windows tells only whether the port is there: its DOS device name (COM3 of \\.\COM3)
-    // has a target.
-    DeviceFacts facts;
-    std::string name = path;
-    if (name.rfind("\\\\.\\", 0) == 0)
-        name.erase(0, 4);
-    char target[512];
-    facts.Exists = !name.empty() && ::QueryDosDeviceA(name.c_str(), target, sizeof target) != 0;
-    facts.CharacterDevice = facts.Exists;
-    facts.Terminal = facts.Exists;
-    return facts;
-}
-#endif
 
 std::string PortDiagnosis::StatusText(const std::string &componentText, const std::string &path,
                                       int systemError, const DeviceFacts &facts) {

@@ -12,26 +12,13 @@
 
 #include <memory>
 
-// The few questions Qt has no answer for, asked of the system in the blocks marked "system"
-// below: who this user is, whether a folder is closed to others, what sits at the socket's
-// name, and which user is at the other end of a connection.
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX // std::max, not the windows.h macro
-#endif
-#include <windows.h>
+// The few questions Qt has no answer for (who this user is, whether a folder is closed to others,
+// which user is at the other end of a connection) are asked of the system layer.
+#include "Files.h"
+#include "LocalUser.h"
 
-#include <sddl.h>
-#include <string>
-#include <vector>
-#else
-#include <cerrno>
 #include <cstring>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
-#endif
+#include <string>
 
 namespace quarn {
 
@@ -48,74 +35,31 @@ void AddMessage(QByteArray &request, const QByteArray &message) {
     request += '\0';
 }
 
+// A path as the system layer takes it: UTF-8 on Windows, the file system's own bytes elsewhere.
+std::string SystemPath(const QString &path) {
 #ifdef Q_OS_WIN
-// System (Windows): the user a process runs as, as the text of its security id; empty when it
-// cannot be told.
-std::wstring ProcessUserSid(HANDLE process) {
-    HANDLE token = nullptr;
-    if (!::OpenProcessToken(process, TOKEN_QUERY, &token))
-        return {};
-    std::wstring sid;
-    DWORD size = 0;
-    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    // Allocated by new, so aligned for the TOKEN_USER the call writes.
-    std::vector<unsigned char> buffer(size);
-    if (size > 0 && ::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
-        LPWSTR text = nullptr;
-        if (::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid,
-                                     &text)) {
-            sid = text;
-            ::LocalFree(text);
-        }
-    }
-    ::CloseHandle(token);
-    return sid;
-}
-
-// System (Windows): whether the process at the other end of a connected named pipe runs as
-// the same user as this one.
-bool PipePeerIsThisUser(HANDLE pipe) {
-    DWORD flags = 0;
-    ULONG peer = 0;
-    if (!::GetNamedPipeInfo(pipe, &flags, nullptr, nullptr, nullptr))
-        return false;
-    const BOOL known = (flags & PIPE_SERVER_END) ? ::GetNamedPipeClientProcessId(pipe, &peer)
-                                                 : ::GetNamedPipeServerProcessId(pipe, &peer);
-    if (!known)
-        return false;
-    // Another user's process cannot even be looked at: that answers the question as well.
-    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, peer);
-    if (!process)
-        return false;
-    const std::wstring peerSid = ProcessUserSid(process);
-    ::CloseHandle(process);
-    return !peerSid.empty() && peerSid == ProcessUserSid(::GetCurrentProcess());
-}
+    return path.toStdString();
+#else
+    return QFile::encodeName(path).toStdString();
 #endif
+}
 
 } // namespace
 
 bool SingleInstance::IsPrivateFolder(const QString &folder, QString *why) {
+    // The folder itself, not what a link there points to. On Windows the folder is in the
+    // user's profile, which Windows closes to other users, and has no owner or mode bits to
+    // check: only what it is counts.
     QString reason;
-#ifdef Q_OS_WIN
-    // The folder is in the user's profile, which Windows closes to other users; only what it
-    // is needs checking.
-    const QFileInfo info(folder);
-    if (info.isSymLink() || info.isJunction() || !info.isDir())
+    platform::FileStatus status;
+    if (const int error = platform::StatusOf(SystemPath(folder), status, false); error != 0)
+        reason = QString::fromLocal8Bit(std::strerror(error));
+    else if (status.Kind != platform::FileKind::Folder)
         reason = QStringLiteral("it is not a folder");
-#else
-    // System (Linux, macOS): the folder itself, not what a link there points to.
-    struct stat st {};
-    const QByteArray path = QFile::encodeName(folder);
-    if (::lstat(path.constData(), &st) != 0)
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-    else if (!S_ISDIR(st.st_mode))
-        reason = QStringLiteral("it is not a folder");
-    else if (st.st_uid != ::getuid())
+    else if (!platform::OwnedByCurrentUser(status))
         reason = QStringLiteral("it belongs to another user");
-    else if ((st.st_mode & 077) != 0)
+    else if ((status.Mode & 077) != 0)
         reason = QStringLiteral("other users may enter it");
-#endif
     if (why)
         *why = reason.isEmpty() ? QString() : folder + QStringLiteral(": ") + reason;
     return reason.isEmpty();
@@ -136,45 +80,25 @@ QString SingleInstance::PrivateFolder(QString *why) {
         const QString folder = QFile::decodeName(runtime);
         return IsPrivateFolder(folder, why) ? folder : QString();
     }
-    const QString folder =
-        QDir::tempPath() + QStringLiteral("/quarn-") + QString::number(::getuid());
-    // mkdir fails on anything already there; the check below decides whether it may be used.
-    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    const QString folder = QDir::tempPath() + QStringLiteral("/quarn-") +
+                           QString::fromStdString(platform::CurrentUserId());
+    // Fails on anything already there; the check below decides whether it may be used.
+    platform::MakeFolder(SystemPath(folder));
     return IsPrivateFolder(folder, why) ? folder : QString();
 #endif
 }
 
 bool SingleInstance::PeerIsThisUser(qintptr socketDescriptor) {
-#if defined(Q_OS_WIN)
-    // The server's pipe already admits only this user (QLocalServer::UserAccessOption gives
-    // it an access list of this user alone); this also tells a later copy that the pipe it
-    // reached is served by this user, not by another who made a pipe of that name first.
-    return PipePeerIsThisUser(reinterpret_cast<HANDLE>(socketDescriptor));
-#elif defined(__linux__)
-    // System (Linux): the peer's credentials as the kernel took them at connect time.
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    return ::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer,
-                        &size) == 0 &&
-           peer.uid == ::getuid();
-#elif defined(__APPLE__)
-    // System (macOS): the peer's effective user as the kernel took it at connect time.
-    uid_t uid = 0;
-    gid_t gid = 0;
-    return ::getpeereid(static_cast<int>(socketDescriptor), &uid, &gid) == 0 && uid == ::getuid();
-#else
-#error "SingleInstance::PeerIsThisUser needs a way to tell the peer's user on this system"
-#endif
+    // On Windows the server's pipe already admits only this user (QLocalServer::UserAccessOption
+    // gives it an access list of this user alone); the check also tells a later copy that the
+    // pipe it reached is served by this user, not by another who made a pipe of that name first.
+    return platform::PeerIsCurrentUser(static_cast<std::intptr_t>(socketDescriptor));
 }
 
 QString SingleInstance::DefaultName() {
-#ifdef Q_OS_WIN
-    const std::wstring sid = ProcessUserSid(::GetCurrentProcess());
+    const std::string user = platform::CurrentUserId();
     return QStringLiteral("Quarnmutex") +
-           (sid.empty() ? qEnvironmentVariable("USERNAME") : QString::fromStdWString(sid));
-#else
-    return QStringLiteral("Quarnmutex") + QString::number(::getuid());
-#endif
+           (user.empty() ? qEnvironmentVariable("USERNAME") : QString::fromStdString(user));
 }
 
 SingleInstance::SingleInstance(QString name, QString folder, QObject *parent)
@@ -285,10 +209,10 @@ SingleInstance::Listening SingleInstance::Listen() {
     // with an access option renames the new socket over whatever has the name, so this is
     // looked at first.) A pipe on Windows ends with the last process that holds it.
 #ifndef Q_OS_WIN
-    // System (Linux, macOS): what sits at the name itself, not what a link there points to.
-    struct stat st {};
-    const QByteArray path = QFile::encodeName(SocketPath());
-    if (::lstat(path.constData(), &st) == 0 && !S_ISSOCK(st.st_mode)) {
+    // What sits at the name itself, not what a link there points to.
+    platform::FileStatus status;
+    if (platform::StatusOf(SystemPath(SocketPath()), status, false) == 0 &&
+        status.Kind != platform::FileKind::Socket) {
         qWarning("Quarn runs without its single-instance check: %s is not a socket; remove it "
                  "to have later starts find this copy.",
                  qPrintable(SocketPath()));

@@ -117,8 +117,10 @@ void CheckSerialDeviceContract(const ContractCase &c, SerialDevice &device, Devi
         wake.signal();
         break;
     case ContractEvent::wakeDuring:
-        waker = std::thread([&wake] {
-            std::this_thread::sleep_for(kWakeDelay);
+        // The delay is the stimulus under test: the read must last until the wake-up comes
+        // (atLeastMs) and end then, long before its own rules would end it (beforeMs).
+        waker = std::thread([&wake, at = Clock::now() + kWakeDelay] {
+            std::this_thread::sleep_until(at);
             wake.signal();
         });
         break;
