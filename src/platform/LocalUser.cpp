@@ -90,8 +90,7 @@ bool PeerIsCurrentUser(std::intptr_t connection) {
 #if defined(__linux__)
     ucred peer{};
     socklen_t size = sizeof peer;
-    return ::getsockopt(static_cast<int>(connection), SOL_SOCKET, SO_PEERCRED, &peer, &size) ==
-               0 &&
+    return ::getsockopt(static_cast<int>(connection), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
            peer.uid == ::getuid();
 #elif defined(__APPLE__)
     uid_t uid = 0;

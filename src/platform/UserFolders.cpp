@@ -45,9 +45,9 @@ std::string Getenv(const char *name) {
 
 } // namespace
 
-std::string AppDataFolderFor(UserSystem system, const UserEnvironment &environment) {
+std::string AppDataFolderFor(HostSystem system, const UserEnvironment &environment) {
     switch (system) {
-    case UserSystem::Xdg: {
+    case HostSystem::Linux: {
         std::string base;
         if (!environment.XdgDataHome.empty() && environment.XdgDataHome[0] == '/')
             base = AbsoluteBase(environment.XdgDataHome);
@@ -57,14 +57,14 @@ std::string AppDataFolderFor(UserSystem system, const UserEnvironment &environme
             return {};
         return base + "/" + kOrganization + "/" + kApplication;
     }
-    case UserSystem::Windows: {
+    case HostSystem::Windows: {
         const PathStyle style = PathStyle::Windows;
         if (!IsAbsolutePath(environment.RoamingAppData, style))
             return {};
         const std::string base = WithoutTrailingSeparators(environment.RoamingAppData, style);
         return JoinPath(JoinPath(base, kOrganization, style), kApplication, style);
     }
-    case UserSystem::MacOs: {
+    case HostSystem::MacOS: {
         if (!IsAbsolutePath(environment.Home, PathStyle::Posix))
             return {};
         const std::string home = WithoutTrailingSeparators(environment.Home, PathStyle::Posix);
@@ -76,9 +76,9 @@ std::string AppDataFolderFor(UserSystem system, const UserEnvironment &environme
     return {};
 }
 
-SettingsLocation SettingsLocationFor(UserSystem system, const UserEnvironment &environment) {
+SettingsLocation SettingsLocationFor(HostSystem system, const UserEnvironment &environment) {
     switch (system) {
-    case UserSystem::Xdg: {
+    case HostSystem::Linux: {
         // As Qt finds it: a relative XDG_CONFIG_HOME counts from the working folder, and
         // without a home the root stands in.
         std::string base = !environment.XdgConfigHome.empty() ? environment.XdgConfigHome
@@ -88,10 +88,10 @@ SettingsLocation SettingsLocationFor(UserSystem system, const UserEnvironment &e
         return {SettingsLocation::Store::IniFile,
                 base + "/" + kOrganization + "/" + kApplication + ".conf"};
     }
-    case UserSystem::Windows:
+    case HostSystem::Windows:
         return {SettingsLocation::Store::Registry,
                 std::string("Software\\") + kOrganization + "\\" + kApplication};
-    case UserSystem::MacOs:
+    case HostSystem::MacOS:
         // Qt's domain for an organization without a domain name: "com." + the name in lower
         // case, then the application's name as it is.
         return {SettingsLocation::Store::Preferences, "com.bovanti." + std::string(kApplication)};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HostSystem.h"
+
 #include <optional>
 #include <string>
 
@@ -9,19 +11,6 @@ namespace quarn::platform {
 // QStandardPaths::AppDataLocation and QSettings("Bovanti", "Quarn"), so that quarnctl finds
 // what the window keeps. The rules are pure functions of the system and its environment, so all
 // three are tested on any system; the host's values come from the functions at the end.
-enum class UserSystem {
-    Xdg,     // Linux and other free systems: the XDG base folders
-    Windows, // the roaming application data folder and the registry
-    MacOs,   // ~/Library/Application Support and the preferences system
-};
-
-#if defined(_WIN32)
-inline constexpr UserSystem kHostUserSystem = UserSystem::Windows;
-#elif defined(__APPLE__)
-inline constexpr UserSystem kHostUserSystem = UserSystem::MacOs;
-#else
-inline constexpr UserSystem kHostUserSystem = UserSystem::Xdg;
-#endif
 
 // What the rules read; an empty text stands for a variable that is not set.
 struct UserEnvironment {
@@ -31,11 +20,11 @@ struct UserEnvironment {
     std::string RoamingAppData; // Windows: the roaming application data folder (%APPDATA%)
 };
 
-// The program's own data folder: on Xdg $XDG_DATA_HOME when absolute, else $HOME/.local/share
+// The program's own data folder: on Linux $XDG_DATA_HOME when absolute, else $HOME/.local/share
 // (HOME absolute), + "/Bovanti/Quarn"; on Windows the roaming application data folder +
 // "\Bovanti\Quarn"; on macOS $HOME/Library/Application Support/Bovanti/Quarn. Empty when the
 // environment gives no such folder.
-std::string AppDataFolderFor(UserSystem system, const UserEnvironment &environment);
+std::string AppDataFolderFor(HostSystem system, const UserEnvironment &environment);
 
 // Where the window's settings are kept.
 struct SettingsLocation {
@@ -50,10 +39,10 @@ struct SettingsLocation {
     bool operator==(const SettingsLocation &) const = default;
 };
 
-// On Xdg $XDG_CONFIG_HOME (as it is, as Qt takes it) or else $HOME/.config, +
+// On Linux $XDG_CONFIG_HOME (as it is, as Qt takes it) or else $HOME/.config, +
 // "/Bovanti/Quarn.conf"; on Windows the key "Software\Bovanti\Quarn"; on macOS the domain
 // "com.bovanti.Quarn".
-SettingsLocation SettingsLocationFor(UserSystem system, const UserEnvironment &environment);
+SettingsLocation SettingsLocationFor(HostSystem system, const UserEnvironment &environment);
 
 // The host's environment: its variables, and on Windows the roaming folder as the shell names
 // it (%APPDATA% when the shell does not say).

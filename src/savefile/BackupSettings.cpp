@@ -215,16 +215,16 @@ BackupCountSetting ParseBackupCount(const std::optional<std::string> &value) {
 }
 
 std::string BackupSettings::Folder() {
-    return FolderOn(platform::kHostUserSystem, platform::HostEnvironment());
+    return FolderOn(platform::kHostSystem, platform::HostEnvironment());
 }
 
 std::string BackupSettings::FolderFor(const char *dataHome, const char *home) {
-    return FolderOn(platform::UserSystem::Xdg, XdgEnvironment(dataHome, nullptr, home));
+    return FolderOn(platform::HostSystem::Linux, XdgEnvironment(dataHome, nullptr, home));
 }
 
-std::string BackupSettings::FolderOn(platform::UserSystem system,
+std::string BackupSettings::FolderOn(platform::HostSystem system,
                                      const platform::UserEnvironment &environment) {
-    const platform::PathStyle style = system == platform::UserSystem::Windows
+    const platform::PathStyle style = system == platform::HostSystem::Windows
                                           ? platform::PathStyle::Windows
                                           : platform::PathStyle::Posix;
     return BackupsIn(platform::AppDataFolderFor(system, environment), style);
@@ -232,19 +232,19 @@ std::string BackupSettings::FolderOn(platform::UserSystem system,
 
 std::string BackupSettings::ConfigFile() {
     const platform::SettingsLocation location =
-        platform::SettingsLocationFor(platform::kHostUserSystem, platform::HostEnvironment());
+        platform::SettingsLocationFor(platform::kHostSystem, platform::HostEnvironment());
     return location.Kind == platform::SettingsLocation::Store::IniFile ? location.Where : "";
 }
 
 std::string BackupSettings::ConfigFileFor(const char *configHome, const char *home) {
-    return platform::SettingsLocationFor(platform::UserSystem::Xdg,
+    return platform::SettingsLocationFor(platform::HostSystem::Linux,
                                          XdgEnvironment(nullptr, configHome, home))
         .Where;
 }
 
 BackupCountSetting BackupSettings::Count() {
     const platform::SettingsLocation location =
-        platform::SettingsLocationFor(platform::kHostUserSystem, platform::HostEnvironment());
+        platform::SettingsLocationFor(platform::kHostSystem, platform::HostEnvironment());
     if (location.Kind != platform::SettingsLocation::Store::IniFile)
         return ParseBackupCount(platform::ReadStoredSetting(location, "Settings", "BackupCount"));
     std::string text, why;

@@ -44,7 +44,7 @@ public:
     // The Linux rule with the given XDG_DATA_HOME and HOME.
     static std::string FolderFor(const char *dataHome, const char *home);
     // The rule of any system.
-    static std::string FolderOn(platform::UserSystem system,
+    static std::string FolderOn(platform::HostSystem system,
                                 const platform::UserEnvironment &environment);
 
     // The settings file's path; empty where the settings are no file (Windows, macOS).

@@ -20,16 +20,16 @@ std::vector<std::string> NamesInFolder(const std::string &folder) {
     return names;
 }
 
-std::string DefaultComDevice(unsigned port, SerialHost host, const PathExists &exists,
+std::string DefaultComDevice(unsigned port, platform::HostSystem host, const PathExists &exists,
                              const FolderNames &names) {
     if (port == 0) {
         return {};
     }
     switch (host) {
-    case SerialHost::Windows:
+    case platform::HostSystem::Windows:
         // The device namespace reaches COM10 and above too, which the bare name does not.
         return "\\\\.\\COM" + std::to_string(port);
-    case SerialHost::MacOS: {
+    case platform::HostSystem::MacOS: {
         // The call-out devices, which open without waiting for carrier.
         std::vector<std::string> devices;
         if (names) {
@@ -40,7 +40,7 @@ std::string DefaultComDevice(unsigned port, SerialHost host, const PathExists &e
         std::sort(devices.begin(), devices.end());
         return port <= devices.size() ? devices[port - 1] : std::string();
     }
-    case SerialHost::Linux:
+    case platform::HostSystem::Linux:
         break;
     }
     const std::string index = std::to_string(port - 1);
@@ -52,7 +52,8 @@ std::string DefaultComDevice(unsigned port, SerialHost host, const PathExists &e
 }
 
 std::string ResolveComDevice(unsigned port, const DevicePathResolver &ownerSetting,
-                             const PathExists &exists, SerialHost host, const FolderNames &names) {
+                             const PathExists &exists, platform::HostSystem host,
+                             const FolderNames &names) {
     if (port == 0) {
         return {};
     }

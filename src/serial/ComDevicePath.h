@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SerialHost.h"
+#include "HostSystem.h"
 
 #include <functional>
 #include <string>
@@ -24,7 +24,7 @@ std::vector<std::string> NamesInFolder(const std::string &folder);
 // The system's own device for COM port n when nothing is configured: on Linux /dev/ttyUSB<n-1>
 // when it exists, else /dev/ttyS<n-1>; on Windows \\.\COMn; on macOS the n-th /dev/cu.* device
 // in name order (empty when there are fewer). Port 0 names no device (empty result).
-std::string DefaultComDevice(unsigned port, SerialHost host, const PathExists &exists,
+std::string DefaultComDevice(unsigned port, platform::HostSystem host, const PathExists &exists,
                              const FolderNames &names);
 
 // The device path for COM port n: the environment variable QUARN_COM<n> when set and not empty,
@@ -32,7 +32,7 @@ std::string DefaultComDevice(unsigned port, SerialHost host, const PathExists &e
 // names no device (empty result).
 std::string ResolveComDevice(unsigned port, const DevicePathResolver &ownerSetting,
                              const PathExists &exists = DevicePathExists,
-                             SerialHost host = kSerialHost,
+                             platform::HostSystem host = platform::kHostSystem,
                              const FolderNames &names = NamesInFolder);
 
 // The device of COM port n and where that choice comes from, for the port dialog:

@@ -30,36 +30,36 @@ std::string PermissionText(const std::string &path, const DeviceFacts &facts) {
 
 std::string PortDiagnosis::Explain(const std::string &path, int systemError,
                                    const DeviceFacts &facts) {
-    return ExplainOn(kSerialHost, path, ClassifySerialError(systemError), systemError,
+    return ExplainOn(platform::kHostSystem, path, ClassifySerialError(systemError), systemError,
                      systemError != 0 ? SystemErrorText(systemError) : std::string(), facts);
 }
 
-std::string PortDiagnosis::ExplainOn(SerialHost host, const std::string &path, SerialErrorKind kind,
-                                     int systemError, const std::string &systemText,
-                                     const DeviceFacts &facts) {
+std::string PortDiagnosis::ExplainOn(platform::HostSystem host, const std::string &path,
+                                     SerialErrorKind kind, int systemError,
+                                     const std::string &systemText, const DeviceFacts &facts) {
     if (path.empty())
         return "No device is set for this port.";
-    const bool windows = host == SerialHost::Windows;
+    const bool windows = host == platform::HostSystem::Windows;
     switch (kind) {
     case SerialErrorKind::notFound:
         if (windows)
             return path + ": no such port. Is the cable plugged in? A USB cable appears as a COM "
                           "port in the Device Manager when it is.";
         return path + ": no such device. Is the cable plugged in? A USB cable appears as " +
-               (host == SerialHost::MacOS ? "/dev/cu.usbserial-..."
-                                          : "/dev/ttyUSB0 or /dev/ttyACM0") +
+               (host == platform::HostSystem::MacOS ? "/dev/cu.usbserial-..."
+                                                    : "/dev/ttyUSB0 or /dev/ttyACM0") +
                " when it is.";
     case SerialErrorKind::denied:
         if (windows)
             return path + ": access denied. Windows says so when another program holds the port "
                           "(a terminal program or a second Quarn); close that program, then "
                           "choose the port again.";
-        if (host == SerialHost::MacOS)
+        if (host == platform::HostSystem::MacOS)
             return path + ": permission denied. Only " +
                    (facts.OwnerName.empty() ? "its owner" : facts.OwnerName) + " may open it.";
         return PermissionText(path, facts);
     case SerialErrorKind::busy:
-        if (host != SerialHost::Linux)
+        if (host != platform::HostSystem::Linux)
             return path + ": busy. Another program holds it (a terminal program or a second "
                           "Quarn); close that program, then choose the port again.";
         return path + ": busy. Another program holds it (a terminal program, ModemManager or a "
@@ -79,7 +79,8 @@ std::string PortDiagnosis::ExplainOn(SerialHost host, const std::string &path, S
         if (windows)
             return path + ": not a serial port. Choose the cable's COM port.";
         return path + ": not a serial device. Choose the cable's device (usually " +
-               (host == SerialHost::MacOS ? "/dev/cu.usbserial-..." : "/dev/ttyUSB0") + ").";
+               (host == platform::HostSystem::MacOS ? "/dev/cu.usbserial-..." : "/dev/ttyUSB0") +
+               ").";
     }
     if (systemError != 0)
         return path + ": " + systemText + ".";

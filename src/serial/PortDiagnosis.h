@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SerialHost.h"
+#include "HostSystem.h"
 #include "SerialSystem.h"
 
 #include <string>
@@ -37,9 +37,9 @@ public:
     static std::string Explain(const std::string &path, int systemError, const DeviceFacts &facts);
     // The same for a given system, from the error's kind (ClassifySerialError), its number and
     // the system's text for it; the number counts only where POSIX tells more than the kind.
-    static std::string ExplainOn(SerialHost host, const std::string &path, SerialErrorKind kind,
-                                 int systemError, const std::string &systemText,
-                                 const DeviceFacts &facts);
+    static std::string ExplainOn(platform::HostSystem host, const std::string &path,
+                                 SerialErrorKind kind, int systemError,
+                                 const std::string &systemText, const DeviceFacts &facts);
 
     // The status-bar text of a port that did not open: the component's text of the opening
     // first, then the device and the cause. Just the component's text when it tried no device,

@@ -1,5 +1,6 @@
 #include "PosixSerialDevice.h"
 
+#include "ReadRules.h"
 #include "TermiosFrame.h"
 
 #include <algorithm>
@@ -223,25 +224,11 @@ ReadResult PosixSerialDevice::read(char *buffer, std::size_t size, const WakeEve
     if (size == 0) {
         return waitOnly(size, wakeFd);
     }
-    const std::uint32_t interval = interval_;
-    const std::uint32_t multiplier = multiplier_;
-    const std::uint32_t constant = constant_;
-    const bool timed = multiplier != 0 || constant != 0;
-    const auto start = Clock::now();
-    const auto deadline =
-        start + std::chrono::milliseconds(std::uint64_t{multiplier} * size + constant);
-    auto lastByte = start;
+    ReadRules rules(interval_, multiplier_, constant_, size);
     std::size_t got = 0;
 
     while (got < size) {
-        std::optional<Clock::time_point> until;
-        if (timed) {
-            until = deadline;
-        }
-        if (got > 0 && interval != 0) {
-            const auto gapEnd = lastByte + std::chrono::milliseconds(interval);
-            until = until ? std::min(*until, gapEnd) : gapEnd;
-        }
+        const std::optional<Clock::time_point> until = rules.Until();
         int timeout = -1;
         if (until) {
             const auto now = Clock::now();
@@ -263,12 +250,9 @@ ReadResult PosixSerialDevice::read(char *buffer, std::size_t size, const WakeEve
         }
         const ssize_t count = ::read(fd_, buffer + got, size - got);
         if (count > 0) {
-            const int end = packetEnd_;
-            char *const fresh = buffer + got;
+            const char *fresh = buffer + got;
             got += static_cast<std::size_t>(count);
-            lastByte = Clock::now();
-            char *const stop = buffer + got;
-            if (end >= 0 && std::find(fresh, stop, static_cast<char>(end)) != stop) {
+            if (rules.Took(fresh, static_cast<std::size_t>(count), packetEnd_)) {
                 break;
             }
             continue;

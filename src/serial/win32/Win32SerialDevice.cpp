@@ -1,5 +1,7 @@
 #include "Win32SerialDevice.h"
 
+#include "ReadRules.h"
+
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -310,25 +312,11 @@ ReadResult Win32SerialDevice::read(char *buffer, std::size_t size, const WakeEve
     if (size == 0) {
         return waitOnly(size, wakeHandle);
     }
-    const std::uint32_t interval = interval_;
-    const std::uint32_t multiplier = multiplier_;
-    const std::uint32_t constant = constant_;
-    const bool timed = multiplier != 0 || constant != 0;
-    const auto start = Clock::now();
-    const auto deadline =
-        start + std::chrono::milliseconds(std::uint64_t{multiplier} * size + constant);
-    auto lastByte = start;
+    ReadRules rules(interval_, multiplier_, constant_, size);
     std::size_t got = 0;
 
     while (got < size) {
-        std::optional<Clock::time_point> until;
-        if (timed) {
-            until = deadline;
-        }
-        if (got > 0 && interval != 0) {
-            const auto gapEnd = lastByte + std::chrono::milliseconds(interval);
-            until = until ? std::min(*until, gapEnd) : gapEnd;
-        }
+        const std::optional<Clock::time_point> until = rules.Until();
         if (until && Clock::now() >= *until) {
             break;
         }
@@ -340,9 +328,7 @@ ReadResult Win32SerialDevice::read(char *buffer, std::size_t size, const WakeEve
         if (piece.count > 0) {
             const char *fresh = buffer + got;
             got += piece.count;
-            lastByte = Clock::now();
-            const int end = packetEnd_;
-            if (end >= 0 && std::memchr(fresh, end, piece.count) != nullptr) {
+            if (rules.Took(fresh, piece.count, packetEnd_)) {
                 break;
             }
         }

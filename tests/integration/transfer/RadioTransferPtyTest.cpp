@@ -233,7 +233,13 @@ TEST(RadioTransferFaultTest, UnsolicitedLineAfterBcnShiftsNoReply) {
         kQuickPackets);
     radio.Transfer.DownloadFromRadio();
     EXPECT_EQ(radio.Status.Text(), "");
-    EXPECT_NE(radio.Terminal.History.find("BCN 0\r\nBY 0,1\r\nAI 0\r\n"), std::string::npos);
+    // The unsolicited line reaches the terminal after the command it followed. Whether the next
+    // command is shown before it depends on timing: the reply ends at its CR, so the next
+    // command may go out before the extra line has come.
+    const std::string &history = radio.Terminal.History;
+    const std::size_t bcn = history.find("BCN 0\r\n");
+    ASSERT_NE(bcn, std::string::npos);
+    EXPECT_NE(history.find("\nBY 0,1\r\n", bcn), std::string::npos) << history;
     EXPECT_EQ(SlotsOf(radio.Image), AsRead(radio.DumpedSlots()));
 }
 

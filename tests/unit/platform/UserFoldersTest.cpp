@@ -10,13 +10,13 @@ using namespace quarn::platform;
 
 namespace {
 
-const char *Name(UserSystem system) {
+const char *Name(HostSystem system) {
     switch (system) {
-    case UserSystem::Xdg:
+    case HostSystem::Linux:
         return "xdg";
-    case UserSystem::Windows:
+    case HostSystem::Windows:
         return "windows";
-    case UserSystem::MacOs:
+    case HostSystem::MacOS:
         return "macos";
     }
     return "?";
@@ -35,10 +35,10 @@ UserEnvironment Environment(const char *home, const char *dataHome, const char *
 // The folder Qt's QStandardPaths::AppDataLocation gives for organization Bovanti and
 // application Quarn on each system.
 TEST(UserFoldersTest, TheDataFolderIsWhereQtKeepsTheApplicationsData) {
-    constexpr UserSystem X = UserSystem::Xdg, W = UserSystem::Windows, M = UserSystem::MacOs;
+    constexpr HostSystem X = HostSystem::Linux, W = HostSystem::Windows, M = HostSystem::MacOS;
     const char *const roaming = "C:\\Users\\u\\AppData\\Roaming";
     struct Case {
-        UserSystem system;
+        HostSystem system;
         UserEnvironment environment;
         std::string folder;
     };
@@ -80,28 +80,28 @@ TEST(UserFoldersTest, TheDataFolderIsWhereQtKeepsTheApplicationsData) {
 TEST(UserFoldersTest, TheSettingsAreWhereQtKeepsThem) {
     using Store = SettingsLocation::Store;
     struct Case {
-        UserSystem system;
+        HostSystem system;
         UserEnvironment environment;
         SettingsLocation location;
     };
     const Case cases[] = {
-        {UserSystem::Xdg,
+        {HostSystem::Linux,
          Environment("/home/u", "", "", ""),
          {Store::IniFile, "/home/u/.config/Bovanti/Quarn.conf"}},
-        {UserSystem::Xdg,
+        {HostSystem::Linux,
          Environment("/home/u", "", "/cfg/", ""),
          {Store::IniFile, "/cfg/Bovanti/Quarn.conf"}},
         // Qt takes a relative XDG_CONFIG_HOME as it is, and the root when there is no home.
-        {UserSystem::Xdg,
+        {HostSystem::Linux,
          Environment("/home/u", "", "rel/cfg", ""),
          {Store::IniFile, "rel/cfg/Bovanti/Quarn.conf"}},
-        {UserSystem::Xdg,
+        {HostSystem::Linux,
          Environment("", "", "", ""),
          {Store::IniFile, "/.config/Bovanti/Quarn.conf"}},
-        {UserSystem::Windows,
+        {HostSystem::Windows,
          Environment("", "", "/cfg", "C:\\x"),
          {Store::Registry, "Software\\Bovanti\\Quarn"}},
-        {UserSystem::MacOs,
+        {HostSystem::MacOS,
          Environment("/Users/u", "", "/cfg", ""),
          {Store::Preferences, "com.bovanti.Quarn"}},
     };
@@ -147,12 +147,12 @@ TEST(UserFoldersTest, TheRegistryGivesTextAndNumbers) {
 // The host's own rule gives a folder where the system names one.
 TEST(UserFoldersTest, TheHostNamesItsDataFolder) {
     const UserEnvironment environment = HostEnvironment();
-    const bool named = kHostUserSystem == UserSystem::Windows
+    const bool named = kHostSystem == HostSystem::Windows
                            ? !environment.RoamingAppData.empty()
                            : !environment.Home.empty() || !environment.XdgDataHome.empty();
     if (!named)
         GTEST_SKIP() << "this environment names no home or application data folder";
-    EXPECT_NE(AppDataFolderFor(kHostUserSystem, environment), "");
+    EXPECT_NE(AppDataFolderFor(kHostSystem, environment), "");
 }
 
 } // namespace

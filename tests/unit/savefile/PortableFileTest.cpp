@@ -125,21 +125,21 @@ TEST_F(PortableFileTest, BackupsAreKeptInTheirFolderUnderFreeNames) {
 
 // The backups folder on each system, from the same rule the window and quarnctl use.
 TEST(BackupFolderTest, TheBackupsFolderIsInTheApplicationDataOfEachSystem) {
-    using platform::UserSystem;
+    using platform::HostSystem;
     platform::UserEnvironment environment;
     environment.Home = "/home/u";
     environment.XdgDataHome = "/data";
     environment.RoamingAppData = "C:\\Users\\u\\AppData\\Roaming";
-    EXPECT_EQ(BackupSettings::FolderOn(UserSystem::Xdg, environment),
+    EXPECT_EQ(BackupSettings::FolderOn(HostSystem::Linux, environment),
               "/data/Bovanti/Quarn/backups");
-    EXPECT_EQ(BackupSettings::FolderOn(UserSystem::Windows, environment),
+    EXPECT_EQ(BackupSettings::FolderOn(HostSystem::Windows, environment),
               "C:\\Users\\u\\AppData\\Roaming\\Bovanti\\Quarn\\backups");
-    EXPECT_EQ(BackupSettings::FolderOn(UserSystem::MacOs, environment),
+    EXPECT_EQ(BackupSettings::FolderOn(HostSystem::MacOS, environment),
               "/home/u/Library/Application Support/Bovanti/Quarn/backups");
-    EXPECT_EQ(BackupSettings::FolderOn(UserSystem::Windows, {}), "");
+    EXPECT_EQ(BackupSettings::FolderOn(HostSystem::Windows, {}), "");
     // The Linux rule of old, unchanged.
     EXPECT_EQ(BackupSettings::FolderFor("/data", "/home/u"),
-              BackupSettings::FolderOn(UserSystem::Xdg, environment));
+              BackupSettings::FolderOn(HostSystem::Linux, environment));
 }
 
 } // namespace

@@ -41,7 +41,8 @@ TEST_P(ComDevicePathTest, ChoosesDevice) {
 
     // These cases hold Linux's own devices; the other systems' rules have their own table.
     const FolderNames noNames = [](const std::string &) { return std::vector<std::string>{}; };
-    EXPECT_EQ(ResolveComDevice(c.port, setting, exists, SerialHost::Linux, noNames), c.expected);
+    EXPECT_EQ(ResolveComDevice(c.port, setting, exists, platform::HostSystem::Linux, noNames),
+              c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Each system's own device for a port, with nothing configured.
 struct SystemCase {
     const char *name;
-    SerialHost host;
+    platform::HostSystem host;
     unsigned port;
     std::vector<std::string> dev; // names in /dev (also what exists there)
     const char *expected;
@@ -92,18 +93,21 @@ const std::vector<std::string> kMacDev = {"tty.usbserial-B",
 INSTANTIATE_TEST_SUITE_P(
     Systems, DefaultComDeviceTest,
     testing::Values(
-        SystemCase{"LinuxUsb", SerialHost::Linux, 1, {"ttyUSB0", "ttyS0"}, "/dev/ttyUSB0"},
-        SystemCase{"LinuxSerial", SerialHost::Linux, 2, {"ttyUSB0", "ttyS1"}, "/dev/ttyS1"},
-        SystemCase{"LinuxPortZero", SerialHost::Linux, 0, {"ttyUSB0"}, ""},
-        SystemCase{"WindowsFirst", SerialHost::Windows, 1, {}, "\\\\.\\COM1"},
-        SystemCase{"WindowsTwoDigits", SerialHost::Windows, 12, {"ttyUSB0"}, "\\\\.\\COM12"},
-        SystemCase{"WindowsPortZero", SerialHost::Windows, 0, {}, ""},
-        SystemCase{"MacFirstInNameOrder", SerialHost::MacOS, 1, kMacDev,
+        SystemCase{
+            "LinuxUsb", platform::HostSystem::Linux, 1, {"ttyUSB0", "ttyS0"}, "/dev/ttyUSB0"},
+        SystemCase{
+            "LinuxSerial", platform::HostSystem::Linux, 2, {"ttyUSB0", "ttyS1"}, "/dev/ttyS1"},
+        SystemCase{"LinuxPortZero", platform::HostSystem::Linux, 0, {"ttyUSB0"}, ""},
+        SystemCase{"WindowsFirst", platform::HostSystem::Windows, 1, {}, "\\\\.\\COM1"},
+        SystemCase{
+            "WindowsTwoDigits", platform::HostSystem::Windows, 12, {"ttyUSB0"}, "\\\\.\\COM12"},
+        SystemCase{"WindowsPortZero", platform::HostSystem::Windows, 0, {}, ""},
+        SystemCase{"MacFirstInNameOrder", platform::HostSystem::MacOS, 1, kMacDev,
                    "/dev/cu.Bluetooth-Incoming-Port"},
-        SystemCase{"MacSecond", SerialHost::MacOS, 2, kMacDev, "/dev/cu.usbserial-A"},
-        SystemCase{"MacThird", SerialHost::MacOS, 3, kMacDev, "/dev/cu.usbserial-B"},
-        SystemCase{"MacFewerThanPort", SerialHost::MacOS, 4, kMacDev, ""},
-        SystemCase{"MacNone", SerialHost::MacOS, 1, {"ttyUSB0"}, ""}),
+        SystemCase{"MacSecond", platform::HostSystem::MacOS, 2, kMacDev, "/dev/cu.usbserial-A"},
+        SystemCase{"MacThird", platform::HostSystem::MacOS, 3, kMacDev, "/dev/cu.usbserial-B"},
+        SystemCase{"MacFewerThanPort", platform::HostSystem::MacOS, 4, kMacDev, ""},
+        SystemCase{"MacNone", platform::HostSystem::MacOS, 1, {"ttyUSB0"}, ""}),
     [](const testing::TestParamInfo<SystemCase> &info) { return std::string(info.param.name); });
 
 // The variable and the owner's setting come first on every system.
@@ -113,13 +117,16 @@ TEST(ComDevicePathOwnerTest, OverridesHoldOnEverySystem) {
     const DevicePathResolver chosen = [](unsigned port) {
         return port == 2 ? std::string("COM7") : std::string();
     };
-    for (const SerialHost host : {SerialHost::Linux, SerialHost::MacOS, SerialHost::Windows}) {
+    for (const platform::HostSystem host :
+         {platform::HostSystem::Linux, platform::HostSystem::MacOS,
+          platform::HostSystem::Windows}) {
         quarn::test::SetEnvironment("QUARN_COM1", "/dev/pts/4");
         EXPECT_EQ(ResolveComDevice(1, chosen, none, host, noNames), "/dev/pts/4");
         quarn::test::UnsetEnvironment("QUARN_COM1");
         EXPECT_EQ(ResolveComDevice(2, chosen, none, host, noNames), "COM7");
     }
-    EXPECT_EQ(ResolveComDevice(3, chosen, none, SerialHost::Windows, noNames), "\\\\.\\COM3");
+    EXPECT_EQ(ResolveComDevice(3, chosen, none, platform::HostSystem::Windows, noNames),
+              "\\\\.\\COM3");
 }
 
 TEST(ComDevicePathOwnerTest, DescribesWhereTheChoiceComesFrom) {
@@ -131,7 +138,7 @@ TEST(ComDevicePathOwnerTest, DescribesWhereTheChoiceComesFrom) {
     quarn::test::UnsetEnvironment("QUARN_COM2");
     // The default is the system's own device (/dev/ttyS0 on Linux, \\.\COM1 on Windows).
     EXPECT_EQ(DescribeComDevice(1, chosen, none),
-              DefaultComDevice(1, kSerialHost, none, NamesInFolder) + " (default)");
+              DefaultComDevice(1, platform::kHostSystem, none, NamesInFolder) + " (default)");
     EXPECT_EQ(DescribeComDevice(2, chosen, none), "/dev/ttyACM0 (chosen)");
     quarn::test::SetEnvironment("QUARN_COM2", "/dev/pts/4");
     EXPECT_EQ(DescribeComDevice(2, chosen, none), "/dev/pts/4 (QUARN_COM2 overrides the choice)");
@@ -142,7 +149,7 @@ TEST(ComDevicePathOwnerTest, WorksWithoutOwnerSetting) {
     quarn::test::UnsetEnvironment("QUARN_COM1");
     const PathExists none = [](const std::string &) { return false; };
     EXPECT_EQ(ResolveComDevice(1, nullptr, none),
-              DefaultComDevice(1, kSerialHost, none, NamesInFolder));
+              DefaultComDevice(1, platform::kHostSystem, none, NamesInFolder));
 #ifdef __linux__
     EXPECT_EQ(ResolveComDevice(1, nullptr, none), "/dev/ttyS0");
 #endif

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ERROR_SHARING_VIOLATION 32, ERROR_INVALID_FUNCTION 1, ERROR_GEN_FAILURE 31).
 struct SystemCase {
     const char *name;
-    SerialHost host;
+    platform::HostSystem host;
     const char *path;
     SerialErrorKind kind;
     int error;
@@ -145,7 +145,7 @@ const std::vector<std::string> kLinuxOnly = {"/dev/tty", "usermod", "udev", "Mod
 INSTANTIATE_TEST_SUITE_P(
     Systems, PortDiagnosisSystemsTest,
     testing::Values(SystemCase{"WindowsFileNotFound",
-                               SerialHost::Windows,
+                               platform::HostSystem::Windows,
                                kCom3,
                                K::notFound,
                                2,
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"\\\\.\\COM3: no such port", "cable plugged in", "Device Manager"},
                                kLinuxOnly},
                     SystemCase{"WindowsPathNotFound",
-                               SerialHost::Windows,
+                               platform::HostSystem::Windows,
                                kCom3,
                                K::notFound,
                                3,
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"no such port"},
                                kLinuxOnly},
                     SystemCase{"WindowsAccessDenied",
-                               SerialHost::Windows,
+                               platform::HostSystem::Windows,
                                kCom3,
                                K::denied,
                                5,
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"access denied", "another program holds the port"},
                                {"usermod", "udev", "no hardware"}},
                     SystemCase{"WindowsAccessDeniedAsBusy",
-                               SerialHost::Windows,
+                               platform::HostSystem::Windows,
                                kCom3,
                                K::busy,
                                5,
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"COM3: busy", "Another program holds it"},
                                kLinuxOnly},
                     SystemCase{"WindowsSharingViolation",
-                               SerialHost::Windows,
+                               platform::HostSystem::Windows,
                                kCom3,
                                K::busy,
                                32,
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"busy"},
                                kLinuxOnly},
                     SystemCase{"WindowsNotAPort",
-                               SerialHost::Windows,
+                               platform::HostSystem::Windows,
                                "\\\\.\\NUL",
                                K::notSerialDevice,
                                1,
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                                kLinuxOnly},
                     // 5 is EIO on Linux: on Windows the number alone means nothing of the kind.
                     SystemCase{"WindowsOtherUsesSystemText",
-                               SerialHost::Windows,
+                               platform::HostSystem::Windows,
                                kCom3,
                                K::other,
                                31,
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"COM3: A device attached to the system is not functioning."},
                                {"no hardware"}},
                     SystemCase{"WindowsOtherFive",
-                               SerialHost::Windows,
+                               platform::HostSystem::Windows,
                                kCom3,
                                K::other,
                                5,
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"COM3: Access is denied."},
                                {"no hardware"}},
                     SystemCase{"MacNotFound",
-                               SerialHost::MacOS,
+                               platform::HostSystem::MacOS,
                                "/dev/cu.usbserial-A",
                                K::notFound,
                                2,
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"no such device", "/dev/cu.usbserial-"},
                                kLinuxOnly},
                     SystemCase{"MacDenied",
-                               SerialHost::MacOS,
+                               platform::HostSystem::MacOS,
                                "/dev/cu.usbserial-A",
                                K::denied,
                                13,
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"permission denied", "Only root may open it"},
                                kLinuxOnly},
                     SystemCase{"MacBusy",
-                               SerialHost::MacOS,
+                               platform::HostSystem::MacOS,
                                "/dev/cu.usbserial-A",
                                K::busy,
                                16,
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"busy", "Another program holds it"},
                                kLinuxOnly},
                     SystemCase{"LinuxByKind",
-                               SerialHost::Linux,
+                               platform::HostSystem::Linux,
                                "/dev/ttyUSB0",
                                K::busy,
                                EAGAIN,
