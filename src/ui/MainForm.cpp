@@ -453,6 +453,10 @@ void TMainForm::OpenRecentFile(const std::string &path) {
     recent_->OpenEntry(path);
 }
 
+void TMainForm::SetFileDialogRunner(std::function<int(QFileDialog &dialog)> run) {
+    recent_->Exec = std::move(run);
+}
+
 const RecentFiles &TMainForm::Recent() const {
     return recent_->List();
 }

@@ -22,6 +22,7 @@
 
 class QAction;
 class QTabWidget;
+class QFileDialog;
 
 namespace quarn {
 
@@ -107,6 +108,9 @@ public:
     // Lets tests answer the file dialogs and prompts; null restores the real dialogs.
     void SetDialogs(FileCommandHost *dialogs) { dialogs_ = dialogs; }
     void SetCsvDialogs(ChannelCsvHost *dialogs) { csvDialogs_ = dialogs; }
+    // Lets tests run the window's own Load and Save dialogs, configured as for the user, without
+    // showing them; empty shows them.
+    void SetFileDialogRunner(std::function<int(QFileDialog &dialog)> run);
     // Brings the window to the front (a second copy of the program asked for it).
     void BringToFront();
     // Builds the settings pages that have not been shown yet (screenshots and tests, which look

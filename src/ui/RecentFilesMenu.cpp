@@ -54,7 +54,8 @@ void RecentFilesMenu::UpdateState() {
 std::optional<std::string> RecentFilesMenu::RunDialog(QFileDialog &dialog) {
     if (!list_.Folder().empty())
         dialog.setDirectory(Decoded(list_.Folder()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int result = Exec ? Exec(dialog) : dialog.exec();
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const std::string path = Encoded(dialog.selectedFiles().first());
     list_.SetFolder(RecentFiles::FolderOf(path));

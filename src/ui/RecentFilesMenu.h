@@ -28,6 +28,9 @@ public:
     std::function<void(const std::string &text)> Report;
     // Whether a transfer runs (the submenu is off then).
     std::function<bool()> Busy;
+    // Runs a configured file dialog and gives its result; empty runs it modally. Tests answer
+    // the window's own dialogs through it, so they never wait on how a dialog behaves on screen.
+    std::function<int(QFileDialog &dialog)> Exec;
 
     // Restores the list and the dialogs' folder from the settings file.
     void Restore(QSettings &settings);

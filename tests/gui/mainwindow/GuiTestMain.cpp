@@ -19,6 +19,9 @@ int main(int argc, char **argv) {
     // Backups of the tests' reads go there too, never into the user's data folder.
     ::setenv("XDG_DATA_HOME", (config + "/data").c_str(), 1);
     QLocale::setDefault(QLocale::c());
+    // Qt's own dialogs and style, whatever platform theme the desktop names: GTK's would open a
+    // display of its own.
+    ::unsetenv("QT_QPA_PLATFORMTHEME");
 
     quarn::QuarnApplication app(argc, argv);
     app.ErrorDisplay = [](const QString &caption, const QString &text) {

@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QStatusBar>
 #include <QTest>
 
@@ -55,6 +57,32 @@ bool ScriptedDialogs::AskOverwriteRadio(const std::string &question) {
     bool yes = OverwriteAnswers.front();
     OverwriteAnswers.pop_front();
     return yes;
+}
+
+ModalWatchdog::ModalWatchdog() {
+    timer_.setInterval(500);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Check(); });
+    timer_.start();
+}
+
+void ModalWatchdog::Check() {
+    // Half a minute without an answer: far beyond any dialog a test answers or any transfer it runs.
+    constexpr int kTicksAllowed = 60;
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal != watched_) {
+        watched_ = modal;
+        ticks_ = 0;
+        return;
+    }
+    if (!modal || ++ticks_ < kTicksAllowed)
+        return;
+    ADD_FAILURE() << "nothing answered the modal dialog " << modal->objectName().toStdString()
+                  << " (" << modal->metaObject()->className() << "); closed it";
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+    modal->close();
+    watched_ = nullptr;
+    ticks_ = 0;
 }
 
 bool WaitFor(const std::function<bool()> &condition, int timeoutMs) {

@@ -3,9 +3,11 @@
 #include "FileCommands.h"
 #include "MainForm.h"
 
+#include <QPointer>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -59,14 +61,29 @@ QString StatusText(TMainForm &form);
 // Whether the status bar holds what a read that ran to its end says: where its backup went.
 bool SaysBackupKept(TMainForm &form);
 
-// A window test's fixture: fresh settings, scripted dialogs, and no error shown by the
-// application's general error display.
+// Closes a modal dialog that nothing has answered for a long while and fails the test, so a
+// test whose script missed a dialog ends with a message instead of waiting for ever.
+class ModalWatchdog {
+public:
+    ModalWatchdog();
+
+private:
+    void Check();
+
+    QTimer timer_;
+    QPointer<QWidget> watched_;
+    int ticks_ = 0;
+};
+
+// A window test's fixture: fresh settings, scripted dialogs, no modal dialog left waiting, and
+// no error shown by the application's general error display.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QSettings("Bovanti", "Quarn").clear();
         ShownErrors.clear();
     }
+    ModalWatchdog watchdog;
     void TearDown() override {
         EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join("\n").toStdString();
     }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -49,17 +50,26 @@ void TypeName(TMainForm &form, const QString &text) {
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-// Answers the modal dialogs the window opens, one step per dialog in the order they come: each
-// step gets the dialog and closes it. A dialog a step has seen is not given to the next one.
+// Answers the dialogs the window opens, one step per dialog in the order they come. The
+// window's file dialogs are handed over configured and never shown, so no answer depends on how
+// a platform's file dialog behaves on screen; a modal box is answered once it is up. A dialog
+// that comes when no step is left, or that a step leaves open, fails the test and is closed, so
+// a wrong script can never leave the test waiting.
 class ModalAnswers {
 public:
     using Step = std::function<void(QWidget *dialog)>;
 
-    explicit ModalAnswers(std::deque<Step> steps) : steps_(std::move(steps)) {
+    ModalAnswers(TMainForm &form, std::deque<Step> steps) : form_(form), steps_(std::move(steps)) {
+        form_.SetFileDialogRunner([this](QFileDialog &dialog) {
+            dialog.setResult(QDialog::Rejected);
+            Answer(&dialog);
+            return dialog.result();
+        });
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
         timer_.start();
     }
+    ~ModalAnswers() { form_.SetFileDialogRunner(nullptr); }
     bool AllDone() const { return steps_.empty(); }
     // What each dialog was: its object name.
     const QStringList &Seen() const { return seen_; }
@@ -67,34 +77,52 @@ public:
 private:
     void Poll() {
         QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog || dialog->property("quarnAnswered").toBool() || steps_.empty())
+        if (!dialog || dialog->property("quarnAnswered").toBool())
             return;
         dialog->setProperty("quarnAnswered", true);
+        const bool answered = Answer(dialog);
+        if (dialog->isVisible()) {
+            if (answered)
+                ADD_FAILURE() << "the step left " << dialog->objectName().toStdString() << " open";
+            if (auto *box = qobject_cast<QDialog *>(dialog))
+                box->reject();
+            dialog->hide();
+        }
+    }
+
+    bool Answer(QWidget *dialog) {
         seen_ << dialog->objectName();
+        if (steps_.empty()) {
+            ADD_FAILURE() << "no answer left for " << dialog->objectName().toStdString();
+            return false;
+        }
         Step step = std::move(steps_.front());
         steps_.pop_front();
         step(dialog);
+        return true;
     }
 
+    TMainForm &form_;
     std::deque<Step> steps_;
     QStringList seen_;
     QTimer timer_;
 };
 
-// The Save dialog's step: names the file and accepts, or cancels when the name is empty.
+// The Save dialog's step: gives the name the dialog was opened with, then names the file and
+// accepts, or cancels when the name is empty.
 ModalAnswers::Step ChooseFile(const std::string &path, QString *shownName = nullptr) {
     return [path, shownName](QWidget *widget) {
         auto *dialog = qobject_cast<QFileDialog *>(widget);
         ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite))
+            << "the window asks about a taken name itself";
         if (shownName && !dialog->selectedFiles().isEmpty())
             *shownName = dialog->selectedFiles().first();
-        if (path.empty()) {
-            dialog->reject();
+        if (path.empty())
             return;
-        }
         dialog->selectFile(QString::fromStdString(path));
-        // As the dialog's button does (QFileDialog's own accept() is not public).
-        static_cast<QDialog *>(dialog)->accept();
+        dialog->setResult(QDialog::Accepted);
     };
 }
 
@@ -170,8 +198,8 @@ TEST_F(SaveCommandsTest, TheWindowsOwnDialogsAskBeforeReplacingAFile) {
 
     QString question, nameShownAgain;
     {
-        ModalAnswers answers({ChooseFile(taken), AnswerReplace(QMessageBox::No, &question),
-                              ChooseFile("", &nameShownAgain)});
+        ModalAnswers answers(*form, {ChooseFile(taken), AnswerReplace(QMessageBox::No, &question),
+                                     ChooseFile("", &nameShownAgain)});
         Find<QAction>(*form, "SaveAs1")->trigger();
         EXPECT_TRUE(answers.AllDone());
         EXPECT_EQ(answers.Seen(), (QStringList{"SaveDialog1", "ReplaceFileBox", "SaveDialog1"}));
@@ -182,7 +210,7 @@ TEST_F(SaveCommandsTest, TheWindowsOwnDialogsAskBeforeReplacingAFile) {
     EXPECT_EQ(form->Files().CurrentFile(), "");
 
     {
-        ModalAnswers answers({ChooseFile(taken), AnswerReplace(QMessageBox::Yes, &question)});
+        ModalAnswers answers(*form, {ChooseFile(taken), AnswerReplace(QMessageBox::Yes, &question)});
         Find<QAction>(*form, "Writefile1")->trigger();
         EXPECT_TRUE(answers.AllDone());
     }
