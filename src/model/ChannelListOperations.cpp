@@ -1,6 +1,5 @@
 #include "ChannelListOperations.h"
 
-#include "Errors.h"
 #include "FrequencyBands.h"
 
 #include <algorithm>
@@ -37,9 +36,11 @@ std::optional<FrequencyBand> BandFor(Hertz rx) {
 }
 
 // Characters pos.. of the record replaced by `text`; the record has its form's layout, so
-// they exist.
+// they exist. Written character by character: string::replace with a literal draws false
+// -Wrestrict warnings from GCC 12 at -O3.
 void Put(std::string &record, int pos, std::string_view text) {
-    record.replace(static_cast<std::size_t>(pos - 1), text.size(), text);
+    for (std::size_t k = 0; k < text.size(); ++k)
+        record.at(static_cast<std::size_t>(pos - 1) + k) = text[k];
 }
 
 // The tone number of a ToneTable item, as the record holds it; empty for no such item.
