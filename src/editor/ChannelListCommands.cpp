@@ -124,7 +124,7 @@ void ChannelListCommands::SetOnSelected(const ChannelFieldValue &value) {
     SetFieldOutcome outcome;
     {
         UndoHistory::Action action(image_.History, "Set on selected channels");
-        outcome = ops_.SetField(First(), Last(), value, image_.RadioModel, separator);
+        outcome = ops_.SetField(First(), Last(), value, separator);
     }
     image_.Channels.ShowInEditor(CurrentSlot());
     Changed();
@@ -133,10 +133,19 @@ void ChannelListCommands::SetOnSelected(const ChannelFieldValue &value) {
 }
 
 void ChannelListCommands::PasteIntoFree1Click() {
-    const int count = image_.Channels.CopyCount;
-    if (count <= 0) {
+    const int copied = image_.Channels.CopyCount;
+    if (copied <= 0) {
         if (Report)
             Report("Nothing to paste: copy channels first.");
+        return;
+    }
+    const int count = static_cast<int>(ops_.CopiedChannels().size());
+    const int empty = copied - count;
+    if (count == 0) {
+        if (Report)
+            Report(copied == 1 ? std::string("Nothing pasted: the slot copied is empty.")
+                               : "Nothing pasted: the " + std::to_string(copied) +
+                                     " slots copied are empty.");
         return;
     }
     page_.StoreEditor();
@@ -151,13 +160,24 @@ void ChannelListCommands::PasteIntoFree1Click() {
     if (!Report)
         return;
     const std::string channels = count == 1 ? "1 channel" : std::to_string(count) + " channels";
+    // The empty slots among the copied rows, which a paste leaves out.
+    auto leftOut = [empty](bool done) {
+        if (empty == 0)
+            return std::string();
+        if (empty == 1)
+            return std::string("; the empty slot copied ") + (done ? "was" : "is") + " left out";
+        return "; the " + std::to_string(empty) + " empty slots copied " +
+               (done ? "were" : "are") + " left out";
+    };
     if (placed.empty()) {
         const int room = ops_.FreeSlotCount(from);
         Report("Nothing pasted: " + channels + " copied, but only " + std::to_string(room) +
-               (room == 1 ? " empty slot is" : " empty slots are") + " left.");
+               (room == 1 ? " empty slot is" : " empty slots are") + " left" + leftOut(false) +
+               ".");
         return;
     }
-    Report("Pasted " + channels + " into " + ChannelListOperations::SlotListText(placed) + ".");
+    Report("Pasted " + channels + " into " + ChannelListOperations::SlotListText(placed) +
+           leftOut(true) + ".");
 }
 
 } // namespace quarn

@@ -43,10 +43,10 @@ public:
     // (see ChannelListOperations::SetField) as one undo step, and reports what it set and
     // which channels it skipped, and why.
     void SetOnSelected(const ChannelFieldValue &value);
-    // "Paste into free channels": the copied channels go into the first empty slots from the
-    // current row on, wrapping round at the end, as one undo step; the report says where.
-    // When there are fewer empty slots than copied channels none is placed, and the report
-    // says so.
+    // "Paste into free channels": the copied channels in use go into the first empty slots
+    // from the current row on, wrapping round at the end, as one undo step; the report says
+    // where, and how many empty slots among the copied rows were left out. When there are
+    // fewer empty slots than copied channels none is placed, and the report says so.
     void PasteIntoFree1Click();
 
 private:

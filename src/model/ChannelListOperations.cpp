@@ -1,7 +1,5 @@
 #include "ChannelListOperations.h"
 
-#include "EditorControls.h"
-#include "Errors.h"
 #include "FrequencyBands.h"
 
 #include <algorithm>
@@ -37,49 +35,88 @@ std::optional<FrequencyBand> BandFor(Hertz rx) {
     return std::nullopt;
 }
 
-// Puts the value into the editor that shows the channel received on rx; why it does not fit,
-// or empty.
-std::string ApplyField(EditorControls &c, const ChannelFieldValue &v, Hertz rx) {
+// Characters pos.. of the record replaced by `text`; the record has its form's layout, so
+// they exist. Written character by character: string::replace with a literal draws false
+// -Wrestrict warnings from GCC 12 at -O3.
+void Put(std::string &record, int pos, std::string_view text) {
+    for (std::size_t k = 0; k < text.size(); ++k)
+        record.at(static_cast<std::size_t>(pos - 1) + k) = text[k];
+}
+
+// The tone number of a ToneTable item, as the record holds it; empty for no such item.
+std::string ToneNumberText(int index) {
+    if (index < 0 || index >= static_cast<int>(ToneTable.size()))
+        return {};
+    return ZeroPadded(ToneIndexToNumber(index), 2);
+}
+
+// The channel's records with the value put into its field's characters, and nothing else
+// changed: a value of another field stays as stored, also one the editor would show otherwise.
+// Why the value does not fit, or empty.
+std::string ApplyField(ChannelTable::Slot &slot, const ChannelFieldValue &v, Hertz rx,
+                       char separator) {
     using Field = ChannelFieldValue::Field;
+    std::string &rec = slot.RxRecord;
+    const bool split = IsSplitRecord(rec);
     switch (v.Kind) {
     case Field::Tone:
-        if (v.On)
-            c.ToneComboBox = v.ToneIndex;
-        c.SetToneChecked(v.On);
+    case Field::Ctcss: {
+        // Turning one on turns the other off, as the editor's boxes do; turning one off keeps
+        // the channel's frequency of it.
+        const bool tone = v.Kind == Field::Tone;
+        if (v.On) {
+            const std::string number = ToneNumberText(v.ToneIndex);
+            if (number.empty())
+                return "no such tone";
+            Put(rec, tone ? 24 : 28, number);
+            Put(rec, tone ? 21 : 19, "0");
+        }
+        Put(rec, tone ? 19 : 21, v.On ? "1" : "0");
         break;
-    case Field::Ctcss:
-        if (v.On)
-            c.CTSSComboBox = v.ToneIndex;
-        c.SetCtssChecked(v.On);
-        break;
+    }
     case Field::Step: {
         const Hertz step = StepHertzOf(v.StepIndex);
         if (step <= 0)
             return "no such step";
         if (rx % step != 0)
-            return "frequency " + FormatFrequencyMHz(rx, c.Separator) +
+            return "frequency " + FormatFrequencyMHz(rx, separator) +
                    " MHz is not on a step of " + StepText(v.StepIndex);
-        c.RxStepComboBox = v.StepIndex;
+        Put(rec, 13, std::to_string(v.StepIndex));
         break;
     }
-    case Field::Shift:
+    case Field::Shift: {
+        // The offset as the editor's offset edit holds it: in hundredths of a MHz.
+        const Hertz offset = (v.Offset + 5000) / 10000 * 10000;
         if (v.ShiftChoice == 2 || v.ShiftChoice == 3) {
-            const Hertz tx = v.ShiftChoice == 2 ? rx + v.Offset : rx - v.Offset;
+            if (v.Offset < 0 || offset > 999999999)
+                return "no such offset";
+            const Hertz tx = v.ShiftChoice == 2 ? rx + offset : rx - offset;
             const std::optional<FrequencyBand> band = BandFor(rx);
             if (band && !band->Holds(tx))
-                return TransmitOutsideBandText(FormatFrequencyMHz(tx, c.Separator), *band,
-                                               c.Separator);
-            c.SetOffsetText(c.OffsetMaskText(FormatFixedMHz(v.Offset, 2, c.Separator)));
+                return TransmitOutsideBandText(FormatFrequencyMHz(tx, separator), *band,
+                                               separator);
         } else if (v.ShiftChoice != 1) {
             return "no such shift";
         }
-        c.SetOffsetChoice(v.ShiftChoice);
+        const std::string shift = std::to_string(v.ShiftChoice - 1);
+        if (split) {
+            // No longer a split channel: the normal form, with the offset chosen (none for
+            // simplex), the channel's mode and lockout, and no transmit record.
+            rec = std::string(RecordField(rec, 1, 30)) +
+                  ZeroPadded(v.ShiftChoice == 1 ? 0 : offset, 9) + "," +
+                  std::string(RecordField(rec, 32)) + "," + std::string(RecordField(rec, 34));
+            slot.TxRecord.clear();
+        } else if (v.ShiftChoice != 1) {
+            Put(rec, 31, ZeroPadded(offset, 9));
+        }
+        Put(rec, 15, shift);
         break;
+    }
     case Field::Reverse:
-        c.ReverseCheckBox = v.On;
+        Put(rec, 17, v.On ? "1" : "0");
         break;
     case Field::Lockout:
-        c.LockoutCheckBox = v.On;
+        Put(rec, split ? kSplitRecordLength : kNormalRecordLength, v.On ? "1" : "0");
         break;
     }
     return {};
@@ -207,7 +244,7 @@ void ChannelListOperations::Overwrite(int i) {
 }
 
 SetFieldOutcome ChannelListOperations::SetField(int first, int last, const ChannelFieldValue &value,
-                                                RadioModelId model, char separator) {
+                                                char separator) {
     SetFieldOutcome outcome;
     if (first < 0 || first >= kSlots)
         return outcome;
@@ -221,31 +258,22 @@ SetFieldOutcome ChannelListOperations::SetField(int first, int last, const Chann
             outcome.Skipped.emplace_back(i, "its frequency cannot be read");
             continue;
         }
-        EditorControls shown;
-        shown.Model = model;
-        shown.Separator = separator;
-        try {
-            shown.ShowRecord(slot.RxRecord, slot.TxRecord);
-        } catch (const ConversionError &e) {
-            outcome.Skipped.emplace_back(i, std::string("cannot be shown (") + e.what() + ")");
+        if (std::string why = RecordLayoutError(slot.RxRecord, RecordForm::Channel);
+            !why.empty()) {
+            outcome.Skipped.emplace_back(i, "cannot be shown (" + why + ")");
             continue;
         }
-        EditorControls set = shown;
-        const std::string why = ApplyField(set, value, rx);
+        ChannelTable::Slot set = slot;
+        const std::string why = ApplyField(set, value, rx, separator);
         if (!why.empty()) {
             outcome.Skipped.emplace_back(i, why);
             continue;
         }
-        const bool sameRx = set.SameReceive(shown);
-        const bool sameTx = set.SameTransmit(shown);
-        if (sameRx && sameTx) {
+        if (set.RxRecord == slot.RxRecord && set.TxRecord == slot.TxRecord) {
             ++outcome.Already;
             continue;
         }
-        // As the editor stores a channel: a part whose controls did not change stays as
-        // stored, so values the editor would not keep survive where they are not touched.
-        StoreRow(i, {sameRx ? slot.RxRecord : set.BuildRxRecord(),
-                     sameTx ? slot.TxRecord : set.BuildTxRecord(), slot.Name});
+        StoreRow(i, set);
         outcome.Changed.push_back(i);
     }
     return outcome;
@@ -286,11 +314,19 @@ std::vector<int> ChannelListOperations::PlaceIntoFree(int from,
     return slots;
 }
 
+std::vector<ChannelTable::Slot> ChannelListOperations::CopiedChannels() const {
+    std::vector<ChannelTable::Slot> rows;
+    const int count = std::clamp(table_.CopyCount, 0, static_cast<int>(table_.CopyBuffer.size()));
+    for (int k = 0; k < count; ++k) {
+        const ChannelTable::Slot &row = table_.CopyBuffer[static_cast<std::size_t>(k)];
+        if (!IsEmptyRecord(row.RxRecord))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
 std::vector<int> ChannelListOperations::PasteIntoFree(int from) {
-    const auto count = static_cast<std::size_t>(std::max(table_.CopyCount, 0));
-    const std::vector<ChannelTable::Slot> rows(
-        table_.CopyBuffer.begin(), table_.CopyBuffer.begin() + static_cast<std::ptrdiff_t>(count));
-    return PlaceIntoFree(from, rows);
+    return PlaceIntoFree(from, CopiedChannels());
 }
 
 std::string ChannelListOperations::SlotListText(const std::vector<int> &slots) {

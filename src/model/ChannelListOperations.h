@@ -70,13 +70,15 @@ public:
     // equal keys the first met wins each pass, so equal keys may change their order.
     void Sort(int first, int last, SortKey key);
 
-    // Sets one field on the filled channels of slots first..last (clipped), each as the memory
-    // editor would set it on that channel. Empty slots are not touched. A channel the value
-    // does not fit is left as it is and named: a step its receive frequency is not a multiple
-    // of, a shift that puts the transmit frequency outside the band of the receive frequency,
-    // or a record the editor cannot show.
+    // Sets one field on the filled channels of slots first..last (clipped): only that field's
+    // characters of the record change (and, for tone or CTCSS turned on, the other's flag; for
+    // a shift on a split channel, its form and transmit record), so every other value stays as
+    // stored, also one the editor would show otherwise. Empty slots are not touched. A channel
+    // the value does not fit is left as it is and named: a step its receive frequency is not a
+    // multiple of, a shift that puts the transmit frequency outside the band of the receive
+    // frequency, or a record without the radio's layout.
     SetFieldOutcome SetField(int first, int last, const ChannelFieldValue &value,
-                             RadioModelId model, char separator);
+                             char separator);
 
     // The first empty slots, one for each row, from slot `from` on, wrapping round at the end:
     // among 000-199 from a regular slot, among the L/U slots from one of those. Empty when
@@ -87,7 +89,10 @@ public:
     // Stores the rows into FreeSlotsFor(from, rows.size()) and returns those slots (none when
     // they do not fit).
     std::vector<int> PlaceIntoFree(int from, const std::vector<ChannelTable::Slot> &rows);
-    // The copied rows, placed so.
+    // The copied rows in use, in their order: an empty slot among them is no channel to paste.
+    std::vector<ChannelTable::Slot> CopiedChannels() const;
+    // The copied channels in use, placed so; the empty slots among the copied rows are left
+    // out.
     std::vector<int> PasteIntoFree(int from);
 
     // Slots as a list of ids, runs of regular slots joined: "005, 010-012, L0".

@@ -49,10 +49,10 @@ std::int64_t OffsetValue(std::string_view rxRecord, std::string_view txRecord) {
 
 // No tone first, then tones, then CTCSS tones, each by its frequency.
 std::int64_t ToneValue(std::string_view rxRecord) {
-    const bool tone = RecordField(rxRecord, 19) == "1";
-    const bool ctcss = !tone && RecordField(rxRecord, 21) == "1";
-    if (!tone && !ctcss)
+    const ToneUse use = RecordToneUse(rxRecord);
+    if (use == ToneUse::None)
         return 0;
+    const bool tone = use == ToneUse::Tone;
     const auto number = ParseInteger(RecordField(rxRecord, tone ? 24 : 28, 2));
     const int index = number ? ToneNumberToIndex(static_cast<int>(*number)) : -1;
     return (tone ? 1000 : 2000) + index;
@@ -120,10 +120,16 @@ ChannelSummary SummarizeChannel(std::string_view rxRecord, std::string_view txRe
     if (RecordField(rxRecord, 17) == "1")
         summary.Shift += summary.Shift.empty() ? "R" : " R";
 
-    if (RecordField(rxRecord, 19) == "1")
+    switch (RecordToneUse(rxRecord)) {
+    case ToneUse::Tone:
         summary.Tone = "T " + ToneText(RecordField(rxRecord, 24, 2), separator);
-    else if (RecordField(rxRecord, 21) == "1")
+        break;
+    case ToneUse::Ctcss:
         summary.Tone = "CT " + ToneText(RecordField(rxRecord, 28, 2), separator);
+        break;
+    case ToneUse::None:
+        break;
+    }
     return summary;
 }
 

@@ -11,7 +11,7 @@ namespace quarn {
 struct ChannelSummary {
     std::string Shift;  // "+", "-", "Split" or empty for simplex; " R" added when reversed
     std::string Offset; // the offset in MHz, or the transmit frequency of a split channel
-    std::string Tone;   // "T 88.5" (tone), "CT 88.5" (CTCSS) or empty
+    std::string Tone;   // "T 88.5" (tone), "CT 88.5" (CTCSS, also with both on) or empty
     std::string Step;   // the step's list text
     std::string Name;   // the channel's name as stored (the radio's bytes)
     bool Lockout = false;

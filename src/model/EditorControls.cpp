@@ -229,8 +229,9 @@ void EditorControls::ShowRecord(std::string_view record, std::string_view txReco
     SetRxFreqText(FrequencyMaskText(FormatFrequencyMHz(rx, Separator)));
     RxStepComboBox = ClampCombo(IntegerOrThrow(RecordField(record, 13)), 10);
     ReverseCheckBox = RecordField(record, 17) == "1";
-    SetToneChecked(RecordField(record, 19) == "1");
-    SetCtssChecked(RecordField(record, 21) == "1");
+    const ToneUse tones = RecordToneUse(record);
+    SetToneChecked(tones == ToneUse::Tone);
+    SetCtssChecked(tones == ToneUse::Ctcss);
     ToneComboBox = ClampCombo(ToneNumberToIndex(IntegerOrThrow(RecordField(record, 24, 2))), 38);
     CTSSComboBox = ClampCombo(ToneNumberToIndex(IntegerOrThrow(RecordField(record, 28, 2))), 38);
     // What the transmit controls held belongs to the entry shown before.

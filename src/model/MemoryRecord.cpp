@@ -23,6 +23,14 @@ bool IsEmptyRecord(std::string_view record) {
     return record.substr(0, 11) == "00000000000";
 }
 
+ToneUse RecordToneUse(std::string_view record) {
+    if (RecordField(record, 21) == "1")
+        return ToneUse::Ctcss;
+    if (RecordField(record, 19) == "1")
+        return ToneUse::Tone;
+    return ToneUse::None;
+}
+
 std::optional<std::int64_t> ParseInteger(std::string_view text) {
     std::size_t i = 0;
     bool negative = false;

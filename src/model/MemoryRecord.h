@@ -30,6 +30,12 @@ bool IsSplitRecord(std::string_view record);
 // A slot is empty when its first 11 characters are all zeros.
 bool IsEmptyRecord(std::string_view record);
 
+// Which of tone and CTCSS a record uses. The editor shows the CTCSS flag after the tone flag,
+// and ticking CTCSS unticks tone, so a record with both flags on uses CTCSS. The channel list,
+// the channel card and the editor all read a record this one way.
+enum class ToneUse { None, Tone, Ctcss };
+ToneUse RecordToneUse(std::string_view record);
+
 // Which records a place holds: memory channels have the normal or split form, VFOs the short
 // form, call channels the short or split form.
 enum class RecordForm { Channel, Vfo, CallChannel };

@@ -307,3 +307,56 @@ TEST_F(Commands, PasteIntoFreeSaysWhereTheChannelsWentOrWhyNot) {
     page.Undo();
     EXPECT_TRUE(image.Channels.UndoEntries() == before) << "one step";
 }
+
+// Empty slots among the copied rows are left out of a paste into free channels, and the report
+// says so.
+TEST_F(Commands, PasteIntoFreeLeavesOutTheEmptySlotsCopied) {
+    std::vector<std::string> reports;
+    commands.Report = [&](const std::string &text) { reports.push_back(text); };
+    struct Case {
+        const char *what;
+        std::vector<int> gaps; // among the copied slots 000-004
+        std::vector<int> free; // emptied after the copy
+        int from;
+        std::string report;
+        std::vector<int> placed;
+    } cases[] = {
+        {"three empty slots between two channels", {1, 2, 3}, {10, 11, 12}, 5,
+         "Pasted 2 channels into 010-011; the 3 empty slots copied were left out.", {10, 11}},
+        {"one empty slot", {4}, {20, 21, 22, 23}, 5,
+         "Pasted 4 channels into 020-023; the empty slot copied was left out.",
+         {20, 21, 22, 23}},
+        {"no empty slot", {}, {30, 31, 32, 33, 34}, 5, "Pasted 5 channels into 030-034.",
+         {30, 31, 32, 33, 34}},
+        {"too few free slots for the channels", {1}, {40}, 5,
+         "Nothing pasted: 4 channels copied, but only 2 empty slots are left; the empty slot "
+         "copied is left out.",
+         {}},
+        {"only empty slots copied", {0, 1, 2, 3, 4}, {50}, 5,
+         "Nothing pasted: the 5 slots copied are empty.", {}},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        reports.clear();
+        for (int i : c.gaps) {
+            Select(i, i);
+            commands.Delete1Click();
+        }
+        Select(0, 4);
+        commands.Copy1Click();
+        for (int i : c.free) {
+            Select(i, i);
+            commands.Delete1Click();
+        }
+        const std::size_t steps = image.History.UndoCount();
+        Select(c.from, c.from);
+        commands.PasteIntoFree1Click();
+        ASSERT_EQ(reports.size(), 1u) << c.what;
+        EXPECT_EQ(reports[0], c.report) << c.what;
+        for (int i : c.placed)
+            EXPECT_FALSE(IsEmptyRecord(image.Channels.At(i).RxRecord)) << c.what << " " << i;
+        for (int i : c.gaps)
+            EXPECT_TRUE(IsEmptyRecord(image.Channels.At(i).RxRecord)) << c.what << " " << i;
+        EXPECT_EQ(image.History.UndoCount(), steps + (c.placed.empty() ? 0 : 1)) << c.what;
+    }
+}

@@ -239,7 +239,7 @@ TEST_F(ChannelListOperationsTest, SetFieldSetsEachKindOfFieldOnTheRange) {
         for (int i = 9; i <= 12; ++i)
             image.Channels.AssignIfChanged(i, Record(145000000 + (i - 10) * 25000), "N", "");
         Settle();
-        const SetFieldOutcome out = ops.SetField(10, 12, c.value, kModelA, '.');
+        const SetFieldOutcome out = ops.SetField(10, 12, c.value, '.');
         EXPECT_EQ(image.Channels.At(10).RxRecord, c.rx) << c.report;
         EXPECT_EQ(out.Changed, (std::vector<int>{10, 11, 12})) << c.report;
         EXPECT_EQ(Marked(), (std::vector<int>{10, 11, 12})) << c.report;
@@ -260,7 +260,7 @@ TEST_F(ChannelListOperationsTest, SetFieldSkipsAndNamesChannelsTheValueDoesNotFi
 
     ChannelFieldValue step = Value(Field::Step);
     step.StepIndex = 3; // 12.5 kHz
-    SetFieldOutcome out = ops.SetField(3, 4, step, kModelA, '.');
+    SetFieldOutcome out = ops.SetField(3, 4, step, '.');
     EXPECT_EQ(out.Changed, (std::vector<int>{4}));
     EXPECT_EQ(image.Channels.At(3).RxRecord, Record(145002500)) << "skipped: untouched";
     EXPECT_EQ(out.Report(step, '.'),
@@ -270,7 +270,7 @@ TEST_F(ChannelListOperationsTest, SetFieldSkipsAndNamesChannelsTheValueDoesNotFi
     ChannelFieldValue shift = Value(Field::Shift);
     shift.ShiftChoice = 2;
     shift.Offset = 600000;
-    out = ops.SetField(4, 8, shift, kModelA, '.');
+    out = ops.SetField(4, 8, shift, '.');
     EXPECT_EQ(out.Changed, (std::vector<int>{4}));
     ASSERT_EQ(out.Skipped.size(), 3u);
     EXPECT_EQ(out.Skipped[0].first, 6);
@@ -286,9 +286,99 @@ TEST_F(ChannelListOperationsTest, SetFieldSkipsAndNamesChannelsTheValueDoesNotFi
         << out.Report(shift, '.');
 
     // A channel that already holds the value is counted, not changed.
-    out = ops.SetField(4, 4, shift, kModelA, '.');
+    out = ops.SetField(4, 4, shift, '.');
     EXPECT_TRUE(out.Changed.empty());
     EXPECT_EQ(out.Already, 1);
+}
+
+// Over records the editor would show otherwise than stored (values the radio sent that the
+// editor has no control value for), setting a field changes that field's characters and no
+// other: what the user did not choose stays as it was.
+TEST_F(ChannelListOperationsTest, SetFieldChangesOnlyItsFieldOverRecordsTheEditorCannotShow) {
+    struct Case {
+        const char *what;
+        std::string rx, tx;
+        ChannelFieldValue value;
+        std::string rxAfter, txAfter; // empty rxAfter: as before, and counted as already set
+    };
+    auto with = [](Field kind, auto change) {
+        ChannelFieldValue v = Value(kind);
+        change(v);
+        return v;
+    };
+    const ChannelFieldValue lockoutOn = with(Field::Lockout, [](auto &v) { v.On = true; });
+    const std::string longTx = "00440000000,3,0,0,0,0,,09,,09,000000000,0,0,extra";
+    const Case cases[] = {
+        {"shift 3 as the radio sent it", "00145000000,0,3,0,0,0,,09,,09,000600000,0,0", "",
+         lockoutOn, "00145000000,0,3,0,0,0,,09,,09,000600000,0,1", ""},
+        {"tone and CTCSS both on", "00145000000,0,0,0,1,1,,13,,09,000000000,0,0", "", lockoutOn,
+         "00145000000,0,0,0,1,1,,13,,09,000000000,0,1", ""},
+        {"tone number 02", "00145000000,0,0,0,1,0,,02,,09,000000000,0,0", "",
+         with(Field::Reverse, [](auto &v) { v.On = true; }),
+         "00145000000,0,0,1,1,0,,02,,09,000000000,0,0", ""},
+        {"CTCSS number 40", "00145000000,0,0,0,0,0,,09,,40,000000000,0,0", "",
+         with(Field::Step, [](auto &v) { v.StepIndex = 2; }),
+         "00145000000,2,0,0,0,0,,09,,40,000000000,0,0", ""},
+        {"offset finer than the editor shows", "00145000000,0,1,0,0,0,,09,,09,000612500,0,0", "",
+         with(Field::Tone,
+              [](auto &v) {
+                  v.On = true;
+                  v.ToneIndex = 0;
+              }),
+         "00145000000,0,1,0,1,0,,01,,09,000612500,0,0", ""},
+        {"frequency finer than the editor shows", "00145000001,0,0,0,0,0,,09,,09,000000000,0,0",
+         "", lockoutOn, "00145000001,0,0,0,0,0,,09,,09,000000000,0,1", ""},
+        {"mode 2", "00145000000,0,0,0,0,0,,09,,09,000000000,2,0", "",
+         with(Field::Ctcss,
+              [](auto &v) {
+                  v.On = true;
+                  v.ToneIndex = 11;
+              }),
+         "00145000000,0,0,0,0,1,,09,,13,000000000,2,0", ""},
+        {"simplex keeps the offset it holds", "00145000000,0,3,0,0,0,,09,,09,000612500,0,0", "",
+         with(Field::Shift, [](auto &v) { v.ShiftChoice = 1; }),
+         "00145000000,0,0,0,0,0,,09,,09,000612500,0,0", ""},
+        {"turning tone on turns CTCSS off", "00145000000,0,3,0,1,1,,02,,40,000000000,2,0", "",
+         with(Field::Tone,
+              [](auto &v) {
+                  v.On = true;
+                  v.ToneIndex = 7;
+              }),
+         "00145000000,0,3,0,1,0,,09,,40,000000000,2,0", ""},
+        {"turning tone off leaves CTCSS on", "00145000000,0,0,0,1,1,,13,,09,000000000,0,0", "",
+         with(Field::Tone, [](auto &v) { v.On = false; }),
+         "00145000000,0,0,0,0,1,,13,,09,000000000,0,0", ""},
+        {"split channel with the radio's transmit record", "00145000000,0,0,0,1,1,,02,,09,,2,0",
+         longTx, lockoutOn, "00145000000,0,0,0,1,1,,02,,09,,2,1", longTx},
+        {"a split channel given a shift becomes a shifted one",
+         "00145000000,0,0,0,1,1,,02,,09,,2,1", longTx,
+         with(Field::Shift,
+              [](auto &v) {
+                  v.ShiftChoice = 2;
+                  v.Offset = 600000;
+              }),
+         "00145000000,0,1,0,1,1,,02,,09,000600000,2,1", ""},
+        {"already locked out", "00145000000,0,3,0,1,1,,02,,40,000612500,2,1", "", lockoutOn, "",
+         ""},
+    };
+    for (const Case &c : cases) {
+        image.Channels.AssignIfChanged(10, c.rx, "N", c.tx);
+        Settle();
+        const SetFieldOutcome out = ops.SetField(10, 10, c.value, '.');
+        EXPECT_TRUE(out.Skipped.empty()) << c.what;
+        if (c.rxAfter.empty()) {
+            EXPECT_EQ(out.Already, 1) << c.what;
+            EXPECT_EQ(image.Channels.At(10).RxRecord, c.rx) << c.what;
+            EXPECT_EQ(image.Channels.At(10).TxRecord, c.tx) << c.what;
+            EXPECT_TRUE(Marked().empty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(out.Changed, (std::vector<int>{10})) << c.what;
+        EXPECT_EQ(image.Channels.At(10).RxRecord, c.rxAfter) << c.what;
+        EXPECT_EQ(image.Channels.At(10).TxRecord, c.txAfter) << c.what;
+        EXPECT_EQ(image.Channels.At(10).Name, "N") << c.what;
+        EXPECT_EQ(Marked(), (std::vector<int>{10})) << c.what;
+    }
 }
 
 TEST_F(ChannelListOperationsTest, SetFieldOnEmptySlotsOnlyChangesNothing) {
@@ -300,7 +390,7 @@ TEST_F(ChannelListOperationsTest, SetFieldOnEmptySlotsOnlyChangesNothing) {
         v.On = true;
         return v;
     }();
-    const SetFieldOutcome out = ops.SetField(20, 24, lockout, kModelA, '.');
+    const SetFieldOutcome out = ops.SetField(20, 24, lockout, '.');
     EXPECT_TRUE(image.Channels.UndoEntries() == before);
     EXPECT_EQ(out.Report(lockout, '.'), "Nothing set: the selected slots are empty.");
 }
@@ -348,4 +438,46 @@ TEST_F(ChannelListOperationsTest, SlotListTextJoinsRunsOfRegularSlots) {
     EXPECT_EQ(ChannelListOperations::SlotListText({5, 10, 11, 12, 199, 0}),
               "005, 010-012, 199, 000");
     EXPECT_EQ(ChannelListOperations::SlotListText({200, 201}), "L0, U0");
+}
+
+// Empty slots among the copied rows are no channels to paste: only the copied channels in use
+// take free slots, in their order.
+TEST_F(ChannelListOperationsTest, PasteIntoFreePlacesOnlyTheCopiedChannelsInUse) {
+    struct Case {
+        const char *what;
+        std::vector<int> gaps; // copied slots among 120-124 left empty
+        std::vector<int> free; // emptied elsewhere
+        int from;
+        std::vector<int> placed;
+        std::vector<std::string> names; // of the placed channels
+    } cases[] = {
+        {"gaps between two channels", {121, 122, 123}, {10, 11, 12}, 5, {10, 11}, {"120", "124"}},
+        {"two free slots are enough for two channels", {121, 122, 123}, {10, 11}, 5, {10, 11},
+         {"120", "124"}},
+        {"the copied gaps themselves are free", {121, 122, 123}, {}, 5, {121, 122}, {"120", "124"}},
+        {"empty rows at both ends", {120, 124}, {30, 31, 32}, 0, {30, 31, 32},
+         {"121", "122", "123"}},
+        {"only empty rows copied", {120, 121, 122, 123, 124}, {30}, 0, {}, {}},
+        {"one free L/U slot for two channels", {121, 122, 123}, {205}, 200, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        for (int i : c.gaps)
+            ops.ClearRange(i, i);
+        ops.Copy(120, 124);
+        for (int i : c.free)
+            ops.ClearRange(i, i);
+        Settle();
+        const auto before = image.Channels.UndoEntries();
+        const std::vector<int> placed = ops.PasteIntoFree(c.from);
+        EXPECT_EQ(placed, c.placed) << c.what;
+        std::vector<std::string> names;
+        for (int i : placed)
+            names.push_back(Name(i));
+        EXPECT_EQ(names, c.names) << c.what;
+        EXPECT_EQ(Marked(), c.placed) << c.what;
+        if (c.placed.empty()) {
+            EXPECT_TRUE(image.Channels.UndoEntries() == before) << c.what;
+        }
+    }
 }

@@ -1,5 +1,8 @@
 #include "ChannelSummary.h"
 #include "AprsSymbols.h"
+#include "ChannelCard.h"
+#include "EditorControls.h"
+#include "RadioImage.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +116,51 @@ TEST(ChannelSortTest, OrdersFilledChannelsByTheKeyAndEmptySlotsLast) {
         EXPECT_EQ(SortedChannelOrder(channels, c.Key, c.Descending), c.Expected)
             << static_cast<int>(c.Key) << (c.Descending ? " descending" : " ascending");
     EXPECT_TRUE(SortedChannelOrder({}, ChannelSortKey::Name, false).empty());
+}
+
+// The tone column of the list, the card and the editor's tone and CTCSS boxes read a record
+// the same way; with both flags on, the CTCSS is what the channel uses.
+TEST(ToneReadingTest, ListCardAndEditorAgree) {
+    struct Case {
+        const char *What;
+        std::string Rx;
+        std::string Tone; // the list's and the card's tone column
+        bool ToneTicked, CtcssTicked;
+    };
+    const Case cases[] = {
+        {"neither", "00145500000,6,0,0,0,0,,30,,09,000000000,0,0", "", false, false},
+        {"tone only", "00145500000,6,0,0,1,0,,30,,09,000000000,0,0", "T 179.9", true, false},
+        {"CTCSS only", "00145500000,6,0,0,0,1,,30,,09,000000000,0,0", "CT 88.5", false, true},
+        {"both on: CTCSS", "00145500000,6,0,0,1,1,,30,,09,000000000,0,0", "CT 88.5", false, true},
+        {"both on, split", "00145500000,6,0,0,1,1,,30,,01,,0,0", "CT 67.0", false, true},
+        {"a flag other than 1 is off", "00145500000,6,0,0,2,1,,30,,09,000000000,0,0", "CT 88.5",
+         false, true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(SummarizeChannel(c.Rx, "00146000000,6,", '.').Tone, c.Tone) << c.What;
+
+        RadioImage image;
+        image.ResetToDefaults();
+        image.Channels.AssignIfChanged(5, c.Rx, "X", "00146000000,6,");
+        const ChannelCard card = BuildChannelCard(image, "", "d");
+        ASSERT_EQ(card.Rows.size(), 1u) << c.What;
+        EXPECT_EQ(card.Rows[0].Tone, c.Tone) << c.What;
+
+        EditorControls editor;
+        editor.ShowRecord(c.Rx, "00146000000,6,");
+        EXPECT_EQ(editor.ToneCheckBox, c.ToneTicked) << c.What;
+        EXPECT_EQ(editor.CTSSCheckBox, c.CtcssTicked) << c.What;
+    }
+
+    // Sorting by the tone column reads it so too: a channel with both flags on sorts among the
+    // CTCSS channels, after one on CTCSS 67.0.
+    const std::vector<ChannelRecords> channels = {
+        {"00145500000,6,0,0,1,1,,30,,09,000000000,0,0", "", "BOTH"},
+        {"00145500000,6,0,0,0,1,,30,,01,000000000,0,0", "", "CT67"},
+        {"00145500000,6,0,0,1,0,,39,,01,000000000,0,0", "", "T250"},
+    };
+    EXPECT_EQ(SortedChannelOrder(channels, ChannelSortKey::Tone, false),
+              (std::vector<int>{2, 1, 0}));
 }
 
 TEST(AprsSymbolsTest, NamesTheSymbolsOfBothTables) {
