@@ -229,9 +229,9 @@ void TComThread::InitPort() {
     portDevice_.clear();
     openError_.clear();
     try {
-        const std::string path = ResolveComDevice(port_, DevicePath, DevicePathExists,
-                                                  platform::kHostSystem, NamesInFolder,
-                                                  DevicePathChoice);
+        const std::string path =
+            ResolveComDevice(port_, DevicePath, DevicePathExists, platform::kHostSystem,
+                             NamesInFolder, DevicePathChoice);
         portDevice_ = path;
         if (path.empty()) {
             throw SerialError(kUnavailable);

@@ -356,8 +356,8 @@ TEST_F(WindowReportsTest, AShortenedStatusMessageKeepsItsNumbersWhole) {
         return numbers;
     };
     for (int lead = 0; lead < 6; ++lead) {
-        QString message = QStringLiteral("Could not open radio.d7s:") +
-                          QStringLiteral(" and").repeated(lead);
+        QString message =
+            QStringLiteral("Could not open radio.d7s:") + QStringLiteral(" and").repeated(lead);
         for (int i = 0; i < 40; ++i)
             message += QStringLiteral(" line ") + QString::number(1000003 + 7919 * i);
         message += QStringLiteral(": the last one.");

@@ -48,18 +48,18 @@ struct Case {
 TEST(MessageElisionTest, LeavesOutWholeWordsFromTheMiddle) {
     const Case cases[] = {
         {"fits", "Saved radio.d7s.", 16, "Saved radio.d7s."},
-        {"wide", kLoadError, 60,
-         "Could not open … 753: expected a number 0-999, found \"1300\"."},
+        {"wide", kLoadError, 60, "Could not open … 753: expected a number 0-999, found \"1300\"."},
         {"the line number where the cut falls", kLoadError, 50,
          "Could not open … a number 0-999, found \"1300\"."},
         {"narrow", kLoadError, 30, "Could not open … found \"1300\"."},
-        {"the file name kept whole", "Loaded /home/ham/a long folder/radio.d7s. Unknown values "
-                                     "kept: channel 012 shift 3.",
+        {"the file name kept whole",
+         "Loaded /home/ham/a long folder/radio.d7s. Unknown values "
+         "kept: channel 012 shift 3.",
          44, "Loaded /home/ham/a … channel 012 shift 3."},
-        {"frequencies", "Channel 012: 145.500 -> 145.525 MHz, name RPT -> RPT2, tone off -> on",
-         40, "Channel 012: 145.500 -> … tone off -> on"},
-        {"text outside ASCII", "Gespeichert: Café-Kanäle.d7s mit 12 Kanälen, davon 3 geändert",
-         40, "Gespeichert: … Kanälen, davon 3 geändert"},
+        {"frequencies", "Channel 012: 145.500 -> 145.525 MHz, name RPT -> RPT2, tone off -> on", 40,
+         "Channel 012: 145.500 -> … tone off -> on"},
+        {"text outside ASCII", "Gespeichert: Café-Kanäle.d7s mit 12 Kanälen, davon 3 geändert", 40,
+         "Gespeichert: … Kanälen, davon 3 geändert"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

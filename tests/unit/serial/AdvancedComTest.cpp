@@ -1,7 +1,7 @@
 #include "AdvancedCom.h"
-#include "PortDiagnosis.h"
 #include "FakeSerialDevice.h"
 #include "FakeUiLoop.h"
+#include "PortDiagnosis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ComThread.h"
-#include "PortDiagnosis.h"
-#include "SerialSystem.h"
 #include "FakeSerialDevice.h"
 #include "FakeUiLoop.h"
+#include "PortDiagnosis.h"
+#include "SerialSystem.h"
 
 #include <gtest/gtest.h>
 

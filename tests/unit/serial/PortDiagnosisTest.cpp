@@ -306,16 +306,17 @@ TEST(PortDiagnosisFailureTest, EachSystemsKindsOfError) {
         {H::Windows, K::busy, 5, "Access is denied", "Read Error: 5 (Access is denied)" + gone},
         {H::Windows, K::other, 87, "The parameter is incorrect",
          "Read Error: 87 (The parameter is incorrect)"},
-        {H::MacOS, K::gone, 6, "Device not configured", "Read Error: 6 (Device not configured)" + gone},
+        {H::MacOS, K::gone, 6, "Device not configured",
+         "Read Error: 6 (Device not configured)" + gone},
         {H::Linux, K::busy, 11, "Resource temporarily unavailable",
          "Read Error: 11 (Resource temporarily unavailable)"},
         {H::Linux, K::other, 1234, "", "Read Error: 1234"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.error);
-        EXPECT_EQ(PortDiagnosis::FailureTextOn(c.host, "Read Error: ", c.kind, c.error,
-                                               c.systemText),
-                  c.expected);
+        EXPECT_EQ(
+            PortDiagnosis::FailureTextOn(c.host, "Read Error: ", c.kind, c.error, c.systemText),
+            c.expected);
     }
 }
 
