@@ -24,7 +24,9 @@ void RadioSession::SetTrace(SerialTrace *trace) {
 }
 
 std::string RadioSession::Open(const std::string &device) {
+    // The device named on the command line is the one meant, whatever QUARN_COM1 says.
     port_.DevicePath = [device](unsigned) { return device; };
+    port_.DevicePathChoice = DeviceChoice::Explicit;
     port_.SetPort(1);
     ConfigureRadioLine(port_);
     if (trace_)

@@ -56,6 +56,7 @@ struct Part {
     const char *Label;
     std::string Value;
     const char *Unit = "";
+    bool FromTx = false; // read from the transmit record
 };
 
 // The parts of a memory, VFO or call channel record, the same labels in the same order for
@@ -80,8 +81,8 @@ std::vector<Part> RecordParts(std::string_view record, std::string_view txRecord
         {"CTCSS", OnOff(RecordField(record, 21))},
         {"CTCSS frequency", Tone(RecordField(record, 28, 2))},
         {"offset", split ? kNone : Offset(RecordField(record, 31, 9)), split ? "" : " MHz"},
-        {"TX", split ? Mhz(RecordField(txRecord, 1, 11)) : kNone, split ? " MHz" : ""},
-        {"TX step", split ? Step(RecordField(txRecord, 13)) : kNone},
+        {"TX", split ? Mhz(RecordField(txRecord, 1, 11)) : kNone, split ? " MHz" : "", true},
+        {"TX step", split ? Step(RecordField(txRecord, 13)) : kNone, "", true},
         {"mode", mode == "0"   ? "FM"
                  : mode == "1" ? "AM"
                                : Shown(mode)},
@@ -121,11 +122,18 @@ std::string RecordChanges(std::string_view oldRx, std::string_view oldTx, std::s
     }
     const std::vector<Part> from = RecordParts(oldRx, oldTx), to = RecordParts(newRx, newTx);
     std::string text;
+    bool rxShown = false, txShown = false;
     for (std::size_t i = 0; i < from.size(); ++i)
-        if (from[i].Value != to[i].Value || std::string_view(from[i].Unit) != to[i].Unit)
+        if (from[i].Value != to[i].Value || std::string_view(from[i].Unit) != to[i].Unit) {
             Join(text, Change(from[i].Label, from[i].Value, to[i].Value, from[i].Unit, to[i].Unit));
-    if (text.empty())
-        text = "record " + Shown(oldRx) + " -> " + Shown(newRx);
+            (from[i].FromTx ? txShown : rxShown) = true;
+        }
+    // A record can differ beyond the parts shown (a character the program does not read, the
+    // tail of a longer transmit record): name the record that does, only that one.
+    if (!rxShown && oldRx != newRx)
+        Join(text, "record " + Shown(oldRx) + " -> " + Shown(newRx));
+    if (!txShown && oldTx != newTx && IsSplitRecord(oldRx) && IsSplitRecord(newRx))
+        Join(text, "TX record " + Shown(oldTx) + " -> " + Shown(newTx));
     return text;
 }
 

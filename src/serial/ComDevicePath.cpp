@@ -53,9 +53,14 @@ std::string DefaultComDevice(unsigned port, platform::HostSystem host, const Pat
 
 std::string ResolveComDevice(unsigned port, const DevicePathResolver &ownerSetting,
                              const PathExists &exists, platform::HostSystem host,
-                             const FolderNames &names) {
+                             const FolderNames &names, DeviceChoice choice) {
     if (port == 0) {
         return {};
+    }
+    if (choice == DeviceChoice::Explicit && ownerSetting) {
+        if (std::string named = ownerSetting(port); !named.empty()) {
+            return named;
+        }
     }
     const std::string variable = "QUARN_COM" + std::to_string(port);
     if (const char *value = std::getenv(variable.c_str()); value != nullptr && *value != '\0') {

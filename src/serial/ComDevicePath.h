@@ -12,6 +12,15 @@ namespace quarn {
 // when none is configured.
 using DevicePathResolver = std::function<std::string(unsigned port)>;
 
+// How much the owner's device for a port weighs against the environment variable QUARN_COM<n>.
+enum class DeviceChoice {
+    // A choice the owner keeps from earlier runs (the window's stored device): QUARN_COM<n>
+    // overrides it, so that tests and demos can point the window at a pseudo-terminal.
+    Stored,
+    // A device the user named for this run (quarnctl's --port): it wins over QUARN_COM<n>.
+    Explicit,
+};
+
 // Tells whether a device path exists; replaceable so that the choice can be tested.
 using PathExists = std::function<bool(const std::string &path)>;
 
@@ -28,12 +37,14 @@ std::string DefaultComDevice(unsigned port, platform::HostSystem host, const Pat
                              const FolderNames &names);
 
 // The device path for COM port n: the environment variable QUARN_COM<n> when set and not empty,
-// else what the owner's resolver names, else the system's own device (DefaultComDevice). Port 0
-// names no device (empty result).
+// else what the owner's resolver names, else the system's own device (DefaultComDevice). An
+// Explicit choice puts what the owner names before the variable. Port 0 names no device (empty
+// result).
 std::string ResolveComDevice(unsigned port, const DevicePathResolver &ownerSetting,
                              const PathExists &exists = DevicePathExists,
                              platform::HostSystem host = platform::kHostSystem,
-                             const FolderNames &names = NamesInFolder);
+                             const FolderNames &names = NamesInFolder,
+                             DeviceChoice choice = DeviceChoice::Stored);
 
 // The device of COM port n and where that choice comes from, for the port dialog:
 // "/dev/ttyUSB0 (chosen)", "/dev/pts/3 (QUARN_COM1 overrides the choice)",

@@ -1,5 +1,6 @@
 #include "ComThread.h"
 
+#include "PortDiagnosis.h"
 #include "SerialSystem.h"
 #include "ThreadName.h"
 
@@ -83,7 +84,7 @@ std::size_t TComport::ReadBlock() {
         return 0; // nothing came within the total time; the next read starts
     }
     if (result.error != 0) {
-        throw SerialError("Read Error: " + std::to_string(result.error));
+        throw SerialError(PortDiagnosis::FailureText("Read Error: ", result.error));
     }
     return result.count;
 }
@@ -228,7 +229,9 @@ void TComThread::InitPort() {
     portDevice_.clear();
     openError_.clear();
     try {
-        const std::string path = ResolveComDevice(port_, DevicePath);
+        const std::string path =
+            ResolveComDevice(port_, DevicePath, DevicePathExists, platform::kHostSystem,
+                             NamesInFolder, DevicePathChoice);
         portDevice_ = path;
         if (path.empty()) {
             throw SerialError(kUnavailable);
@@ -316,7 +319,7 @@ void TComThread::WriteBytes(const char *bytes, std::size_t count) {
         return;
     }
     if (const int error = device_->write(bytes, count); error != 0) {
-        throw SerialError("Send Error: " + std::to_string(error));
+        throw SerialError(PortDiagnosis::FailureText("Send Error: ", error));
     }
 }
 

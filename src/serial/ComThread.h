@@ -25,7 +25,8 @@ class TComThread;
 using Synchronizer = std::function<void(const std::function<void()> &)>;
 // Receives one packet on the owner's thread; sender is the component that read it.
 using PacketHandler = std::function<void(TComThread *sender, const std::string &buffer)>;
-// Told on the owner's thread why the reader stopped ("Read Error: " and the error number).
+// Told on the owner's thread why the reader stopped ("Read Error: ", the error number and the
+// system's words for it, see PortDiagnosis::FailureText).
 using ReadErrorHandler = std::function<void(const std::string &message)>;
 // Shows an information message box (caption, text); the user interface supplies it.
 using SystemMessageHook = std::function<void(const std::string &caption, const std::string &text)>;
@@ -73,7 +74,8 @@ protected:
     virtual void MakePacket(std::size_t count);
     virtual void DeliverPacket();
 
-    // One read of up to the packet size; raises "Read Error: " and the number on failure.
+    // One read of up to the packet size; raises "Read Error: " with the number and its words on
+    // failure.
     std::size_t ReadBlock();
     // Runs fn on the owner's thread through the owner's hand-off, or here when it has none.
     void Synchronize(const std::function<void()> &fn);
@@ -111,7 +113,9 @@ private:
 // - ShowSystemMessage shows the system's error text in an information message box when the line
 //   settings cannot be read while opening or while a property is set; headless owners leave it
 //   unset and nothing is shown.
-// - DevicePath names the device the owner configured for a port number (see ResolveComDevice).
+// - DevicePath names the device the owner configured for a port number (see ResolveComDevice);
+//   DevicePathChoice says whether QUARN_COM<n> overrides it (Stored, the default) or not
+//   (Explicit, a device the user named for this run).
 // - CreateDevice replaces the system's serial device, for tests.
 class TComThread {
 public:
@@ -168,6 +172,7 @@ public:
     std::function<void()> ProcessEvents;
     SystemMessageHook ShowSystemMessage;
     DevicePathResolver DevicePath;
+    DeviceChoice DevicePathChoice = DeviceChoice::Stored;
     DeviceFactory CreateDevice;
 
 protected:

@@ -87,6 +87,27 @@ std::string PortDiagnosis::ExplainOn(platform::HostSystem host, const std::strin
     return path + ": the device refused the line settings.";
 }
 
+std::string PortDiagnosis::FailureText(const std::string &start, int systemError) {
+    return FailureTextOn(platform::kHostSystem, start, ClassifySerialError(systemError),
+                         systemError, systemError != 0 ? SystemErrorText(systemError) : "");
+}
+
+std::string PortDiagnosis::FailureTextOn(platform::HostSystem host, const std::string &start,
+                                         SerialErrorKind kind, int systemError,
+                                         const std::string &systemText) {
+    std::string text = start + std::to_string(systemError);
+    if (!systemText.empty())
+        text += " (" + systemText + ")";
+    // An open port whose device disappears fails its reads and writes with these; Windows
+    // refuses an open handle of an unplugged USB adapter as access denied, too.
+    const bool windowsRefusal = host == platform::HostSystem::Windows &&
+                                (kind == SerialErrorKind::busy || kind == SerialErrorKind::denied);
+    if (kind == SerialErrorKind::gone || kind == SerialErrorKind::notFound || windowsRefusal)
+        text += ". The port went away: most likely the cable was pulled or the adapter was "
+                "removed.";
+    return text;
+}
+
 std::string PortDiagnosis::StatusText(const std::string &componentText, const std::string &path,
                                       int systemError, const DeviceFacts &facts) {
     if (path.empty() && systemError == 0)

@@ -41,6 +41,18 @@ public:
                                  SerialErrorKind kind, int systemError,
                                  const std::string &systemText, const DeviceFacts &facts);
 
+    // The text of a read or a write that failed on an open port: the component's own start
+    // ("Read Error: ", "Send Error: ") with the system's error number, then the system's words
+    // for it and, where the kind of error tells it, the likely cause: "Read Error: 5
+    // (Input/output error). The port went away: most likely the cable was pulled or the
+    // adapter was removed."
+    static std::string FailureText(const std::string &start, int systemError);
+    // The same for a given system, from the error's kind (ClassifySerialError), its number and
+    // the system's text for it.
+    static std::string FailureTextOn(platform::HostSystem host, const std::string &start,
+                                     SerialErrorKind kind, int systemError,
+                                     const std::string &systemText);
+
     // The status-bar text of a port that did not open: the component's text of the opening
     // first, then the device and the cause. Just the component's text when it tried no device,
     // and its current text when the port opened.

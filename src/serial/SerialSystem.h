@@ -8,8 +8,10 @@
 namespace quarn {
 
 // What kind of failure a system error number stands for, so that the explanations of a port
-// that did not open can be written once for every system.
-enum class SerialErrorKind { none, notFound, busy, denied, notSerialDevice, other };
+// that did not open, or that failed while open, can be written once for every system. gone: the
+// hardware behind an open device went away (a pulled cable, a removed adapter, a hung-up
+// pseudo-terminal); at an opening, a device node without hardware.
+enum class SerialErrorKind { none, notFound, busy, denied, notSerialDevice, gone, other };
 
 // The serial port's ties to the system it runs on: one implementation per system
 // (posix/SerialSystemPosix.cpp, win32/SerialSystemWin32.cpp). Error numbers are the system's

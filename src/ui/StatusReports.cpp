@@ -1,9 +1,11 @@
 #include "StatusReports.h"
 
+#include "MessageElision.h"
 #include "RadioImage.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -14,8 +16,9 @@ namespace quarn {
 namespace {
 
 // The status bar's message in a field of its own: as much as its width shows, its middle left
-// out ("...") so that what happened and why both stay in sight, and the whole text in its
-// tooltip and its accessible name. The bar would paint its message
+// out ("...") so that what happened and why both stay in sight (whole words: a number or a file
+// name is never cut, see ElideMessage), and the whole text in its tooltip and its accessible
+// name. The bar would paint its message
 // under the fields to its right and cut it where they start.
 class FittedMessage : public QLabel {
 public:
@@ -41,8 +44,11 @@ protected:
 
 private:
     void Fit() {
-        const QString shown =
-            fontMetrics().elidedText(whole_, Qt::ElideMiddle, contentsRect().width());
+        const QFontMetrics metrics = fontMetrics();
+        const QString shown = QString::fromStdString(ElideMessage(
+            whole_.toStdString(), contentsRect().width(), [&metrics](const std::string &part) {
+                return metrics.horizontalAdvance(QString::fromStdString(part));
+            }));
         if (text() != shown)
             setText(shown);
     }

@@ -17,9 +17,10 @@ namespace quarn {
 class RadioImage;
 
 // What the main window shows of the image's state beyond its pages: the caption naming the
-// file with Qt's unsaved mark, and in the status bar the message field (the bar's message, its
-// middle left out where it does not fit, whole in its tooltip and to a screen reader) beside
-// the field with the count of marked entries and settings, which never covers the message.
+// file with Qt's unsaved mark, and in the status bar the message field (the bar's message, whole
+// words of its middle left out where it does not fit, whole in its tooltip and to a screen
+// reader) beside the field with the count of marked entries and settings, which never covers
+// the message.
 // Changes are gathered and shown once the event loop runs again, so a transfer that touches
 // hundreds of rows refreshes the window once per event, not per row. Owned by the main window.
 class StatusReports : public QObject {

@@ -26,6 +26,10 @@ SerialErrorKind ClassifySerialError(int nativeError) {
     case EISDIR:
     case EINVAL:
         return SerialErrorKind::notSerialDevice;
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+        return SerialErrorKind::gone;
     default:
         return SerialErrorKind::other;
     }

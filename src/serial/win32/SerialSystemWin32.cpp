@@ -11,8 +11,9 @@ namespace quarn {
 
 namespace {
 
-// winerror.h of some toolchains lacks it.
-constexpr int kNoSuchDevice = 433; // ERROR_NO_SUCH_DEVICE
+// winerror.h of some toolchains lacks them.
+constexpr int kNoSuchDevice = 433;   // ERROR_NO_SUCH_DEVICE
+constexpr int kDeviceRemoved = 1617; // ERROR_DEVICE_REMOVED
 
 } // namespace
 
@@ -45,6 +46,11 @@ SerialErrorKind ClassifySerialError(int nativeError) {
     case ERROR_NOT_SUPPORTED:
     case ERROR_INVALID_PARAMETER:
         return SerialErrorKind::notSerialDevice;
+    // What the reads and writes of a USB adapter's port give once it is unplugged.
+    case ERROR_GEN_FAILURE:
+    case ERROR_BAD_COMMAND:
+    case kDeviceRemoved:
+        return SerialErrorKind::gone;
     default:
         return SerialErrorKind::other;
     }

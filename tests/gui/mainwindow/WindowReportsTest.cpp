@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTabBar>
@@ -338,6 +339,37 @@ TEST_F(WindowReportsTest, EveryInputControlHasAnAccessibleName) {
     EXPECT_GT(inputs, 100);
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.size() << " unnamed:\n"
                                    << unnamed.join("\n").toStdString();
+}
+
+// The status bar leaves out whole words of a long message: a number is shown whole or not at
+// all, wherever the middle falls.
+TEST_F(WindowReportsTest, AShortenedStatusMessageKeepsItsNumbersWhole) {
+    auto form = StartForm(NoDevice(), dialogs);
+    form->resize(TMainForm::kDefaultSize);
+    auto *field = Find<QLabel>(*form, "StatusMessageLabel");
+    ASSERT_NE(field, nullptr);
+    const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    auto numbersOf = [&](const QString &text) {
+        QStringList numbers;
+        for (auto match = digits.globalMatch(text); match.hasNext();)
+            numbers << match.next().captured();
+        return numbers;
+    };
+    for (int lead = 0; lead < 6; ++lead) {
+        QString message =
+            QStringLiteral("Could not open radio.d7s:") + QStringLiteral(" and").repeated(lead);
+        for (int i = 0; i < 40; ++i)
+            message += QStringLiteral(" line ") + QString::number(1000003 + 7919 * i);
+        message += QStringLiteral(": the last one.");
+        form->SetStatusText(message.toStdString());
+        ASSERT_TRUE(WaitFor([&] { return field->text().contains(QChar(0x2026)); }))
+            << field->text().toStdString();
+        const QStringList whole = numbersOf(message);
+        for (const QString &number : numbersOf(field->text()))
+            EXPECT_TRUE(whole.contains(number))
+                << number.toStdString() << " in " << field->text().toStdString();
+        EXPECT_TRUE(field->text().endsWith(QStringLiteral("the last one.")));
+    }
 }
 
 // A message longer than the status bar is cut in its middle beside the count, never under it, and

@@ -583,6 +583,36 @@ TEST(QuarnCtlTest, AnEmptyPortIsRefused) {
     }
 }
 
+// QUARN_COM<n> points the window at another device; the device given on the command line is
+// the one meant.
+TEST(QuarnCtlTest, ThePortGivenWinsOverQuarnCom) {
+    TempDir dir;
+    const std::string output = dir.File("radio.d7s");
+    RadioSimProcess sim(SimArgs({"--fill", "2"}));
+    ::setenv("QUARN_COM1", "/nonexistent/quarn-test-tty", 1);
+    const Result read = RunQuarnCtl({"read", "--port", sim.PtyPath(), "-o", output});
+    const Result write = RunQuarnCtl({"write", "--port", sim.PtyPath(), output});
+    ::unsetenv("QUARN_COM1");
+    EXPECT_EQ(read.Code, 0) << read.Err;
+    EXPECT_EQ(write.Code, 0) << write.Err;
+}
+
+// A radio that goes away mid-read (the virtual radio hangs up its pseudo-terminal, as a pulled
+// cable does) is named as such, not by a bare number.
+TEST(QuarnCtlTest, APulledCableIsNamed) {
+    TempDir dir;
+    const std::string output = dir.File("radio.d7s");
+    RadioSimProcess sim(SimArgs({"--fill", "8", "--hangup-after", "30"}));
+    const Result read = RunQuarnCtl({"read", "--port", sim.PtyPath(), "-o", output});
+    EXPECT_EQ(read.Code, 1);
+    // The reader or the next write sees it first.
+    EXPECT_NE(read.Err.find(" Error: 5 (Input/output error). The port went away: most likely the "
+                            "cable was pulled or the adapter was removed."),
+              std::string::npos)
+        << read.Err;
+    EXPECT_FALSE(fs::exists(output));
+}
+
 TEST(QuarnCtlTest, InterruptCancelsLikeTheCancelButton) {
     TempDir dir;
     const std::string output = dir.File("radio.d7s");

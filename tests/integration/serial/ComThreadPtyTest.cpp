@@ -174,8 +174,11 @@ TEST_F(ComThreadPtyTest, HangUpEndsReaderVisibly) {
     pty.CloseMaster();
 
     ASSERT_TRUE(ui.RunUntil([&] { return !readErrors.empty(); }));
-    EXPECT_EQ(readErrors, std::vector<std::string>{"Read Error: 5"});
-    EXPECT_EQ(com.PortError(), "Read Error: 5");
+    // A pseudo-terminal whose other end closed fails as a pulled cable does.
+    const std::string text = "Read Error: 5 (Input/output error). The port went away: most "
+                             "likely the cable was pulled or the adapter was removed.";
+    EXPECT_EQ(readErrors, std::vector<std::string>{text});
+    EXPECT_EQ(com.PortError(), text);
     EXPECT_FALSE(com.PortOk());
 
     com.ComClose();

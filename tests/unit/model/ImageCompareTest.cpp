@@ -130,6 +130,51 @@ TEST(ImageCompareTest, EachSectionNamesItsChangesInTheUsersWords) {
     }
 }
 
+// Records that hold more than their parts show (a longer transmit record, a character the
+// program does not read): the report names the record that differs, and only that one.
+TEST(ImageCompareTest, ARecordThatDiffersBeyondItsPartsIsNamed) {
+    const std::string rx = "00145500000,0,0,0,0,0,,09,,09,,0,0";
+    const std::string tx = "00435000000,3,";
+    struct Case {
+        const char *what;
+        std::string newRx, newTx;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"transmit record longer", rx, "00435000000,3,0,0,1",
+         "Channel 012: TX record 00435000000,3, -> 00435000000,3,0,0,1"},
+        {"receive record beyond its parts", "00145500000,0,0,0,0,0,x09,,09,,0,0", tx,
+         "Channel 012: record 00145500000,0,0,0,0,0,,09,,09,,0,0 -> "
+         "00145500000,0,0,0,0,0,x09,,09,,0,0"},
+        {"both", "00145500000,0,0,0,0,0,x09,,09,,0,0", "00435000000,3,9",
+         "Channel 012: record 00145500000,0,0,0,0,0,,09,,09,,0,0 -> "
+         "00145500000,0,0,0,0,0,x09,,09,,0,0, TX record 00435000000,3, -> 00435000000,3,9"},
+        {"transmit frequency and its tail", rx, "00435100000,3,9",
+         "Channel 012: TX 435.000 -> 435.100 MHz"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ImagePair pair;
+        pair.older.Channels.RestoreUndoEntry(12, {{rx, tx, "RPT"}, false});
+        pair.newer.Channels.RestoreUndoEntry(12, {{c.newRx, c.newTx, "RPT"}, false});
+        const ImageDifferences d = CompareImages(pair.older, pair.newer);
+        EXPECT_EQ(d.Sections.front().Lines, std::vector<std::string>{c.line}) << d.Text();
+        EXPECT_EQ(d.Total(), 1);
+    }
+    // The same in the call channels, whose records take the split form too.
+    ImagePair pair;
+    CallChannelTable::Entry e = pair.older.CallChannels.At(0);
+    e.Record = rx;
+    e.TxRecord = tx;
+    pair.older.CallChannels.RestoreUndoEntry(0, {e, false});
+    e.TxRecord = "00435000000,3,0";
+    pair.newer.CallChannels.RestoreUndoEntry(0, {e, false});
+    const ImageDifferences d = CompareImages(pair.older, pair.newer);
+    ASSERT_EQ(d.Total(), 1) << d.Text();
+    EXPECT_NE(d.Text().find(": TX record 00435000000,3, -> 00435000000,3,0\n"), std::string::npos)
+        << d.Text();
+}
+
 TEST(ImageCompareTest, TheReportCountsEachSectionThatDiffers) {
     ImagePair pair;
     pair.newer.Dtmf.RestoreUndoEntry(3, {{"5551", "WORK"}, false});

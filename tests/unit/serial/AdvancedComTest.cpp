@@ -1,6 +1,7 @@
 #include "AdvancedCom.h"
 #include "FakeSerialDevice.h"
 #include "FakeUiLoop.h"
+#include "PortDiagnosis.h"
 
 #include <gtest/gtest.h>
 
@@ -273,7 +274,7 @@ TEST_F(AdvancedComTest, ReadFailureEndsModemReaderToo) {
     com.ComInit();
     device->FailRead(EIO);
     ASSERT_TRUE(ui.RunUntil([&] { return !errors.empty(); }));
-    EXPECT_EQ(errors, std::vector<std::string>{"Read Error: 5"});
+    EXPECT_EQ(errors, std::vector<std::string>{PortDiagnosis::FailureText("Read Error: ", EIO)});
     com.ComClose();
     EXPECT_EQ(com.Reader(), nullptr);
 }

@@ -129,6 +129,38 @@ TEST(ComDevicePathOwnerTest, OverridesHoldOnEverySystem) {
               "\\\\.\\COM3");
 }
 
+// A device named for this run (quarnctl's --port) wins over the variable; a stored choice (the
+// window's) gives way to it.
+TEST(ComDevicePathOwnerTest, AnExplicitDeviceWinsOverTheVariable) {
+    const PathExists none = [](const std::string &) { return false; };
+    const FolderNames noNames = [](const std::string &) { return std::vector<std::string>{}; };
+    struct Case {
+        DeviceChoice choice;
+        const char *environment; // QUARN_COM1, or null for unset
+        const char *named;       // what the owner names, "" for nothing
+        const char *expected;
+    };
+    const Case cases[] = {
+        {DeviceChoice::Explicit, "/dev/pts/4", "/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {DeviceChoice::Explicit, nullptr, "/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {DeviceChoice::Explicit, "/dev/pts/4", "", "/dev/pts/4"},
+        {DeviceChoice::Explicit, nullptr, "", "/dev/ttyS0"},
+        {DeviceChoice::Stored, "/dev/pts/4", "/dev/ttyUSB0", "/dev/pts/4"},
+        {DeviceChoice::Stored, nullptr, "/dev/ttyUSB0", "/dev/ttyUSB0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.named) + " " + (c.environment ? c.environment : "unset"));
+        if (c.environment != nullptr)
+            quarn::test::SetEnvironment("QUARN_COM1", c.environment);
+        else
+            quarn::test::UnsetEnvironment("QUARN_COM1");
+        const DevicePathResolver named = [&](unsigned) { return std::string(c.named); };
+        EXPECT_EQ(ResolveComDevice(1, named, none, platform::HostSystem::Linux, noNames, c.choice),
+                  c.expected);
+    }
+    quarn::test::UnsetEnvironment("QUARN_COM1");
+}
+
 TEST(ComDevicePathOwnerTest, DescribesWhereTheChoiceComesFrom) {
     const PathExists none = [](const std::string &) { return false; };
     const DevicePathResolver chosen = [](unsigned port) {

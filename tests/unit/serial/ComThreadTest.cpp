@@ -1,7 +1,8 @@
 #include "ComThread.h"
-#include "SerialSystem.h"
 #include "FakeSerialDevice.h"
 #include "FakeUiLoop.h"
+#include "PortDiagnosis.h"
+#include "SerialSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -282,7 +283,9 @@ TEST_F(ComThreadTest, WriteSendsBytes) {
 TEST_F(ComThreadTest, FailedWriteRaisesSendError) {
     com.ComInit();
     device->writeError = EIO;
-    EXPECT_EQ(ErrorText([&] { com.Write(std::string("x")); }), "Send Error: 5");
+    // The system's words for the number follow it (see PortDiagnosisTest).
+    EXPECT_EQ(ErrorText([&] { com.Write(std::string("x")); }),
+              PortDiagnosis::FailureText("Send Error: ", EIO));
     EXPECT_TRUE(com.PortOk());
 }
 
@@ -325,8 +328,10 @@ TEST_F(ComThreadTest, ReadFailureEndsReaderVisibly) {
     device->CompleteRead("never");
 
     ASSERT_TRUE(ui.RunUntil([&] { return !readErrors.empty(); }));
-    EXPECT_EQ(readErrors, std::vector<std::string>{"Read Error: 5"});
-    EXPECT_EQ(com.PortError(), "Read Error: 5");
+    const std::string text = PortDiagnosis::FailureText("Read Error: ", EIO);
+    EXPECT_EQ(text.rfind("Read Error: " + std::to_string(EIO) + " (", 0), 0u) << text;
+    EXPECT_EQ(readErrors, std::vector<std::string>{text});
+    EXPECT_EQ(com.PortError(), text);
     EXPECT_FALSE(com.PortOk());
     EXPECT_EQ(packets, std::vector<std::string>{"before"});
 

@@ -255,6 +255,71 @@ INSTANTIATE_TEST_SUITE_P(
                                {}}),
     [](const testing::TestParamInfo<SystemCase> &info) { return std::string(info.param.name); });
 
+// A read or write that fails on an open port keeps the component's start and number, and adds
+// the system's words and, where the error tells it, the likely cause.
+TEST(PortDiagnosisFailureTest, NamesTheSystemsWordsAndTheLikelyCause) {
+#ifndef __linux__
+    GTEST_SKIP() << "the system's words here are glibc's";
+#endif
+    const std::string gone =
+        ". The port went away: most likely the cable was pulled or the adapter was removed.";
+    struct Case {
+        const char *start;
+        int error;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Read Error: ", EIO, "Read Error: 5 (Input/output error)" + gone},
+        {"Send Error: ", EIO, "Send Error: 5 (Input/output error)" + gone},
+        {"Read Error: ", ENXIO, "Read Error: 6 (No such device or address)" + gone},
+        {"Read Error: ", ENODEV, "Read Error: 19 (No such device)" + gone},
+        {"Send Error: ", ENOENT, "Send Error: 2 (No such file or directory)" + gone},
+        // Nothing in these says that the hardware went away.
+        {"Read Error: ", EINVAL, "Read Error: 22 (Invalid argument)"},
+        {"Send Error: ", EBADF, "Send Error: 9 (Bad file descriptor)"},
+        {"Read Error: ", ENOSPC, "Read Error: 28 (No space left on device)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(PortDiagnosis::FailureText(c.start, c.error), c.expected);
+    }
+}
+
+// The same rule from the kind of error, as each system names its numbers.
+TEST(PortDiagnosisFailureTest, EachSystemsKindsOfError) {
+    const std::string gone =
+        ". The port went away: most likely the cable was pulled or the adapter was removed.";
+    struct Case {
+        platform::HostSystem host;
+        SerialErrorKind kind;
+        int error;
+        const char *systemText;
+        std::string expected;
+    };
+    using H = platform::HostSystem;
+    const Case cases[] = {
+        {H::Windows, K::gone, 31, "A device attached to the system is not functioning",
+         "Read Error: 31 (A device attached to the system is not functioning)" + gone},
+        {H::Windows, K::notFound, 1167, "The device is not connected",
+         "Read Error: 1167 (The device is not connected)" + gone},
+        // Windows refuses the open handle of an unplugged adapter as access denied.
+        {H::Windows, K::busy, 5, "Access is denied", "Read Error: 5 (Access is denied)" + gone},
+        {H::Windows, K::other, 87, "The parameter is incorrect",
+         "Read Error: 87 (The parameter is incorrect)"},
+        {H::MacOS, K::gone, 6, "Device not configured",
+         "Read Error: 6 (Device not configured)" + gone},
+        {H::Linux, K::busy, 11, "Resource temporarily unavailable",
+         "Read Error: 11 (Resource temporarily unavailable)"},
+        {H::Linux, K::other, 1234, "", "Read Error: 1234"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(
+            PortDiagnosis::FailureTextOn(c.host, "Read Error: ", c.kind, c.error, c.systemText),
+            c.expected);
+    }
+}
+
 TEST(PortDiagnosisSystemTest, MissingDeviceOnThisSystem) {
     const std::string path = "/dev/ttyQuarnMissing7";
     const std::string text = PortDiagnosis::StatusText("Comport Unavailable.", path, ENOENT,

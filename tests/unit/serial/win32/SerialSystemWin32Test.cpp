@@ -29,7 +29,9 @@ TEST(SerialSystemWin32Test, ClassifiesWindowsErrorNumbers) {
         {87, SerialErrorKind::notSerialDevice}, // ERROR_INVALID_PARAMETER
         {6, SerialErrorKind::notSerialDevice},  // ERROR_INVALID_HANDLE: wine, for a file
         {109, SerialErrorKind::other},          // ERROR_BROKEN_PIPE
-        {31, SerialErrorKind::other},           // ERROR_GEN_FAILURE
+        {31, SerialErrorKind::gone},            // ERROR_GEN_FAILURE: the adapter unplugged
+        {22, SerialErrorKind::gone},            // ERROR_BAD_COMMAND
+        {1617, SerialErrorKind::gone},          // ERROR_DEVICE_REMOVED
         {1460, SerialErrorKind::other},         // ERROR_TIMEOUT
     };
     for (const auto &[error, kind] : cases) {
