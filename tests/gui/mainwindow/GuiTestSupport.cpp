@@ -57,6 +57,15 @@ bool ScriptedDialogs::AskOverwriteRadio(const std::string &question) {
     return yes;
 }
 
+bool ScriptedDialogs::AskSwitchModel(const std::string &question, RadioModelId, RadioModelId) {
+    ModelQuestions.push_back(question);
+    if (SwitchModelAnswers.empty())
+        return false;
+    const bool yes = SwitchModelAnswers.front();
+    SwitchModelAnswers.pop_front();
+    return yes;
+}
+
 bool WaitFor(const std::function<bool()> &condition, int timeoutMs) {
     return QTest::qWaitFor(condition, timeoutMs);
 }
