@@ -187,8 +187,9 @@ int QuarnCtl::RunCommand(int argc, const char *const *argv) {
     std::string writeModel = "auto";
     write
         ->add_option("--model", writeModel,
-                     "Model the file is for: auto (what a backup's name says, else the radio's "
-                     "model), A (TH-D7A) or E (TH-D7E); a radio of another model stops the write")
+                     "Model the file is for: auto (what a backup's name says, else the model "
+                     "Quarn remembers for the file, else the radio's model), A (TH-D7A) or E "
+                     "(TH-D7E); a radio of another model stops the write")
         ->check(CLI::IsMember({"auto", "A", "E", "a", "e"}))
         ->capture_default_str();
     write

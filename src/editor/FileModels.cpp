@@ -87,9 +87,9 @@ FileModels::Overflow(const std::vector<std::pair<std::string, std::string>> &ent
     if (kept.size() > most) {
         // Newest first; among entries of one time the key decides, so the choice is the same
         // whatever order the settings list them in.
-        std::sort(kept.begin(), kept.end(),
-                  [](const auto &a, const auto &b) { return a.first != b.first ? a.first > b.first
-                                                                               : a.second < b.second; });
+        std::sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
         for (std::size_t i = most; i < kept.size(); ++i)
             drop.push_back(kept[i].second);
     }

@@ -30,8 +30,8 @@ std::optional<std::string> FileModelSettings::Value(const std::string &key) {
 
 void FileModelSettings::Remember(const std::string &key, RadioModelId model, std::time_t now) {
     QSettings settings("Bovanti", "Quarn");
-    settings.setValue(KeyOf(key),
-                      QString::fromStdString(FileModels::Value(model, static_cast<std::int64_t>(now))));
+    settings.setValue(KeyOf(key), QString::fromStdString(
+                                      FileModels::Value(model, static_cast<std::int64_t>(now))));
     settings.beginGroup(QString::fromLatin1(FileModels::kGroup));
     const QStringList keys = settings.childKeys();
     if (static_cast<std::size_t>(keys.size()) > FileModels::kMaximum) {

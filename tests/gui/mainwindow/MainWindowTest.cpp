@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "BackupFiles.h"
+#include "FileModelSettings.h"
 #include "FileModels.h"
 #include "HelpWindow.h"
 #include "ImageBackup.h"
@@ -626,8 +627,9 @@ TEST_F(MainWindowTest, AFileOfTheOtherModelAsksBeforeItLoads) {
                                  "written to the radio.");
     EXPECT_EQ(offered.size(), 1u);
     const auto log = e.LogLines();
-    EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(before), log.end()),
-              (std::vector<std::string>{"ID", "TH"}));
+    EXPECT_EQ(
+        std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(before), log.end()),
+        (std::vector<std::string>{"ID", "TH"}));
 
     // Set to model E by hand and loaded again: kept at E, the file is remembered so.
     Find<QAction>(*form, "E1")->trigger();
@@ -638,6 +640,29 @@ TEST_F(MainWindowTest, AFileOfTheOtherModelAsksBeforeItLoads) {
     EXPECT_EQ(StatusText(*form), "Loaded two-meter.d7s. Quarn stays set to the TH-D7E.");
     EXPECT_TRUE(Find<QAction>(*form, "E1")->isChecked());
     EXPECT_EQ(FileModels::ParseValue(FileModels::StoredValue(key).value_or(""))->Model, kModelE);
+}
+
+// The window keeps the newest models only; an entry it cannot read goes first.
+TEST_F(MainWindowTest, TheWindowKeepsTheModelsOfTheNewestFiles) {
+    {
+        QSettings settings("Bovanti", "Quarn");
+        settings.setValue("FileModels/junk", "not a model");
+        for (std::size_t i = 0; i + 1 < FileModels::kMaximum; ++i)
+            settings.setValue(QString("FileModels/%1").arg(i, 16, 16, QChar('0')),
+                              QString::fromStdString(FileModels::Value(kModelE, 1000 + i)));
+    }
+    FileModelSettings::Remember(std::string(16, 'f'), kModelA, 5000);
+    QSettings settings("Bovanti", "Quarn");
+    settings.beginGroup("FileModels");
+    EXPECT_EQ(static_cast<std::size_t>(settings.childKeys().size()), FileModels::kMaximum);
+    EXPECT_FALSE(settings.contains("junk"));
+    EXPECT_EQ(settings.value(QString(16, 'f')).toString(), "A 5000");
+    FileModelSettings::Remember(std::string(15, 'f') + "e", kModelE, 5001);
+    EXPECT_EQ(static_cast<std::size_t>(settings.childKeys().size()), FileModels::kMaximum);
+    EXPECT_FALSE(settings.contains(QString(16, '0'))) << "the oldest went";
+    EXPECT_TRUE(settings.contains(QString(15, '0') + "1"));
+    EXPECT_EQ(FileModelSettings::Value(std::string(15, 'f') + "e"), "E 5001");
+    EXPECT_EQ(FileModels::StoredValue(std::string(15, 'f') + "e"), "E 5001");
 }
 
 // The question's own box: the file's model is the default answer, Escape keeps the window's.

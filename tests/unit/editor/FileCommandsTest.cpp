@@ -846,10 +846,9 @@ TEST_F(FileCommandsTest, ALoadAsksWhenTheFilesModelIsKnownToBeTheOther) {
     const Case cases[] = {
         {"kept", moved, kModelE, false, kModelE, "Loaded b.d7s. Quarn stays set to the TH-D7E.",
          "E 0"},
-        {"same model: no question", moved, kModelE, std::nullopt, kModelE, "Loaded b.d7s.",
+        {"same model: no question", moved, kModelE, std::nullopt, kModelE, "Loaded b.d7s.", "E 0"},
+        {"switched", moved, kModelA, true, kModelE, "Loaded b.d7s. Quarn is set to the TH-D7E now.",
          "E 0"},
-        {"switched", moved, kModelA, true, kModelE,
-         "Loaded b.d7s. Quarn is set to the TH-D7E now.", "E 0"},
         {"none remembered", Path("changed.d7s"), kModelA, std::nullopt, kModelA,
          "Loaded changed.d7s.", "E 0"},
         // A backup's name says its model; the backup is not remembered.

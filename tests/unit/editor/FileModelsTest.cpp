@@ -55,8 +55,8 @@ TEST(FileModelsTest, OnlyTheNewestEntriesStay) {
         std::sort(keys.begin(), keys.end());
         return keys;
     };
-    const Entries entries = {{"k1", "A 10"}, {"k2", "E 30"}, {"k3", "A 20"},
-                             {"k4", "junk"}, {"k5", "E 40"}};
+    const Entries entries = {
+        {"k1", "A 10"}, {"k2", "E 30"}, {"k3", "A 20"}, {"k4", "junk"}, {"k5", "E 40"}};
     struct Case {
         std::size_t most;
         std::vector<std::string> dropped;
@@ -90,23 +90,46 @@ TEST(FileModelsTest, ALoadAsksOnlyWhenTheFilesModelIsKnownToBeTheOther) {
         bool asks;
     };
     const Case cases[] = {
-        {"remembered A, set to E", "/f/radio.d7s", "A 100", kModelE,
-         {Source::Remembered, kModelA}, true},
-        {"remembered E, set to A", "/f/radio.d7s", "E 100", kModelA,
-         {Source::Remembered, kModelE}, true},
-        {"remembered as set", "/f/radio.d7s", "E 100", kModelE, {Source::Remembered, kModelE},
+        {"remembered A, set to E",
+         "/f/radio.d7s",
+         "A 100",
+         kModelE,
+         {Source::Remembered, kModelA},
+         true},
+        {"remembered E, set to A",
+         "/f/radio.d7s",
+         "E 100",
+         kModelA,
+         {Source::Remembered, kModelE},
+         true},
+        {"remembered as set",
+         "/f/radio.d7s",
+         "E 100",
+         kModelE,
+         {Source::Remembered, kModelE},
          false},
         {"none remembered", "/f/radio.d7s", std::nullopt, kModelE, {}, false},
         {"a kept value that is no model", "/f/radio.d7s", "Z", kModelE, {}, false},
         // Moved or copied, the bytes are the same: their model is found under any name.
-        {"moved", "/elsewhere/renamed.d7s", "A 100", kModelE, {Source::Remembered, kModelA},
+        {"moved", "/elsewhere/renamed.d7s", "A 100", kModelE, {Source::Remembered, kModelA}, true},
+        {"a backup's name",
+         "/b/2026-12-15_17-02-33_E.d7s",
+         std::nullopt,
+         kModelA,
+         {Source::BackupName, kModelE},
          true},
-        {"a backup's name", "/b/2026-12-15_17-02-33_E.d7s", std::nullopt, kModelA,
-         {Source::BackupName, kModelE}, true},
-        {"a backup's name wins over what was remembered", "/b/2026-12-15_17-02-33_E.d7s",
-         "A 100", kModelE, {Source::BackupName, kModelE}, false},
-        {"a name that is almost a backup's", "/b/2026-12-15_17-02-33_X.d7s", std::nullopt,
-         kModelA, {}, false},
+        {"a backup's name wins over what was remembered",
+         "/b/2026-12-15_17-02-33_E.d7s",
+         "A 100",
+         kModelE,
+         {Source::BackupName, kModelE},
+         false},
+        {"a name that is almost a backup's",
+         "/b/2026-12-15_17-02-33_X.d7s",
+         std::nullopt,
+         kModelA,
+         {},
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
