@@ -48,6 +48,10 @@ public:
                         RadioModelId window) override {
         modelQuestions.push_back(question);
         EXPECT_NE(file, window);
+        if (switchAnswers.empty()) {
+            ADD_FAILURE() << "a question nobody expected: " << question;
+            return false;
+        }
         const bool yes = switchAnswers.front();
         switchAnswers.pop_front();
         return yes;
@@ -784,7 +788,10 @@ TEST_F(FileCommandsTest, EveryQuestionNamesTheFileTheCaptionNames) {
     EXPECT_EQ(files.CaptionName(), "demo1.d7s");
     EXPECT_EQ(question(), Path("demo1.d7s"));
 
+    // A backup of the other model asks about the model first; kept, the image stays model A.
+    host.switchAnswers = {false};
     ASSERT_TRUE(files.LoadFile((backups / "2026-12-15_10-00-00_E.d7s").string()));
+    EXPECT_EQ(host.modelQuestions.size(), 1u);
     EXPECT_EQ(files.CaptionName(), "from backup 2026-12-15 10:00:00 (E)");
     EXPECT_EQ(question(), "(not saved yet) from backup 2026-12-15 10:00:00 (E)");
     host.saveAnswers = {Path("demo2.d7s")};
