@@ -8,6 +8,7 @@
 #include "ChannelCsvCommands.h"
 #include "Console.h"
 #include "CsvTable.h"
+#include "FileModels.h"
 #include "Files.h"
 #include "ImageBackup.h"
 #include "ImageCompare.h"
@@ -63,10 +64,7 @@ const char *LetterOf(RadioModelId model) {
 // The model an automatic backup's name carries ("2026-12-15_17-02-33_E.d7s"); nothing for
 // any other name.
 std::optional<RadioModelId> ModelInName(const std::string &path) {
-    const auto name = ParseBackupFileName(platform::FileNameOf(path));
-    if (!name)
-        return std::nullopt;
-    return name->Model == 'E' ? kModelE : kModelA;
+    return FileModels::ModelInBackupName(path);
 }
 
 // Turns Ctrl+C (SIGTERM too on POSIX, Ctrl+Break on Windows) during a transfer into the
@@ -189,8 +187,9 @@ int QuarnCtl::RunCommand(int argc, const char *const *argv) {
     std::string writeModel = "auto";
     write
         ->add_option("--model", writeModel,
-                     "Model the file is for: auto (what a backup's name says, else the radio's "
-                     "model), A (TH-D7A) or E (TH-D7E); a radio of another model stops the write")
+                     "Model the file is for: auto (what a backup's name says, else the model "
+                     "Quarn remembers for the file, else the radio's model), A (TH-D7A) or E "
+                     "(TH-D7E); a radio of another model stops the write")
         ->check(CLI::IsMember({"auto", "A", "E", "a", "e"}))
         ->capture_default_str();
     write
@@ -327,18 +326,22 @@ int QuarnCtl::Write(const std::string &port, const std::string &model, const std
         return Fail(kNoPort);
     const bool changedOnly = !changedFrom.empty();
     // The model the file is for: the one given, else the one its backup name carries, else the
-    // radio's (asked before anything is written).
+    // one Quarn remembers for it, else the radio's (asked before anything is written).
     std::optional<RadioModelId> fileModel;
+    // Why the file is taken for its model when the settings said it.
+    std::string remembered;
     if (model != "auto") {
         fileModel = ModelOf(model);
     } else {
-        fileModel = ModelInName(input);
-        const std::optional<RadioModelId> olderModel =
-            changedOnly ? ModelInName(changedFrom) : std::nullopt;
-        if (fileModel && olderModel && *fileModel != *olderModel)
-            return Fail(input + " is for a " + RadioTransfer::ModelName(*fileModel) + ", but " +
-                        changedFrom + " is for a " + RadioTransfer::ModelName(*olderModel) +
+        const KnownFileModel file = FileModels::Find(input);
+        const KnownFileModel older = changedOnly ? FileModels::Find(changedFrom) : KnownFileModel{};
+        if (file.Known() && older.Known() && file.Model != older.Model)
+            return Fail(input + " is for a " + RadioTransfer::ModelName(file.Model) + ", but " +
+                        changedFrom + " is for a " + RadioTransfer::ModelName(older.Model) +
                         ". Give --model A or --model E to choose. Nothing was written.");
+        if (file.Known())
+            fileModel = file.Model;
+        remembered = FileModels::RememberedText(input, file);
     }
     RadioImage image;
     // Both files load for the same model, so that the marks are what differs between them.
@@ -359,11 +362,16 @@ int QuarnCtl::Write(const std::string &port, const std::string &model, const std
         return Fail(error);
     const std::string failure = session.Upload(!changedOnly);
     watcher.reset();
-    if (const TransferOutcome &outcome = session.Outcome(); outcome.ModelDiffers) {
+    const TransferOutcome &outcome = session.Outcome();
+    if (outcome.ModelDiffers) {
         const RadioModelId radio = *outcome.RadioModel;
-        return Fail(Sentence(failure) + " Give --model " + LetterOf(radio) + " to write it as a " +
+        return Fail(Sentence(failure) + (remembered.empty() ? "" : " " + remembered) +
+                    " Give --model " + LetterOf(radio) + " to write it as a " +
                     RadioTransfer::ModelName(radio) + ".");
     }
+    // Only the radio said which model the file is for: say so, whatever the write's end.
+    if (!fileModel && outcome.RadioModel)
+        Warn(FileModels::AssumedText(input, *outcome.RadioModel));
     if (!failure.empty())
         return Fail(Sentence(failure));
     Warn(session.Note());

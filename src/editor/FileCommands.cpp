@@ -106,16 +106,24 @@ bool FileCommands::LoadFile(const std::string &path) {
         host_.SetStatusText(error);
         return false;
     }
+    // The bytes that were just checked; a file that cannot be read again has no key, and
+    // nothing is known of it.
+    std::string bytes, why;
+    const std::string key =
+        ReadInputFile(path, kMaxSaveFileBytes, bytes, why) ? FileModels::Key(bytes) : "";
+    const std::string modelNote = MatchFileModel(path, key);
     page_.SwitchToFirstTab();
     store();
     const std::string unknown = image_.UnknownValuesNote(false);
     host_.SetStatusText("Loaded " + DisplayPath(BaseName(path)) + "." +
+                        (modelNote.empty() ? "" : " " + modelNote) +
                         (unknown.empty() ? "" : " " + unknown));
     if (InBackupFolder(path)) {
         // A save must not write over the backup, and the backup is not a file of the user's.
         SetCurrent({}, BackupDescription(path));
         return true;
     }
+    Remember(key);
     SetCurrent(path, {});
     if (FileUsed)
         FileUsed(path);
@@ -254,10 +262,34 @@ bool FileCommands::SaveFile(const std::string &path) {
                             ".");
     else
         host_.SetStatusText("Saved " + DisplayPath(BaseName(path)) + ".");
+    std::string bytes, why;
+    if (ReadInputFile(path, kMaxSaveFileBytes, bytes, why))
+        Remember(FileModels::Key(bytes));
     SetCurrent(path, {});
     if (FileUsed)
         FileUsed(path);
     return true;
+}
+
+std::string FileCommands::MatchFileModel(const std::string &path, const std::string &key) {
+    const std::optional<std::string> remembered =
+        RememberedModel && !key.empty() ? RememberedModel(key) : std::nullopt;
+    const KnownFileModel file = FileModels::Known(path, remembered);
+    const RadioModelId window = image_.RadioModel;
+    if (!FileModels::LoadAsks(file, window))
+        return {};
+    if (!host_.AskSwitchModel(FileModels::LoadQuestion(path, file, window), file.Model, window))
+        return FileModels::KeptText(window);
+    if (SwitchModel)
+        SwitchModel(file.Model);
+    else
+        page_.SelectModel(file.Model);
+    return FileModels::SwitchedText(file.Model);
+}
+
+void FileCommands::Remember(const std::string &key) {
+    if (RememberModel && !key.empty())
+        RememberModel(key, image_.RadioModel);
 }
 
 bool FileCommands::MayReadRadio() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileModels.h"
 #include "MemoryEditorPage.h"
 #include "RadioImage.h"
 #include "SaveFileLines.h"
@@ -35,6 +36,13 @@ public:
     // Asked before Write radio, All from an image that is not complete; the question names
     // what will happen. True writes anyway. Without a window nobody can say yes.
     virtual bool AskOverwriteRadio(const std::string & /*question*/) { return false; }
+    // Asked before a load when the file's model is known and Quarn is set to the other one;
+    // the question (FileModels::LoadQuestion) names both. True switches Quarn to the file's
+    // model, false keeps the model it is set to. Without a window the model stays.
+    virtual bool AskSwitchModel(const std::string & /*question*/, RadioModelId /*file*/,
+                                RadioModelId /*window*/) {
+        return false;
+    }
 };
 
 // A path as a one-line message shows it: line breaks and other control characters escaped.
@@ -83,7 +91,10 @@ public:
     bool SaveAs1Click();
     // The two procedures without their dialogs. A file that loads or saves becomes the
     // current file, unless it lies in the backups folder: a backup loads as an unnamed image,
-    // and nothing is saved into that folder.
+    // and nothing is saved into that folder. A file whose model is known (a backup's name,
+    // or remembered from an earlier load or save) and is not the one Quarn is set to is
+    // loaded after the question AskSwitchModel, once the file has read completely; every
+    // file loaded or saved, backups aside, is remembered with the model Quarn is then set to.
     bool LoadFile(const std::string &path);
     bool SaveFile(const std::string &path);
     // A file that a second start of the program handed over (`quarn FILE`): refused with the
@@ -129,9 +140,19 @@ public:
     // Told when the current file or the unnamed image's description may have changed
     // (caption).
     std::function<void()> CurrentFileChanged;
+    // The models of files (FileModels): the kept value of a file's key, nothing when none;
+    // and told the key and the model of each file loaded or saved (a backup's name keeps its
+    // model). Unset, nothing is remembered.
+    std::function<std::optional<std::string>(const std::string &key)> RememberedModel;
+    std::function<void(const std::string &key, RadioModelId model)> RememberModel;
+    // Sets Quarn to a model as the Model menu does; unset, the editor page's SelectModel.
+    std::function<void(RadioModelId model)> SwitchModel;
 
 private:
     bool AskNameAndSave();
+    // Asks when the file's model is known to be the other one; what the load's message adds.
+    std::string MatchFileModel(const std::string &path, const std::string &key);
+    void Remember(const std::string &key);
     void SetCurrent(std::string path, std::string description);
 
     RadioImage &image_;

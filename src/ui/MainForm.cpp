@@ -8,6 +8,7 @@
 #include "ControlGuide.h"
 #include "CurrentFileView.h"
 #include "EditorCommandWiring.h"
+#include "FileModelSettings.h"
 #include "HelpWindow.h"
 #include "LazyPage.h"
 #include "MemoryChannelsPage.h"
@@ -128,6 +129,11 @@ TMainForm::TMainForm(QWidget *parent)
     modelOffer_->SwitchModel = [this](RadioModelId model) { SelectModel(model); };
     modelOffer_->ReadAgain = [this] { RunTransfer([this] { transfer_->DownloadFromRadio(); }); };
     files_->FileUsed = [this](const std::string &path) { FileUsed(path); };
+    files_->RememberedModel = [](const std::string &key) { return FileModelSettings::Value(key); };
+    files_->RememberModel = [](const std::string &key, RadioModelId model) {
+        FileModelSettings::Remember(key, model);
+    };
+    files_->SwitchModel = [this](RadioModelId model) { SelectModel(model); };
     files_->BackupFolder = [] { return BackupCommands::Folder(); };
     currentFile_ = std::make_unique<CurrentFileView>(this, *files_, *reports_);
     files_->CurrentFileChanged = [this] { currentFile_->Update(); };
@@ -769,6 +775,13 @@ bool TMainForm::AskOverwriteRadio(const std::string &question) {
     box.setObjectName("OverwriteRadioBox");
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool TMainForm::AskSwitchModel(const std::string &question, RadioModelId file,
+                               RadioModelId window) {
+    if (dialogs_)
+        return dialogs_->AskSwitchModel(question, file, window);
+    return modelOffer_->AskForFile(question, file, window);
 }
 
 bool TMainForm::event(QEvent *event) {

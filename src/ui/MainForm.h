@@ -149,6 +149,8 @@ public:
     Answer AskSaveChanges(const std::string &fileName, bool offerCancel) override;
     void SetStatusText(const std::string &text) override { statusLine_.SetText(text); }
     bool AskOverwriteRadio(const std::string &question) override;
+    bool AskSwitchModel(const std::string &question, RadioModelId file,
+                        RadioModelId window) override;
 
     // ChannelCsvHost
     std::optional<std::string> AskCsvOpenFileName() override;

@@ -1,9 +1,11 @@
 #include "ModelOffer.h"
 
+#include "FileModels.h"
 #include "RadioTransfer.h"
 #include "TransferPorts.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace quarn {
 
@@ -37,6 +39,30 @@ bool ModelOffer::AskUser(const std::string &question, bool yesByDefault) {
     box.setObjectName("ModelOfferBox");
     box.setDefaultButton(yesByDefault ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool ModelOffer::AskForFile(const std::string &question, RadioModelId file, RadioModelId window) {
+    const std::unique_ptr<QMessageBox> box = FileModelBox(question, file, window);
+    box->exec();
+    return box->clickedButton() == box->defaultButton();
+}
+
+std::unique_ptr<QMessageBox> ModelOffer::FileModelBox(const std::string &question,
+                                                      RadioModelId file,
+                                                      RadioModelId window) const {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, tr("Radio model"),
+                                             QString::fromStdString(question),
+                                             QMessageBox::NoButton, window_);
+    box->setObjectName("FileModelBox");
+    QPushButton *switchButton = box->addButton(
+        QString::fromStdString(FileModels::SwitchAnswer(file)), QMessageBox::AcceptRole);
+    switchButton->setObjectName("SwitchModelButton");
+    QPushButton *keep = box->addButton(QString::fromStdString(FileModels::KeepAnswer(window)),
+                                       QMessageBox::RejectRole);
+    keep->setObjectName("KeepModelButton");
+    box->setDefaultButton(switchButton);
+    box->setEscapeButton(keep);
+    return box;
 }
 
 } // namespace quarn

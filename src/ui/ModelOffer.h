@@ -6,8 +6,10 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <string>
 
+class QMessageBox;
 class QWidget;
 
 namespace quarn {
@@ -16,6 +18,8 @@ class StatusLine;
 
 // After a transfer that stopped because the radio is the other model: asks whether the window
 // switches to the radio's model, as the Model menu does, and after Read radio reads again.
+// Before a load of a file whose model is known to be the other one: asks whether the window
+// switches to the file's model or keeps its own (the file commands ask, FileModels words it).
 // Owned by the main window, which supplies the switch and the read.
 class ModelOffer : public QObject {
     Q_OBJECT
@@ -32,6 +36,14 @@ public:
 
     // Offers the switch when the transfer stopped for the other model; nothing otherwise.
     void AfterTransfer(const TransferOutcome &outcome);
+
+    // The load's question about the file's model: true switches to the file's model, false
+    // (also when the box is closed) keeps the window's.
+    bool AskForFile(const std::string &question, RadioModelId file, RadioModelId window);
+    // The box AskForFile shows: "Switch to TH-D7A" (the default) and "Keep TH-D7E" (also
+    // Escape).
+    std::unique_ptr<QMessageBox> FileModelBox(const std::string &question, RadioModelId file,
+                                              RadioModelId window) const;
 
 private:
     bool AskUser(const std::string &question, bool yesByDefault);

@@ -59,6 +59,15 @@ bool ScriptedDialogs::AskOverwriteRadio(const std::string &question) {
     return yes;
 }
 
+bool ScriptedDialogs::AskSwitchModel(const std::string &question, RadioModelId, RadioModelId) {
+    ModelQuestions.push_back(question);
+    if (SwitchModelAnswers.empty())
+        return false;
+    const bool yes = SwitchModelAnswers.front();
+    SwitchModelAnswers.pop_front();
+    return yes;
+}
+
 ModalWatchdog::ModalWatchdog() {
     timer_.setInterval(500);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Check(); });

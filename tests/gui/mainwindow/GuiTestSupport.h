@@ -44,6 +44,13 @@ public:
 
     std::deque<bool> OverwriteAnswers; // none left: No
     std::vector<std::string> OverwriteQuestions;
+
+    // The load's question about the file's model: true switches to the file's model; none
+    // left: the window keeps its own.
+    bool AskSwitchModel(const std::string &question, RadioModelId file,
+                        RadioModelId window) override;
+    std::deque<bool> SwitchModelAnswers;
+    std::vector<std::string> ModelQuestions;
 };
 
 // Waits, handling events, until the condition holds; false at the deadline.

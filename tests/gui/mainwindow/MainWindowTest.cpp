@@ -1,8 +1,11 @@
 #include "GuiTestSupport.h"
 
 #include "BackupFiles.h"
+#include "FileModelSettings.h"
+#include "FileModels.h"
 #include "HelpWindow.h"
 #include "ImageBackup.h"
+#include "InputFile.h"
 #include "ModelOffer.h"
 #include "ProgressDialog.h"
 #include "RadioSimProcess.h"
@@ -15,6 +18,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -563,6 +567,124 @@ TEST_F(MainWindowTest, ARadioOfTheOtherModelIsOfferedItsModel) {
             std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(before), log.end()),
             (std::vector<std::string>{"ID", "TH"}));
     }
+}
+
+// A file read from a model-A radio and saved is remembered as model A, where quarnctl finds it
+// too; loaded into a window set to model E (kept from its last run), the load asks whether to
+// switch. Switched, a write to a model-E radio stops before anything is written, as it does for
+// any image of the other model.
+TEST_F(MainWindowTest, AFileOfTheOtherModelAsksBeforeItLoads) {
+    TempDir dir;
+    const std::string file = dir.File("two-meter.d7s");
+    std::string key;
+    {
+        RadioSimProcess a({"--unpaced", "--model", "A", "--fill", "20"});
+        auto form = StartForm(a.PtyPath(), dialogs);
+        Find<QAction>(*form, "Readradio1")->trigger();
+        ASSERT_TRUE(SaysBackupKept(*form)) << StatusText(*form).toStdString();
+        dialogs.SaveAnswers = {file};
+        Find<QAction>(*form, "SaveAs1")->trigger();
+        ASSERT_EQ(StatusText(*form), "Saved two-meter.d7s.");
+        std::string bytes, why;
+        ASSERT_TRUE(ReadInputFile(file, kMaxSaveFileBytes, bytes, why)) << why;
+        key = FileModels::Key(bytes);
+        // What the window keeps, quarnctl reads.
+        const auto kept = FileModels::StoredValue(key);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(FileModels::ParseValue(*kept)->Model, kModelA) << *kept;
+        Find<QAction>(*form, "E1")->trigger();
+        form->close();
+    }
+    EXPECT_TRUE(dialogs.ModelQuestions.empty());
+
+    RadioSimProcess e({"--unpaced", "--model", "E"});
+    auto form = StartForm(e.PtyPath(), dialogs);
+    ASSERT_TRUE(Find<QAction>(*form, "E1")->isChecked());
+    dialogs.OpenAnswers = {file};
+    dialogs.SwitchModelAnswers = {true};
+    Find<QAction>(*form, "ReadFile1")->trigger();
+    EXPECT_EQ(dialogs.ModelQuestions,
+              std::vector<std::string>{
+                  "two-meter.d7s was last loaded or saved for a TH-D7A; Quarn is set to the "
+                  "TH-D7E.\n\nSwitch Quarn to the TH-D7A for this file? If you keep the TH-D7E, "
+                  "the file's values are loaded as they are, and Write radio writes them to a "
+                  "TH-D7E."});
+    EXPECT_EQ(StatusText(*form), "Loaded two-meter.d7s. Quarn is set to the TH-D7A now.");
+    EXPECT_TRUE(Find<QAction>(*form, "A1")->isChecked());
+    EXPECT_FALSE(Find<QAction>(*form, "E1")->isChecked());
+    EXPECT_EQ(Find<QTabWidget>(*form, "PageControl1")->tabText(3), "SSTV/Sky Command");
+    EXPECT_EQ(form->Files().CurrentFile(), file);
+
+    // The write stops at the radio's model, and offers it.
+    std::vector<std::string> offered;
+    form->RadioModelOffer().Ask = [&offered](const std::string &question, bool) {
+        offered.push_back(question);
+        return false;
+    };
+    const std::size_t before = e.LogLines().size();
+    Find<QAction>(*form, "Changedonly1")->trigger();
+    EXPECT_EQ(StatusText(*form), "This file is for a TH-D7A; the radio is a TH-D7E. Nothing was "
+                                 "written to the radio.");
+    EXPECT_EQ(offered.size(), 1u);
+    const auto log = e.LogLines();
+    EXPECT_EQ(
+        std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(before), log.end()),
+        (std::vector<std::string>{"ID", "TH"}));
+
+    // Set to model E by hand and loaded again: kept at E, the file is remembered so.
+    Find<QAction>(*form, "E1")->trigger();
+    dialogs.OpenAnswers = {file};
+    dialogs.SwitchModelAnswers = {false};
+    Find<QAction>(*form, "ReadFile1")->trigger();
+    EXPECT_EQ(dialogs.ModelQuestions.size(), 2u);
+    EXPECT_EQ(StatusText(*form), "Loaded two-meter.d7s. Quarn stays set to the TH-D7E.");
+    EXPECT_TRUE(Find<QAction>(*form, "E1")->isChecked());
+    EXPECT_EQ(FileModels::ParseValue(FileModels::StoredValue(key).value_or(""))->Model, kModelE);
+}
+
+// The window keeps the newest models only; an entry it cannot read goes first.
+TEST_F(MainWindowTest, TheWindowKeepsTheModelsOfTheNewestFiles) {
+    {
+        QSettings settings("Bovanti", "Quarn");
+        settings.setValue("FileModels/junk", "not a model");
+        for (std::size_t i = 0; i + 1 < FileModels::kMaximum; ++i)
+            settings.setValue(QString("FileModels/%1").arg(i, 16, 16, QChar('0')),
+                              QString::fromStdString(FileModels::Value(kModelE, 1000 + i)));
+    }
+    FileModelSettings::Remember(std::string(16, 'f'), kModelA, 5000);
+    QSettings settings("Bovanti", "Quarn");
+    settings.beginGroup("FileModels");
+    EXPECT_EQ(static_cast<std::size_t>(settings.childKeys().size()), FileModels::kMaximum);
+    EXPECT_FALSE(settings.contains("junk"));
+    EXPECT_EQ(settings.value(QString(16, 'f')).toString(), "A 5000");
+    FileModelSettings::Remember(std::string(15, 'f') + "e", kModelE, 5001);
+    EXPECT_EQ(static_cast<std::size_t>(settings.childKeys().size()), FileModels::kMaximum);
+    EXPECT_FALSE(settings.contains(QString(16, '0'))) << "the oldest went";
+    EXPECT_TRUE(settings.contains(QString(15, '0') + "1"));
+    EXPECT_EQ(FileModelSettings::Value(std::string(15, 'f') + "e"), "E 5001");
+    EXPECT_EQ(FileModels::StoredValue(std::string(15, 'f') + "e"), "E 5001");
+}
+
+// The question's own box: the file's model is the default answer, Escape keeps the window's.
+TEST_F(MainWindowTest, TheFileModelQuestionOffersBothModels) {
+    auto form = StartForm(NoDevice(), dialogs);
+    const std::string question = FileModels::LoadQuestion(
+        "/f/two-meter.d7s", {KnownFileModel::Source::Remembered, kModelA}, kModelE);
+    const auto box = form->RadioModelOffer().FileModelBox(question, kModelA, kModelE);
+    EXPECT_EQ(box->windowTitle(), "Radio model");
+    EXPECT_EQ(box->text().toStdString(), question);
+    auto *switchButton = box->findChild<QPushButton *>("SwitchModelButton");
+    auto *keep = box->findChild<QPushButton *>("KeepModelButton");
+    ASSERT_NE(switchButton, nullptr);
+    ASSERT_NE(keep, nullptr);
+    EXPECT_EQ(switchButton->text(), "Switch to TH-D7A");
+    EXPECT_EQ(keep->text(), "Keep TH-D7E");
+    EXPECT_EQ(box->defaultButton(), switchButton);
+    EXPECT_EQ(box->escapeButton(), keep);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    EXPECT_FALSE(box->grab().isNull());
+    box->hide();
 }
 
 TEST_F(MainWindowTest, ASplitChannelWithTheRadiosWholeTransmitRecordIsEditableWithANote) {

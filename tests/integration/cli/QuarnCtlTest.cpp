@@ -1,5 +1,6 @@
 #include "BackupFiles.h"
 #include "ChannelTable.h"
+#include "FileModels.h"
 #include "ImageFile.h"
 #include "MemoryRecord.h"
 #include "RadioImage.h"
@@ -555,6 +556,97 @@ TEST(QuarnCtlTest, WriteTakesTheRadiosModelAndRefusesAFileForTheOther) {
     EXPECT_EQ(mixed.Err, "quarnctl: " + named + " is for a TH-D7A, but " + older +
                              " is for a TH-D7E. Give --model A or --model E to choose. Nothing "
                              "was written.\n");
+}
+
+// The window's settings file, holding the given text while the test runs.
+class SettingsFile {
+public:
+    explicit SettingsFile(const std::string &text) {
+        fs::create_directories(Folder());
+        std::ofstream(Path(), std::ios::binary) << text;
+    }
+    ~SettingsFile() { fs::remove(Path()); }
+
+private:
+    static std::string Folder() { return std::string(std::getenv("XDG_CONFIG_HOME")) + "/Bovanti"; }
+    static std::string Path() { return Folder() + "/Quarn.conf"; }
+};
+
+// Without --model, write takes the model Quarn remembers for the file's bytes as it takes a
+// backup's name: a file of model A is not written to a model-E radio, wherever it was moved;
+// with nothing known, the radio's model is taken and quarnctl says so.
+TEST(QuarnCtlTest, WriteTakesTheModelQuarnRemembersForTheFile) {
+    TempDir dir;
+    const std::string file = dir.File("a.d7s");
+    {
+        RadioSimProcess source(SimArgs({"--model", "A", "--fill", "12"}));
+        const Result read = RunQuarnCtl({"read", "--port", source.PtyPath(), "-o", file});
+        ASSERT_EQ(read.Code, 0) << read.Err;
+    }
+    const std::string moved = dir.File("moved.d7s");
+    fs::copy_file(file, moved);
+    const std::string key = FileModels::Key(Slurp(file));
+    RadioSimProcess e(SimArgs({"--model", "E"}));
+    auto sentSince = [&e](std::size_t before) {
+        const auto log = e.LogLines();
+        return std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(before),
+                                        log.end());
+    };
+    {
+        // As the window keeps it: other groups, other files, the value as Qt writes it.
+        SettingsFile settings("[FileModels]\n0123456789abcdef=E 1767225000\n" + key +
+                              "=A 1767225600\n\n[Recent]\nFiles=" + file + "\n");
+        for (const std::string &path : {file, moved}) {
+            SCOPED_TRACE(path);
+            const std::size_t before = e.LogLines().size();
+            const Result refused = RunQuarnCtl({"write", "--port", e.PtyPath(), path});
+            EXPECT_EQ(refused.Code, 1);
+            EXPECT_EQ(refused.Err, "quarnctl: This file is for a TH-D7A; the radio is a TH-D7E. "
+                                   "Quarn last loaded or saved " +
+                                       fs::path(path).filename().string() +
+                                       " for a TH-D7A. Give --model E to write it as a "
+                                       "TH-D7E.\n");
+            EXPECT_EQ(refused.Out, "");
+            EXPECT_EQ(sentSince(before), (std::vector<std::string>{"ID", "TH"}));
+        }
+        // Given on the command line, the model is the user's choice.
+        const Result given = RunQuarnCtl({"write", "--port", e.PtyPath(), "--model", "E", file});
+        EXPECT_EQ(given.Code, 0) << given.Err;
+        EXPECT_EQ(given.Err.find("model"), std::string::npos) << given.Err;
+        // The radio it is for takes it without a word about the model.
+        RadioSimProcess a(SimArgs({"--model", "A"}));
+        const Result toA = RunQuarnCtl({"write", "--port", a.PtyPath(), file});
+        EXPECT_EQ(toA.Code, 0) << toA.Err;
+        EXPECT_EQ(toA.Err.find("model"), std::string::npos) << toA.Err;
+        EXPECT_EQ(toA.Out, "Wrote " + file + " to the radio.\n");
+    }
+    {
+        // The file's bytes remembered for model E, the older file's for model A.
+        const std::string older = dir.File("older.d7s");
+        RadioImage image;
+        ASSERT_EQ(ImageFile::Load(file, image), "");
+        image.Channels.AssignIfChanged(150, "00145500000,0,0,0,0,0,,09,,09,000600000,0,0", "NEW",
+                                       "");
+        ASSERT_EQ(ImageFile::Save(older, image), "");
+        SettingsFile settings("[FileModels]\n" + key + "=E 2\n" + FileModels::Key(Slurp(older)) +
+                              "=A 1\n");
+        const Result mixed =
+            RunQuarnCtl({"write", "--port", e.PtyPath(), "--changed-from", older, file});
+        EXPECT_EQ(mixed.Code, 1);
+        EXPECT_EQ(mixed.Err, "quarnctl: " + file + " is for a TH-D7E, but " + older +
+                                 " is for a TH-D7A. Give --model A or --model E to choose. "
+                                 "Nothing was written.\n");
+    }
+    // Nothing known: the radio's model, and a word on why.
+    const Result assumed = RunQuarnCtl({"write", "--port", e.PtyPath(), file});
+    EXPECT_EQ(assumed.Code, 0) << assumed.Err;
+    EXPECT_EQ(assumed.Out, "Wrote " + file + " to the radio.\n");
+    EXPECT_EQ(assumed.Err.rfind("quarnctl: The model of a.d7s is not known (no --model was given, "
+                                "its name is not a backup's, and Quarn has not loaded or saved "
+                                "it), so it was taken for a TH-D7E, the radio's model.\n",
+                                0),
+              0u)
+        << assumed.Err;
 }
 
 TEST(QuarnCtlTest, SaveSaysWhichTextsWereCut) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +44,20 @@ public:
         return a;
     }
     void SetStatusText(const std::string &text) override { status = text; }
+    bool AskSwitchModel(const std::string &question, RadioModelId file,
+                        RadioModelId window) override {
+        modelQuestions.push_back(question);
+        EXPECT_NE(file, window);
+        if (switchAnswers.empty()) {
+            ADD_FAILURE() << "a question nobody expected: " << question;
+            return false;
+        }
+        const bool yes = switchAnswers.front();
+        switchAnswers.pop_front();
+        return yes;
+    }
+    std::deque<bool> switchAnswers;
+    std::vector<std::string> modelQuestions;
 
 private:
     static std::optional<std::string> Next(std::deque<std::optional<std::string>> &q) {
@@ -773,7 +788,10 @@ TEST_F(FileCommandsTest, EveryQuestionNamesTheFileTheCaptionNames) {
     EXPECT_EQ(files.CaptionName(), "demo1.d7s");
     EXPECT_EQ(question(), Path("demo1.d7s"));
 
+    // A backup of the other model asks about the model first; kept, the image stays model A.
+    host.switchAnswers = {false};
     ASSERT_TRUE(files.LoadFile((backups / "2026-12-15_10-00-00_E.d7s").string()));
+    EXPECT_EQ(host.modelQuestions.size(), 1u);
     EXPECT_EQ(files.CaptionName(), "from backup 2026-12-15 10:00:00 (E)");
     EXPECT_EQ(question(), "(not saved yet) from backup 2026-12-15 10:00:00 (E)");
     host.saveAnswers = {Path("demo2.d7s")};
@@ -793,6 +811,78 @@ TEST_F(FileCommandsTest, EveryQuestionNamesTheFileTheCaptionNames) {
     EXPECT_FALSE(files.Writefile1Click());
     EXPECT_EQ(host.savePresets.back(), "");
     EXPECT_NE(ReadAll(Path("demo2.d7s")), "") << "the file of before is left alone";
+}
+
+// Every file loaded or saved is remembered with its model by its bytes; a load of bytes
+// remembered for the other model asks whether Quarn switches to it or keeps its own.
+TEST_F(FileCommandsTest, ALoadAsksWhenTheFilesModelIsKnownToBeTheOther) {
+    std::map<std::string, std::string> kept;
+    files.RememberedModel = [&kept](const std::string &key) -> std::optional<std::string> {
+        const auto found = kept.find(key);
+        return found == kept.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    files.RememberModel = [&kept](const std::string &key, RadioModelId model) {
+        kept[key] = FileModels::Value(model, 0);
+    };
+    const fs::path backups = dir / "backups";
+    fs::create_directories(backups);
+    files.BackupFolder = [&backups] { return backups.string(); };
+
+    image.Channels.AssignIfChanged(5, kRecord, "HOME", "");
+    ASSERT_TRUE(files.SaveFile(Path("a.d7s")));
+    const std::string key = FileModels::Key(ReadAll(Path("a.d7s")));
+    EXPECT_EQ(kept, (std::map<std::string, std::string>{{key, "A 0"}}));
+    // Moved: the bytes keep their model.
+    fs::create_directories(dir / "moved");
+    fs::rename(Path("a.d7s"), dir / "moved" / "b.d7s");
+    const std::string moved = (dir / "moved" / "b.d7s").string();
+    // Changed outside Quarn: nothing is known of it.
+    WriteAll(Path("changed.d7s"), WithLine(ReadAll(moved), 18, "HOME2"));
+    const std::string backupE = (backups / "2026-12-15_10-00-00_E.d7s").string();
+    WriteAll(backupE, ReadAll(moved));
+
+    struct Case {
+        const char *name;
+        std::string path;
+        RadioModelId window;
+        std::optional<bool> answer; // nothing: no question
+        RadioModelId after;
+        std::string status;
+        std::string keptAfter; // the value the file's bytes are remembered with after the load
+    };
+    const Case cases[] = {
+        {"kept", moved, kModelE, false, kModelE, "Loaded b.d7s. Quarn stays set to the TH-D7E.",
+         "E 0"},
+        {"same model: no question", moved, kModelE, std::nullopt, kModelE, "Loaded b.d7s.", "E 0"},
+        {"switched", moved, kModelA, true, kModelE, "Loaded b.d7s. Quarn is set to the TH-D7E now.",
+         "E 0"},
+        {"none remembered", Path("changed.d7s"), kModelA, std::nullopt, kModelA,
+         "Loaded changed.d7s.", "E 0"},
+        // A backup's name says its model; the backup is not remembered.
+        {"a backup of the other model", backupE, kModelA, true, kModelE,
+         "Loaded 2026-12-15_10-00-00_E.d7s. Quarn is set to the TH-D7E now.", "E 0"},
+        {"a backup kept at the other model", backupE, kModelA, false, kModelA,
+         "Loaded 2026-12-15_10-00-00_E.d7s. Quarn stays set to the TH-D7A.", "E 0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        page.SelectModel(c.window);
+        host.modelQuestions.clear();
+        if (c.answer)
+            host.switchAnswers = {*c.answer};
+        const std::string question =
+            FileModels::LoadQuestion(c.path, FileModels::Known(c.path, kept[key]), c.window);
+        ASSERT_TRUE(files.LoadFile(c.path)) << host.status;
+        EXPECT_EQ(host.modelQuestions,
+                  c.answer ? std::vector<std::string>{question} : std::vector<std::string>{});
+        EXPECT_EQ(image.RadioModel, c.after);
+        EXPECT_EQ(image.Editor.Controls.Model, c.after);
+        EXPECT_EQ(host.status, c.status);
+        EXPECT_EQ(kept[key], c.keptAfter);
+        EXPECT_EQ(image.Channels.At(5).Name, c.path == Path("changed.d7s") ? "HOME2" : "HOME");
+    }
+    EXPECT_EQ(kept.size(), 2u) << "the changed file is remembered under its own bytes";
+    EXPECT_EQ(kept[FileModels::Key(ReadAll(Path("changed.d7s")))], "A 0");
 }
 
 TEST_F(FileCommandsTest, AHandedFileOpensAsLoadDoesOrIsRefusedBeforeAnyQuestion) {
