@@ -6,6 +6,7 @@
 #include "FrequencyBands.h"
 #include "RadioImage.h"
 #include "SaveFileLines.h"
+#include "TextBytes.h"
 
 #include <algorithm>
 #include <array>
@@ -134,36 +135,68 @@ std::optional<int> TxStepOfComment(const std::string &comment) {
     return std::nullopt;
 }
 
-// The radio's names are short texts of printable characters: a control character (a tab, a
-// line break) is dropped, and any other character outside printable ASCII (one UTF-8 sequence
-// counting as one character) becomes "?", so that the name keeps its length and layout.
+// What no byte holds, named for the report: a character by itself and its code, a byte that is
+// not UTF-8 by its value.
+std::string UnheldText(const UnheldCharacter &u) {
+    static const char hex[] = "0123456789abcdef";
+    if (u.Code == 0)
+        return std::string("\\x") + hex[u.Byte >> 4] + hex[u.Byte & 15];
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(u.Code));
+    // Marks that act on the text around them (direction, joining, tags) are named by code only.
+    const char32_t c = u.Code;
+    const bool acts = (c >= 0x2000 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF0 && c <= 0xFFFF) ||
+                      (c >= 0xE0000 && c <= 0xE007F);
+    return acts ? std::string(code) : QuoteForMessage(Utf8Of(c)) + " (" + code + ")";
+}
+
+// The names listed in one note, each once; a long list ends with "...".
+std::string UnheldList(const std::vector<UnheldCharacter> &unheld, bool bytes) {
+    constexpr std::size_t kListed = 5;
+    std::vector<std::string> named;
+    bool more = false;
+    for (const UnheldCharacter &u : unheld) {
+        if ((u.Code == 0) != bytes)
+            continue;
+        const std::string text = UnheldText(u);
+        if (std::find(named.begin(), named.end(), text) != named.end())
+            continue;
+        if (named.size() == kListed) {
+            more = true;
+            break;
+        }
+        named.push_back(text);
+    }
+    std::string list;
+    for (const std::string &text : named)
+        list += (list.empty() ? "" : ", ") + text;
+    return more ? list + ", ..." : list;
+}
+
+// The radio keeps a name as bytes, one per character, read as Latin-1 (as the export writes
+// them in UTF-8). A control character (a tab, a line break) is dropped; a character above
+// U+00FF and a byte that is not UTF-8 become "?", each named, so that the name keeps its
+// length and layout.
 std::string CleanName(const std::string &given, std::vector<std::string> &notes) {
+    const TextAsBytes held = BytesFromUtf8(TrimLine(given));
     std::string name;
-    bool replaced = false, dropped = false;
-    const std::string trimmed = TrimLine(given);
-    for (std::size_t i = 0; i < trimmed.size(); ++i) {
-        const auto c = static_cast<unsigned char>(trimmed[i]);
-        if (IsControlCharacter(trimmed[i])) {
+    bool dropped = false;
+    for (const char c : held.Bytes) {
+        if (IsControlCharacter(c)) {
             dropped = true;
             continue;
         }
-        if (c < 128) {
-            name += static_cast<char>(c);
-            continue;
-        }
-        replaced = true;
-        if (c >= 0xC0) // a UTF-8 sequence counts as one character
-            while (i + 1 < trimmed.size() &&
-                   (static_cast<unsigned char>(trimmed[i + 1]) & 0xC0) == 0x80)
-                ++i;
-        name += '?';
+        name += c;
     }
-    if (replaced)
-        notes.push_back("characters outside printable ASCII in the name became \"?\"");
+    if (const std::string beyond = UnheldList(held.Unheld, false); !beyond.empty())
+        notes.push_back("characters a name cannot hold (only U+0000-U+00FF) became \"?\": " +
+                        beyond);
+    if (const std::string bytes = UnheldList(held.Unheld, true); !bytes.empty())
+        notes.push_back("bytes in the name that are not UTF-8 became \"?\": " + bytes);
     if (dropped)
         notes.push_back("control characters in the name were dropped");
     if (name.size() > kNameLength) {
-        notes.push_back("name " + QuoteForMessage(name) + " cut to 8 characters");
+        notes.push_back("name " + ShownBytes(QuoteForMessage(name)) + " cut to 8 characters");
         name.resize(kNameLength);
     }
     return name;
@@ -360,7 +393,7 @@ ChirpChannel ChannelCsv::ToChirp(int index, const ChannelTable::Slot &slot) {
     ChirpChannel c;
     const std::string_view rx = slot.RxRecord;
     c.Location = index;
-    c.Name = slot.Name;
+    c.Name = Utf8FromBytes(slot.Name);
     c.Frequency = RecordFrequency(rx);
     if (IsSplitRecord(rx)) {
         c.Duplex = "split";
