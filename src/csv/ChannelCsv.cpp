@@ -135,44 +135,6 @@ std::optional<int> TxStepOfComment(const std::string &comment) {
     return std::nullopt;
 }
 
-// What no byte holds, named for the report: a character by itself and its code, a byte that is
-// not UTF-8 by its value.
-std::string UnheldText(const UnheldCharacter &u) {
-    static const char hex[] = "0123456789abcdef";
-    if (u.Code == 0)
-        return std::string("\\x") + hex[u.Byte >> 4] + hex[u.Byte & 15];
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(u.Code));
-    // Marks that act on the text around them (direction, joining, tags) are named by code only.
-    const char32_t c = u.Code;
-    const bool acts = (c >= 0x2000 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF0 && c <= 0xFFFF) ||
-                      (c >= 0xE0000 && c <= 0xE007F);
-    return acts ? std::string(code) : QuoteForMessage(Utf8Of(c)) + " (" + code + ")";
-}
-
-// The names listed in one note, each once; a long list ends with "...".
-std::string UnheldList(const std::vector<UnheldCharacter> &unheld, bool bytes) {
-    constexpr std::size_t kListed = 5;
-    std::vector<std::string> named;
-    bool more = false;
-    for (const UnheldCharacter &u : unheld) {
-        if ((u.Code == 0) != bytes)
-            continue;
-        const std::string text = UnheldText(u);
-        if (std::find(named.begin(), named.end(), text) != named.end())
-            continue;
-        if (named.size() == kListed) {
-            more = true;
-            break;
-        }
-        named.push_back(text);
-    }
-    std::string list;
-    for (const std::string &text : named)
-        list += (list.empty() ? "" : ", ") + text;
-    return more ? list + ", ..." : list;
-}
-
 // The radio keeps a name as bytes, one per character, read as Latin-1 (as the export writes
 // them in UTF-8). A control character (a tab, a line break) is dropped; a character above
 // U+00FF and a byte that is not UTF-8 become "?", each named, so that the name keeps its
@@ -188,10 +150,10 @@ std::string CleanName(const std::string &given, std::vector<std::string> &notes)
         }
         name += c;
     }
-    if (const std::string beyond = UnheldList(held.Unheld, false); !beyond.empty())
+    if (const std::string beyond = UnheldList(held.Unheld, UnheldKind::Characters); !beyond.empty())
         notes.push_back("characters a name cannot hold (only U+0000-U+00FF) became \"?\": " +
                         beyond);
-    if (const std::string bytes = UnheldList(held.Unheld, true); !bytes.empty())
+    if (const std::string bytes = UnheldList(held.Unheld, UnheldKind::Bytes); !bytes.empty())
         notes.push_back("bytes in the name that are not UTF-8 became \"?\": " + bytes);
     if (dropped)
         notes.push_back("control characters in the name were dropped");

@@ -43,12 +43,12 @@ struct CsvImportPlan {
 //   other than FM, NFM and AM; an unknown Duplex.
 // - adapted, and said so: a name longer than 8 characters is cut to 8, control characters
 //   in it are dropped, and a character above U+00FF or a byte that is not UTF-8 becomes "?"
-//   and is named (the radio holds a name as bytes, read as Latin-1); NFM is stored as FM; AM outside the air band (or on
-//   model E) as FM; a shift that is no multiple of 10 kHz is rounded to 10 kHz; a shift of
-//   10 MHz or more becomes a split channel; Duplex "off" becomes simplex; a step the radio
-//   lacks (or none) becomes the band's usual step (5 kHz on two metres for model A, 12.5 kHz
-//   for model E, 25 kHz elsewhere) when that divides the frequency, else the largest of the
-//   radio's steps that does; Skip "P" is stored without lockout.
+//   and is named (the radio holds a name as bytes, read as Latin-1); NFM is stored as FM;
+//   AM outside the air band (or on model E) as FM; a shift that is no multiple of 10 kHz is rounded
+//   to 10 kHz; a shift of 10 MHz or more becomes a split channel; Duplex "off" becomes simplex; a
+//   step the radio lacks (or none) becomes the band's usual step (5 kHz on two metres for model
+//   A, 12.5 kHz for model E, 25 kHz elsewhere) when that divides the frequency, else the largest of
+//   the radio's steps that does; Skip "P" is stored without lockout.
 // - the CSV has no reverse column: exported channels drop it, imported ones have it off.
 // A row whose fields are all empty is passed over. A malformed file (bad quoting, a missing
 // header column, a Location or number that cannot be read, more fields than the header)

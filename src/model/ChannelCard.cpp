@@ -112,10 +112,10 @@ std::string ChannelCardHtml(const ChannelCard &card) {
             "<th>Tone (Hz)</th><th>Step</th><th>Lockout</th></tr></thead>\n<tbody>\n";
     for (const ChannelCardRow &row : card.Rows) {
         html += "<tr><td class=\"num\">" + HtmlEscape(row.Channel) + "</td><td class=\"num\">" +
-                HtmlEscape(row.Frequency) + "</td><td>" + HtmlEscape(Utf8FromBytes(row.Name)) + "</td><td>" +
-                HtmlEscape(row.Shift) + "</td><td class=\"num\">" + HtmlEscape(row.Offset) +
-                "</td><td>" + HtmlEscape(row.Tone) + "</td><td>" + HtmlEscape(row.Step) +
-                "</td><td>" + (row.Lockout ? "Yes" : "") + "</td></tr>\n";
+                HtmlEscape(row.Frequency) + "</td><td>" + HtmlEscape(Utf8FromBytes(row.Name)) +
+                "</td><td>" + HtmlEscape(row.Shift) + "</td><td class=\"num\">" +
+                HtmlEscape(row.Offset) + "</td><td>" + HtmlEscape(row.Tone) + "</td><td>" +
+                HtmlEscape(row.Step) + "</td><td>" + (row.Lockout ? "Yes" : "") + "</td></tr>\n";
     }
     html += "</tbody>\n</table>\n</body>\n</html>\n";
     return html;

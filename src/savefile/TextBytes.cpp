@@ -2,6 +2,9 @@
 
 #include "InputFile.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace quarn {
 
 namespace {
@@ -61,6 +64,21 @@ void AppendLatin1(std::string &out, unsigned char c) {
     }
 }
 
+// What no byte holds, named for a message: a character by itself and its code, a byte that is
+// not UTF-8 by its value.
+std::string UnheldText(const UnheldCharacter &u) {
+    static const char hex[] = "0123456789abcdef";
+    if (u.Code == 0)
+        return std::string("\\x") + hex[u.Byte >> 4] + hex[u.Byte & 15];
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(u.Code));
+    // Marks that act on the text around them (direction, joining, tags) are named by code only.
+    const char32_t c = u.Code;
+    const bool acts = (c >= 0x2000 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF0 && c <= 0xFFFF) ||
+                      (c >= 0xE0000 && c <= 0xE007F);
+    return acts ? std::string(code) : QuoteForMessage(Utf8Of(c)) + " (" + code + ")";
+}
+
 } // namespace
 
 std::string Utf8FromBytes(std::string_view bytes) {
@@ -91,6 +109,28 @@ TextAsBytes BytesFromUtf8(std::string_view utf8, char replacement) {
         at += d.Length;
     }
     return result;
+}
+
+std::string UnheldList(const std::vector<UnheldCharacter> &unheld, UnheldKind kind) {
+    constexpr std::size_t kListed = 5;
+    std::vector<std::string> named;
+    bool more = false;
+    for (const UnheldCharacter &u : unheld) {
+        if ((u.Code == 0) != (kind == UnheldKind::Bytes))
+            continue;
+        const std::string text = UnheldText(u);
+        if (std::find(named.begin(), named.end(), text) != named.end())
+            continue;
+        if (named.size() == kListed) {
+            more = true;
+            break;
+        }
+        named.push_back(text);
+    }
+    std::string list;
+    for (const std::string &text : named)
+        list += (list.empty() ? "" : ", ") + text;
+    return more ? list + ", ..." : list;
 }
 
 std::string Utf8Of(char32_t code) {

@@ -16,7 +16,7 @@ std::string Utf8FromBytes(std::string_view bytes);
 
 // A character of a UTF-8 text that no byte holds.
 struct UnheldCharacter {
-    char32_t Code = 0; // a character above U+00FF, or 0 for a byte that is not UTF-8
+    char32_t Code = 0;      // a character above U+00FF, or 0 for a byte that is not UTF-8
     unsigned char Byte = 0; // the byte that is no part of valid UTF-8 (when Code is 0)
     bool operator==(const UnheldCharacter &) const = default;
 };
@@ -33,6 +33,18 @@ struct TextAsBytes {
 // The UTF-8 text as bytes: the way back of Utf8FromBytes. Nothing is dropped: what cannot be
 // held becomes the replacement, and is listed.
 TextAsBytes BytesFromUtf8(std::string_view utf8, char replacement = '?');
+
+// Which of the unheld a list names.
+enum class UnheldKind {
+    Characters, // characters above U+00FF
+    Bytes,      // bytes that are not UTF-8
+};
+
+// The unheld of one kind named for a message, each once, in the order of the text: a character
+// as itself and its code ("\"Ж\" (U+0416)"; a mark that acts on the text around it, such as a
+// direction override, by its code alone), a byte by its value ("\xff"). A long list ends with
+// "...". Empty when there is none of the kind.
+std::string UnheldList(const std::vector<UnheldCharacter> &unheld, UnheldKind kind);
 
 // The character as UTF-8 (a code past U+10FFFF or a surrogate gives U+FFFD).
 std::string Utf8Of(char32_t code);

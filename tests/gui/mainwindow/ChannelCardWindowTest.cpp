@@ -7,10 +7,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrintPreviewDialog>
-#include <QLineEdit>
 #include <QPrintPreviewWidget>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -144,7 +145,7 @@ TEST_F(ChannelCardWindowTest, TheWindowTheCardAndTheCompareReadANameAlike) {
     const std::string before = dir.File("before.d7s");
     ASSERT_TRUE(form->Files().SaveFile(before));
     form->Image().Channels.AssignIfChanged(0, "00145500000,6,0,0,0,0,,09,,09,000000000,0,0",
-                                          "Caf\xe9", "");
+                                           "Caf\xe9", "");
     form->Image().Channels.UpdateGridRow(0);
     auto *grid = Find<QTableWidget>(*form, "ChannelStringGrid");
     auto *name = Find<QLineEdit>(*form, "MemoryNameEdit");
@@ -168,6 +169,9 @@ TEST_F(ChannelCardWindowTest, TheWindowTheCardAndTheCompareReadANameAlike) {
         QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, key, Qt::NoModifier);
     EXPECT_EQ(form->Image().Editor.Controls.MemoryNameEdit, "\xe9?");
     EXPECT_EQ(name->text(), QString::fromUtf8("\xc3\xa9?"));
+    EXPECT_TRUE(
+        form->statusBar()->currentMessage().contains(QString::fromUtf8("\"\xd0\x96\" (U+0416)")))
+        << form->statusBar()->currentMessage().toStdString();
 }
 
 } // namespace

@@ -687,8 +687,8 @@ TEST(QuarnCtlTest, TextsOutsideAsciiReadAsTheWindowShowsThem) {
         RadioImage image;
         image.Channels.AssignIfChanged(4, "00145500000,0,0,0,0,0,,09,,09,000000000,0,0", "RPT", "");
         ASSERT_EQ(ImageFile::Save(older, image), "");
-        image.Channels.AssignIfChanged(4, "00145500000,0,0,0,0,0,,09,,09,000000000,0,0",
-                                       "Caf\xe9", "");
+        image.Channels.AssignIfChanged(4, "00145500000,0,0,0,0,0,,09,,09,000000000,0,0", "Caf\xe9",
+                                       "");
         ASSERT_EQ(ImageFile::Save(input, image), "");
     }
     const std::string page = dir.File("card.html");

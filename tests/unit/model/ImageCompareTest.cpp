@@ -114,7 +114,9 @@ TEST(ImageCompareTest, EachSectionNamesItsChangesInTheUsersWords) {
          "SSTV and Sky Command settings", "SSTV, My Callsign: (none) -> N0\\tCALL"},
         // The radio's bytes read as in the window, in UTF-8; the Latin-1 controls escaped.
         {"name in Latin-1",
-         [](RadioImage &i) { i.Channels.RestoreUndoEntry(12, {{kRpt, "", "Caf\xe9"}, false}); },
+         [](RadioImage &i) {
+             i.Channels.RestoreUndoEntry(12, {{kRpt, "", "Caf\xe9"}, false});
+         },
          "Memory channels", "Channel 012: name RPT -> Caf\xc3\xa9"},
         {"power-on message in Latin-1",
          [](RadioImage &i) {

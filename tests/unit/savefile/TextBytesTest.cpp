@@ -33,10 +33,10 @@ TEST(TextBytesTest, BytesFromUtf8NamesWhatNoByteHolds) {
         {"\xef\xbf\xbf", "?", {U{0xFFFF, 0}}},
         {"\xf0\x90\x80\x80", "?", {U{0x10000, 0}}},
         {"\xf4\x8f\xbf\xbf", "?", {U{0x10FFFF, 0}}},
-        {"\x80", "?", {U{0, 0x80}}},                           // continuation without a lead
-        {"\xc3", "?", {U{0, 0xC3}}},                           // lead at the end
-        {"\xc3X", "?X", {U{0, 0xC3}}},                         // lead without continuation
-        {"\xc0\xa9", "??", {U{0, 0xC0}, U{0, 0xA9}}},          // overlong
+        {"\x80", "?", {U{0, 0x80}}},                  // continuation without a lead
+        {"\xc3", "?", {U{0, 0xC3}}},                  // lead at the end
+        {"\xc3X", "?X", {U{0, 0xC3}}},                // lead without continuation
+        {"\xc0\xa9", "??", {U{0, 0xC0}, U{0, 0xA9}}}, // overlong
         {"\xe0\x80\x80", "???", {U{0, 0xE0}, U{0, 0x80}, U{0, 0x80}}},
         {"\xed\xa0\x80", "???", {U{0, 0xED}, U{0, 0xA0}, U{0, 0x80}}}, // a surrogate
         {"\xf4\x90\x80\x80", "????", {U{0, 0xF4}, U{0, 0x90}, U{0, 0x80}, U{0, 0x80}}},
