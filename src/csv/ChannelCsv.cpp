@@ -6,6 +6,7 @@
 #include "FrequencyBands.h"
 #include "RadioImage.h"
 #include "SaveFileLines.h"
+#include "TextBytes.h"
 
 #include <algorithm>
 #include <array>
@@ -134,36 +135,30 @@ std::optional<int> TxStepOfComment(const std::string &comment) {
     return std::nullopt;
 }
 
-// The radio's names are short texts of printable characters: a control character (a tab, a
-// line break) is dropped, and any other character outside printable ASCII (one UTF-8 sequence
-// counting as one character) becomes "?", so that the name keeps its length and layout.
+// The radio keeps a name as bytes, one per character, read as Latin-1 (as the export writes
+// them in UTF-8). A control character (a tab, a line break) is dropped; a character above
+// U+00FF and a byte that is not UTF-8 become "?", each named, so that the name keeps its
+// length and layout.
 std::string CleanName(const std::string &given, std::vector<std::string> &notes) {
+    const TextAsBytes held = BytesFromUtf8(TrimLine(given));
     std::string name;
-    bool replaced = false, dropped = false;
-    const std::string trimmed = TrimLine(given);
-    for (std::size_t i = 0; i < trimmed.size(); ++i) {
-        const auto c = static_cast<unsigned char>(trimmed[i]);
-        if (IsControlCharacter(trimmed[i])) {
+    bool dropped = false;
+    for (const char c : held.Bytes) {
+        if (IsControlCharacter(c)) {
             dropped = true;
             continue;
         }
-        if (c < 128) {
-            name += static_cast<char>(c);
-            continue;
-        }
-        replaced = true;
-        if (c >= 0xC0) // a UTF-8 sequence counts as one character
-            while (i + 1 < trimmed.size() &&
-                   (static_cast<unsigned char>(trimmed[i + 1]) & 0xC0) == 0x80)
-                ++i;
-        name += '?';
+        name += c;
     }
-    if (replaced)
-        notes.push_back("characters outside printable ASCII in the name became \"?\"");
+    if (const std::string beyond = UnheldList(held.Unheld, UnheldKind::Characters); !beyond.empty())
+        notes.push_back("characters a name cannot hold (only U+0000-U+00FF) became \"?\": " +
+                        beyond);
+    if (const std::string bytes = UnheldList(held.Unheld, UnheldKind::Bytes); !bytes.empty())
+        notes.push_back("bytes in the name that are not UTF-8 became \"?\": " + bytes);
     if (dropped)
         notes.push_back("control characters in the name were dropped");
     if (name.size() > kNameLength) {
-        notes.push_back("name " + QuoteForMessage(name) + " cut to 8 characters");
+        notes.push_back("name " + ShownBytes(QuoteForMessage(name)) + " cut to 8 characters");
         name.resize(kNameLength);
     }
     return name;
@@ -360,7 +355,7 @@ ChirpChannel ChannelCsv::ToChirp(int index, const ChannelTable::Slot &slot) {
     ChirpChannel c;
     const std::string_view rx = slot.RxRecord;
     c.Location = index;
-    c.Name = slot.Name;
+    c.Name = Utf8FromBytes(slot.Name);
     c.Frequency = RecordFrequency(rx);
     if (IsSplitRecord(rx)) {
         c.Duplex = "split";

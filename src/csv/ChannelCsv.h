@@ -30,7 +30,8 @@ struct CsvImportPlan {
 // The memory channels in CHIRP's generic CSV form, both ways.
 //
 // Export writes every channel in use, regular channels as Locations 0-199 and L0, U0, ... U9
-// as Locations 200-219 (with their name in the Comment column).
+// as Locations 200-219 (with their name in the Comment column). The file is UTF-8: a name's
+// bytes are read as Latin-1, as the window shows them, and an import gives them back.
 //
 // Import finds the columns by name (Location and Frequency must be there), and maps each row
 // to the slot of its Location by these rules; what the radio cannot hold is never guessed:
@@ -41,13 +42,13 @@ struct CsvImportPlan {
 //   other than Tone->Tone with equal tones and Tone->; a tone the radio does not have; a mode
 //   other than FM, NFM and AM; an unknown Duplex.
 // - adapted, and said so: a name longer than 8 characters is cut to 8, control characters
-//   in it are dropped and other characters outside printable ASCII become "?" (a UTF-8
-//   sequence as one); NFM is stored as FM; AM outside the air band (or on
-//   model E) as FM; a shift that is no multiple of 10 kHz is rounded to 10 kHz; a shift of
-//   10 MHz or more becomes a split channel; Duplex "off" becomes simplex; a step the radio
-//   lacks (or none) becomes the band's usual step (5 kHz on two metres for model A, 12.5 kHz
-//   for model E, 25 kHz elsewhere) when that divides the frequency, else the largest of the
-//   radio's steps that does; Skip "P" is stored without lockout.
+//   in it are dropped, and a character above U+00FF or a byte that is not UTF-8 becomes "?"
+//   and is named (the radio holds a name as bytes, read as Latin-1); NFM is stored as FM;
+//   AM outside the air band (or on model E) as FM; a shift that is no multiple of 10 kHz is rounded
+//   to 10 kHz; a shift of 10 MHz or more becomes a split channel; Duplex "off" becomes simplex; a
+//   step the radio lacks (or none) becomes the band's usual step (5 kHz on two metres for model
+//   A, 12.5 kHz for model E, 25 kHz elsewhere) when that divides the frequency, else the largest of
+//   the radio's steps that does; Skip "P" is stored without lockout.
 // - the CSV has no reverse column: exported channels drop it, imported ones have it off.
 // A row whose fields are all empty is passed over. A malformed file (bad quoting, a missing
 // header column, a Location or number that cannot be read, more fields than the header)

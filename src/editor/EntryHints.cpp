@@ -1,6 +1,7 @@
 #include "EntryHints.h"
 
 #include "FrequencyBands.h"
+#include "TextBytes.h"
 
 namespace quarn {
 
@@ -70,6 +71,16 @@ std::string EntryHints::OffStep(const std::string &text, int stepIndex, char sep
 std::string EntryHints::NameCut(int maximum) {
     return "A name has at most " + std::to_string(maximum) +
            " characters; what was typed past them was not taken.";
+}
+
+std::string EntryHints::NotHeld(const std::string &typed) {
+    const TextAsBytes held = BytesFromUtf8(typed);
+    const std::string list = UnheldList(held.Unheld, UnheldKind::Characters);
+    if (list.empty())
+        return {};
+    return "The radio holds one byte per character (Latin-1); what it cannot hold was taken as "
+           "\"?\": " +
+           list + ".";
 }
 
 } // namespace quarn

@@ -19,6 +19,9 @@ struct EntryHints {
     static std::string OffStep(const std::string &text, int stepIndex, char separator);
     // A name field took `maximum` characters and refused what was typed past them.
     static std::string NameCut(int maximum);
+    // Characters typed into a text the radio holds as bytes that no byte holds (above
+    // U+00FF), each taken as "?": `typed` is the typed text in UTF-8.
+    static std::string NotHeld(const std::string &typed);
 };
 
 } // namespace quarn

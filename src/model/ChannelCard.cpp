@@ -4,6 +4,7 @@
 #include "MemoryRecord.h"
 #include "Paths.h"
 #include "RadioImage.h"
+#include "TextBytes.h"
 
 namespace quarn {
 
@@ -39,7 +40,7 @@ tr { page-break-inside: avoid; }
 std::string HtmlEscape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (const char c : ValidUtf8(text)) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -111,10 +112,10 @@ std::string ChannelCardHtml(const ChannelCard &card) {
             "<th>Tone (Hz)</th><th>Step</th><th>Lockout</th></tr></thead>\n<tbody>\n";
     for (const ChannelCardRow &row : card.Rows) {
         html += "<tr><td class=\"num\">" + HtmlEscape(row.Channel) + "</td><td class=\"num\">" +
-                HtmlEscape(row.Frequency) + "</td><td>" + HtmlEscape(row.Name) + "</td><td>" +
-                HtmlEscape(row.Shift) + "</td><td class=\"num\">" + HtmlEscape(row.Offset) +
-                "</td><td>" + HtmlEscape(row.Tone) + "</td><td>" + HtmlEscape(row.Step) +
-                "</td><td>" + (row.Lockout ? "Yes" : "") + "</td></tr>\n";
+                HtmlEscape(row.Frequency) + "</td><td>" + HtmlEscape(Utf8FromBytes(row.Name)) +
+                "</td><td>" + HtmlEscape(row.Shift) + "</td><td class=\"num\">" +
+                HtmlEscape(row.Offset) + "</td><td>" + HtmlEscape(row.Tone) + "</td><td>" +
+                HtmlEscape(row.Step) + "</td><td>" + (row.Lockout ? "Yes" : "") + "</td></tr>\n";
     }
     html += "</tbody>\n</table>\n</body>\n</html>\n";
     return html;

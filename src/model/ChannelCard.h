@@ -13,7 +13,7 @@ class RadioImage;
 struct ChannelCardRow {
     std::string Channel;   // "000".."199", "L0", "U0", ...
     std::string Frequency; // the receive frequency, "145.500"
-    std::string Name;      // as stored, not escaped
+    std::string Name;      // the bytes as stored, not escaped
     std::string Shift;     // "+", "-", "Split" or empty; " R" (or "R") when reversed
     std::string Offset;    // the offset, or the transmit frequency of a split channel
     std::string Tone;      // "T 88.5" (tone), "CT 88.5" (CTCSS) or empty
@@ -25,7 +25,7 @@ struct ChannelCardRow {
 // The card: what it is for and the channels in use, in slot order (000-199, then L0, U0, ...).
 struct ChannelCard {
     std::string Model;    // "TH-D7A" or "TH-D7E"
-    std::string FileName; // the file's name without its folder; empty for an unsaved image
+    std::string FileName; // the file's name (UTF-8) without its folder; empty when not saved
     std::string Date;     // the day it was made, as the caller gives it ("2026-12-16")
     std::vector<ChannelCardRow> Rows;
 };
@@ -36,11 +36,12 @@ ChannelCard BuildChannelCard(const RadioImage &image, std::string_view filePath,
                              char separator = '.');
 
 // The card as one self-contained HTML page (inline CSS, no scripts or outside files) made for
-// printing: a compact table that puts some 60 channels on an A4 page. Every text from the file
-// is escaped.
+// printing: a compact table that puts some 60 channels on an A4 page. The page is UTF-8: a
+// name's bytes read as Latin-1, as the window shows them. Every text from the file is escaped.
 std::string ChannelCardHtml(const ChannelCard &card);
 
-// Text escaped for HTML element content and quoted attribute values: & < > " '.
+// UTF-8 text escaped for HTML element content and quoted attribute values: & < > " '. A byte
+// that is not part of valid UTF-8 becomes U+FFFD, so the result is always valid UTF-8.
 std::string HtmlEscape(std::string_view text);
 
 } // namespace quarn

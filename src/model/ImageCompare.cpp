@@ -3,6 +3,7 @@
 #include "InputFile.h"
 #include "MemoryRecord.h"
 #include "RadioImage.h"
+#include "TextBytes.h"
 
 namespace quarn {
 
@@ -10,10 +11,10 @@ namespace {
 
 constexpr const char *kNone = "(none)";
 
-// Texts from a file or the radio, with control characters escaped so that a report line stays
-// one line.
+// Texts from a file or the radio, as the window shows them (a byte as its Latin-1 character,
+// in UTF-8), with control characters escaped so that a report line stays one line.
 std::string Shown(std::string_view text) {
-    return text.empty() ? std::string(kNone) : EscapeControlCharacters(text);
+    return text.empty() ? std::string(kNone) : ShownBytes(text);
 }
 
 std::string Mhz(std::string_view digits) {

@@ -11,7 +11,8 @@ class RadioImage;
 // "Channel 012: 145.500 -> 145.525 MHz, name RPT -> RPT2", "APRS, TX Interval: 5 min ->
 // 10 min", "DTMF 3: code 555 -> 5551". Built from the sections' own values, so the compare
 // window, quarnctl diff and the Write radio question say the same. Values that save files do
-// not hold (the DTMF options) are not compared.
+// not hold (the DTMF options) are not compared. The report is UTF-8: the texts of the radio
+// read as the window shows them, their control characters escaped.
 struct ImageDifferences {
     struct Section {
         std::string Name;               // "Memory channels", "APRS settings", ...

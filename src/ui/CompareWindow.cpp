@@ -45,7 +45,7 @@ void TCompareWindow::Compare(const std::string &path, const RadioImage &image) {
         text_->setPlainText(Show(error + "."));
     } else {
         heading_->setText(tr("From %1 to the window:").arg(file));
-        text_->setPlainText(Show(CompareImages(other, image).Text()));
+        text_->setPlainText(QString::fromStdString(CompareImages(other, image).Text()));
     }
     show();
     raise();

@@ -44,14 +44,19 @@ EditorCommandWiring::EditorCommandWiring(RadioImage &image, MemoryEditorPage &pa
     txFreqEdit_ = Child<QLineEdit>(memoryPage, "TxFreqEdit");
     offsetFreqEdit_ = Child<QLineEdit>(memoryPage, "OffsetFreqEdit");
     editorPanel_ = Child<QWidget>(memoryPage, "EditorPanel");
-    // The page refuses a name typed past its length (it puts the text back); say why. This
-    // runs after the page's own handler, so the editor already holds what was taken.
+    // The page refuses a name typed past its length (it puts the text back), and takes a
+    // character no byte holds as "?"; say why. This runs after the page's own handler, so the
+    // editor already holds what was taken.
     auto *nameEdit = Child<QLineEdit>(memoryPage, "MemoryNameEdit");
     connect(nameEdit, &QLineEdit::textEdited, this, [this](const QString &typed) {
         const std::string bytes = Bytes(typed);
+        std::string hint;
         if (bytes.size() > EditorControls::kTypedNameLength &&
             bytes != image_.Editor.Controls.MemoryNameEdit)
-            Hint(EntryHints::NameCut(static_cast<int>(EditorControls::kTypedNameLength)));
+            hint = EntryHints::NameCut(static_cast<int>(EditorControls::kTypedNameLength));
+        else
+            hint = EntryHints::NotHeld(typed.toStdString());
+        Hint(hint);
     });
     // The DTMF code and name are fitted as they are typed; the page says what changed.
     page_.ShowHint = [this](const std::string &hint) { Hint(hint); };

@@ -1,4 +1,5 @@
 #include "ChannelCardCommands.h"
+#include "CompareWindow.h"
 #include "GuiTestSupport.h"
 #include "RadioImage.h"
 #include "TempDir.h"
@@ -6,9 +7,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -129,6 +134,44 @@ TEST_F(ChannelCardWindowTest, PrintChannelListShowsAPreview) {
     EXPECT_TRUE(seen);
     EXPECT_GE(pages, 1);
     EXPECT_EQ(StatusText(*form), "Channel list not printed.");
+}
+
+// A name's bytes read one way in the window, on the card that is printed and made into a PDF,
+// and in the compare window: a byte of 0x80 and above as its Latin-1 character. A character
+// that no byte holds, typed into the name, is held as "?".
+TEST_F(ChannelCardWindowTest, TheWindowTheCardAndTheCompareReadANameAlike) {
+    auto form = StartForm(NoDevice(), dialogs);
+    TempDir dir;
+    const std::string before = dir.File("before.d7s");
+    ASSERT_TRUE(form->Files().SaveFile(before));
+    form->Image().Channels.AssignIfChanged(0, "00145500000,6,0,0,0,0,,09,,09,000000000,0,0",
+                                           "Caf\xe9", "");
+    form->Image().Channels.UpdateGridRow(0);
+    auto *grid = Find<QTableWidget>(*form, "ChannelStringGrid");
+    auto *name = Find<QLineEdit>(*form, "MemoryNameEdit");
+    grid->setCurrentCell(1, 1);
+    grid->setCurrentCell(0, 1);
+    const QString cafe = QString::fromUtf8("Caf\xc3\xa9");
+    EXPECT_EQ(name->text(), cafe);
+    EXPECT_EQ(grid->item(0, 3)->text(), cafe);
+    EXPECT_TRUE(Commands(*form).CardHtml().contains("<td>" + cafe + "</td>"))
+        << Commands(*form).CardHtml().toStdString();
+    form->CompareWith(before);
+    ASSERT_TRUE(form->CompareWindow()->isVisible());
+    EXPECT_TRUE(form->CompareWindow()->ReportText().contains("name " + cafe))
+        << form->CompareWindow()->ReportText().toStdString();
+    form->CompareWindow()->close();
+
+    name->setFocus();
+    name->selectAll();
+    // Keys with their own text: QTest::keyClicks takes only ASCII.
+    for (const QString &key : {QString::fromUtf8("\xc3\xa9"), QString::fromUtf8("\xd0\x96")})
+        QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, key, Qt::NoModifier);
+    EXPECT_EQ(form->Image().Editor.Controls.MemoryNameEdit, "\xe9?");
+    EXPECT_EQ(name->text(), QString::fromUtf8("\xc3\xa9?"));
+    EXPECT_TRUE(
+        form->statusBar()->currentMessage().contains(QString::fromUtf8("\"\xd0\x96\" (U+0416)")))
+        << form->statusBar()->currentMessage().toStdString();
 }
 
 } // namespace

@@ -800,6 +800,40 @@ TEST(QuarnCtlTest, ExportHtmlWritesThePrintableChannelCard) {
     EXPECT_TRUE(fs::is_directory(folder));
 }
 
+// The file holds a name's bytes; the card, the CSV and diff write them as UTF-8, a byte read
+// as its Latin-1 character (as the window shows it), and an import gives the bytes back.
+TEST(QuarnCtlTest, TextsOutsideAsciiReadAsTheWindowShowsThem) {
+    TempDir dir;
+    const std::string older = dir.File("old.d7s"), input = dir.File("caf\xe9.d7s");
+    {
+        RadioImage image;
+        image.Channels.AssignIfChanged(4, "00145500000,0,0,0,0,0,,09,,09,000000000,0,0", "RPT", "");
+        ASSERT_EQ(ImageFile::Save(older, image), "");
+        image.Channels.AssignIfChanged(4, "00145500000,0,0,0,0,0,,09,,09,000000000,0,0", "Caf\xe9",
+                                       "");
+        ASSERT_EQ(ImageFile::Save(input, image), "");
+    }
+    const std::string page = dir.File("card.html");
+    ASSERT_EQ(RunQuarnCtl({"export-html", input, page}).Code, 0);
+    const std::string html = Slurp(page);
+    EXPECT_NE(html.find("<td>Caf\xc3\xa9</td>"), std::string::npos) << html;
+    EXPECT_NE(html.find("File: caf\xef\xbf\xbd.d7s"), std::string::npos)
+        << "a file name that is not UTF-8 still gives a UTF-8 page";
+
+    const std::string csv = dir.File("out.csv");
+    ASSERT_EQ(RunQuarnCtl({"export-csv", input, csv}).Code, 0);
+    EXPECT_NE(Slurp(csv).find("4,Caf\xc3\xa9,145.500000,"), std::string::npos) << Slurp(csv);
+    const std::string merged = dir.File("merged.d7s");
+    const Result imported = RunQuarnCtl({"import-csv", csv, older, "-o", merged});
+    ASSERT_EQ(imported.Code, 0) << imported.Err;
+    EXPECT_EQ(SlotsOf(merged)[4].Name, "Caf\xe9");
+
+    const Result diff = RunQuarnCtl({"diff", older, input});
+    EXPECT_EQ(diff.Code, 1) << diff.Err;
+    EXPECT_EQ(diff.Out, "Memory channels: 1 difference\n"
+                        "  Channel 004: name RPT -> Caf\xc3\xa9\n");
+}
+
 TEST(QuarnCtlTest, EveryCommandHasHelpAndBadUsageFails) {
     for (const char *command :
          {"read", "write", "export-csv", "export-html", "import-csv", "check", "diff"}) {

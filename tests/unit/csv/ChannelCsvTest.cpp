@@ -208,19 +208,21 @@ TEST(ChannelCsvTest, ValuesThatCannotBeHeldAreSkippedWithAReason) {
     }
 }
 
-// A name's control characters are dropped; its other characters outside printable ASCII
-// become "?", one for each UTF-8 sequence. The row's report says which happened.
+// A name's control characters are dropped; a character above U+00FF and a byte that is not
+// UTF-8 become "?", one for each; Latin-1 letters are kept as their bytes. The row's report
+// says which happened.
 TEST(ChannelCsvTest, NameCharactersTheRadioLacksAreDroppedOrReplacedAsReported) {
-    const std::string kReplaced = "characters outside printable ASCII in the name became \"?\"";
+    const std::string kReplaced = "became \"?\"";
     const std::string kDropped = "control characters in the name were dropped";
     struct Case {
         std::string name, stored;
         bool replaced, dropped;
     } cases[] = {
-        {"Caf\xc3\xa9", "Caf?", true, false},
+        {"Caf\xc3\xa9", "Caf\xe9", false, false},
         {"\xe2\x82\xac" "5 \xa0X", "?5 ?X", true, false},
         {"A\tB\x01" "C\x7f" "D", "ABCD", false, true},
-        {"\xc3\xa9\x1b" "X", "?X", true, true},
+        {"\xc3\xa9\x1b" "X", "\xe9X", false, true},
+        {"\xe2\x82\xac\x1b" "X", "?X", true, true},
         {"PLAIN", "PLAIN", false, false},
     };
     for (const Case &c : cases) {

@@ -87,5 +87,13 @@ TEST(NameCutHintTest, NamesTheLimit) {
               "A name has at most 8 characters; what was typed past them was not taken.");
 }
 
+// Latin-1 letters are held as they are; what no byte holds is named with its code.
+TEST(NotHeldHintTest, NamesWhatNoByteHolds) {
+    EXPECT_EQ(EntryHints::NotHeld("Caf\xc3\xa9"), "");
+    EXPECT_EQ(EntryHints::NotHeld("\xd0\x96uk \xd0\x96\xe2\x80\xae"),
+              "The radio holds one byte per character (Latin-1); what it cannot hold was taken as "
+              "\"?\": \"\xd0\x96\" (U+0416), U+202E.");
+}
+
 } // namespace
 } // namespace quarn::test

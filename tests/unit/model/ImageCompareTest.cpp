@@ -112,6 +112,17 @@ TEST(ImageCompareTest, EachSectionNamesItsChangesInTheUsersWords) {
              EditSetting(i.SstvSettings, "SSTVCallEdit", std::string("N0\tCALL"));
          },
          "SSTV and Sky Command settings", "SSTV, My Callsign: (none) -> N0\\tCALL"},
+        // The radio's bytes read as in the window, in UTF-8; the Latin-1 controls escaped.
+        {"name in Latin-1",
+         [](RadioImage &i) {
+             i.Channels.RestoreUndoEntry(12, {{kRpt, "", "Caf\xe9"}, false});
+         },
+         "Memory channels", "Channel 012: name RPT -> Caf\xc3\xa9"},
+        {"power-on message in Latin-1",
+         [](RadioImage &i) {
+             EditSetting(i.RadioSettings, "PowerOnMessageEdit", std::string("\xa1Hola\x9b!"));
+         },
+         "Radio settings", "Radio, Power On Message: Hello!! -> \xc2\xa1Hola\\x9b!"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
