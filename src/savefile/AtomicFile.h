@@ -8,8 +8,9 @@ namespace quarn {
 // Writes a file so that the previous file is never destroyed: the lines go to a temporary
 // file beside the target, which replaces the target only when everything was written, flushed
 // and synced. A target that is a symbolic link is written through the link (the link stays),
-// unless the link is another user's in a shared sticky folder such as /tmp (the trap the
-// system's protected-symlinks rule closes): such a link is refused, as the system would.
+// and so is a path through folder links, unless a link anywhere on the way is another user's
+// in a shared sticky folder such as /tmp (the trap the system's protected-symlinks rule
+// closes): such a link is refused, as the system would, and the refusal names it and its owner.
 // An existing target keeps its permissions; a target the user may not write is refused.
 // (Links and permissions follow the POSIX rules on POSIX systems; on Windows a link is
 // replaced like a file and a read-only file is refused: see the platform's Files.h.)
