@@ -8,8 +8,8 @@
 #include <deque>
 
 #ifdef _WIN32
-#include <fcntl.h>
 #include <cwchar>
+#include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
@@ -384,9 +384,10 @@ std::string ParentOf(const std::string &path) {
 
 // Follows every symbolic link on the way to target, part by part, as the system does (a link
 // in the middle of the path, links in a link's own target, ".." after a link taken from where
-// the link leads), and also a last link that points to nothing yet. A part that is not there
-// ends the following: the rest is taken as written, and the save fails there with the system's
-// own reason (a later ".." is then kept as written). With checkShared, a link refused by the rule for shared folders stops the walk.
+// the link leads), and also a last link that points to nothing yet. From a part that is not
+// there (the new file itself, or a missing folder, where the save then fails with the system's
+// own reason) the rest is taken as written, ".." included. With checkShared, a link refused by
+// the rule for shared folders stops the walk.
 LinkResolution FollowLinks(const std::string &target, bool checkShared) {
     LinkResolution result;
     std::deque<std::string> left = PartsOf(target);
@@ -612,12 +613,12 @@ std::string PlaceOf(const std::string &path) {
 } // namespace
 
 bool IsSameFile(const std::string &a, const std::string &b) {
-    struct stat first {}, second {};
+    struct stat first {};
+    struct stat second {};
     if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     return PlaceOf(a) == PlaceOf(b);
 }
-
 
 FolderLock::FolderLock(const std::string &folder)
     : handle_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {

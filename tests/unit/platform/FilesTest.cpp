@@ -276,8 +276,8 @@ TEST_F(FilesTest, TwoNamesOfOneFileAreTheSameFile) {
         {folder_.Path("missing.d7s"), folder_.Path("sub/up/missing.d7s"), true, true},
     };
     // The same file named from the working folder.
-    const std::string relative = TestFolder::Utf8(
-        fs::relative(TestFolder::FsPath(file), fs::current_path()));
+    const std::string relative =
+        TestFolder::Utf8(fs::relative(TestFolder::FsPath(file), fs::current_path()));
     if (!relative.empty()) {
         SCOPED_TRACE(relative);
         EXPECT_TRUE(IsSameFile(file, relative));
