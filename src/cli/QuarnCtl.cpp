@@ -102,6 +102,35 @@ std::string TodayText() {
     return text;
 }
 
+// A file a command reads or writes, with the name its command line gives it ("OUT",
+// "--trace"); an empty path is an option not given.
+struct CommandFile {
+    const char *Name;
+    std::string Path;
+};
+
+// Why the command may not run: an output is one of its inputs, or two of its outputs are one
+// file (however each is named: "./", links, a hard link); empty when neither.
+std::string SameFileRefusal(const std::vector<CommandFile> &inputs,
+                            const std::vector<CommandFile> &outputs) {
+    const std::string nothing = " Nothing was read or written.";
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const CommandFile &out = outputs[i];
+        if (out.Path.empty())
+            continue;
+        const std::string named = std::string(out.Name) + " " + out.Path;
+        for (const CommandFile &in : inputs)
+            if (!in.Path.empty() && platform::IsSameFile(out.Path, in.Path))
+                return named + " is the same file as the input " + in.Name + " " + in.Path +
+                       ": the output would replace it." + nothing;
+        for (std::size_t j = 0; j < i; ++j)
+            if (!outputs[j].Path.empty() && platform::IsSameFile(out.Path, outputs[j].Path))
+                return named + " is the same file as the output " + outputs[j].Name + " " +
+                       outputs[j].Path + ": one would replace the other." + nothing;
+    }
+    return {};
+}
+
 const char *const kNoPort = "--port needs the serial device of the radio, e.g. /dev/ttyUSB0.";
 
 } // namespace
@@ -253,6 +282,23 @@ int QuarnCtl::RunCommand(int argc, const char *const *argv) {
     } catch (const CLI::ParseError &e) {
         return usage(e);
     }
+
+    // Before anything is read or written: no output may replace an input or another output.
+    std::vector<CommandFile> inputs, outputs;
+    if (read->parsed()) {
+        outputs = {{"--output", output}, {"--trace", tracePath}};
+    } else if (write->parsed()) {
+        inputs = {{"FILE", input}, {"--changed-from", changedFrom}};
+        outputs = {{"--trace", tracePath}};
+    } else if (exportCsv->parsed() || exportHtml->parsed()) {
+        inputs = {{"FILE", input}};
+        outputs = {{"OUT", output}};
+    } else if (importCsv->parsed()) {
+        inputs = {{"IN", csv}, {"BASE", base}};
+        outputs = {{"--output", output}};
+    }
+    if (std::string refusal = SameFileRefusal(inputs, outputs); !refusal.empty())
+        return Fail(refusal);
 
     if (read->parsed() || write->parsed()) {
         if (!tracePath.empty())

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "ChannelListOperations.h"
 #include "CsvTable.h"
+#include "Files.h"
 #include "InputFile.h"
 #include "Paths.h"
 #include "RadioImage.h"
@@ -41,6 +42,13 @@ void ChannelCsvCommands::ImportCsv1Click() {
 bool ChannelCsvCommands::ExportFile(const std::string &path) {
     // A file name can hold anything, control characters included: shown escaped.
     const std::string shown = EscapeControlCharacters(path);
+    if (const std::string current = CurrentFile ? CurrentFile() : "";
+        !current.empty() && platform::IsSameFile(path, current)) {
+        host_.SetStatusText("Export failed: " + shown +
+                            " is the current file, which the export would replace; it was left "
+                            "unchanged.");
+        return false;
+    }
     image_.Channels.CollectFromEditor();
     int rows = 0;
     const std::string text = ChannelCsv::Export(image_.Channels, &rows);

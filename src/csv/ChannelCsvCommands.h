@@ -2,6 +2,7 @@
 
 #include "ChannelCsv.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ public:
     static bool ReadFile(const std::string &path, std::string &bytes, std::string &why);
     // Writes a whole file through a temporary file; false with the reason when it cannot.
     static bool WriteFile(const std::string &path, const std::string &bytes, std::string &why);
+
+    // The path of the file the image came from (the window's current file), which an export
+    // never replaces; unset or empty for none.
+    std::function<std::string()> CurrentFile;
 
 private:
     // Stores the plan's channels into the free slots from the current channel on, after the

@@ -4,8 +4,11 @@
 #include "WindowsText.h"
 
 #include <cerrno>
+#include <cstring>
+#include <deque>
 
 #ifdef _WIN32
+#include <cwchar>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -13,6 +16,7 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -214,7 +218,60 @@ void KeepAttributes(int, const FileStatus *) {
 }
 
 LinkResolution ResolveLinks(const std::string &path) {
-    return {0, path, {}};
+    LinkResolution result;
+    result.Path = path;
+    return result;
+}
+
+namespace {
+
+// The volume and index of an existing file or folder; false when it cannot be opened.
+bool FileIdOf(const std::string &path, BY_HANDLE_FILE_INFORMATION &info) {
+    const HANDLE file = ::CreateFileW(WideFromUtf8(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool known = ::GetFileInformationByHandle(file, &info) != 0;
+    ::CloseHandle(file);
+    return known;
+}
+
+bool SameId(const BY_HANDLE_FILE_INFORMATION &a, const BY_HANDLE_FILE_INFORMATION &b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// The absolute path, its "." and ".." parts taken out; as written when the system cannot say.
+std::wstring FullPathOf(const std::string &path) {
+    const std::wstring wide = WideFromUtf8(path);
+    const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return wide;
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return wide;
+    full.resize(length);
+    return full;
+}
+
+} // namespace
+
+bool IsSameFile(const std::string &a, const std::string &b) {
+    BY_HANDLE_FILE_INFORMATION first{}, second{};
+    if (FileIdOf(a, first) && FileIdOf(b, second))
+        return SameId(first, second);
+    const std::wstring fullA = FullPathOf(a), fullB = FullPathOf(b);
+    if (::_wcsicmp(fullA.c_str(), fullB.c_str()) == 0)
+        return true;
+    // A file not there yet: the same name in one folder, however the folder is named.
+    const std::string nameA = FileNameOf(a), nameB = FileNameOf(b);
+    if (nameA.empty() || ::_wcsicmp(WideFromUtf8(nameA).c_str(), WideFromUtf8(nameB).c_str()) != 0)
+        return false;
+    const std::string folderA = FolderOf(a), folderB = FolderOf(b);
+    return FileIdOf(folderA.empty() ? "." : folderA, first) &&
+           FileIdOf(folderB.empty() ? "." : folderB, second) && SameId(first, second);
 }
 
 FolderLock::FolderLock(const std::string &folder) {
@@ -274,18 +331,110 @@ FileStatus StatusOfStat(const struct stat &st) {
     return status;
 }
 
-// Whether following the symbolic link at path (owned by linkOwner) could lead a save into
-// another user's file: the link stands in a sticky folder anyone may write to, and neither the
-// user nor the folder's owner owns it.
-bool IsForeignLinkInSharedFolder(const std::string &path, uid_t linkOwner) {
+// Whether following a symbolic link owned by linkOwner, which stands in the folder (a path
+// without links), could lead a save into another user's file: the folder is sticky and others
+// may write to it (everyone, or its group), and neither the user nor the folder's owner owns
+// the link.
+bool IsForeignLinkInSharedFolder(const std::string &folder, uid_t linkOwner) {
     if (linkOwner == ::geteuid())
         return false;
-    struct stat folder {};
-    const std::string where = FolderOf(path);
-    if (::stat(where.empty() ? "." : where.c_str(), &folder) != 0)
+    struct stat st {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
         return false; // the save fails later on the folder with its own reason
-    const mode_t shared = S_ISVTX | S_IWOTH;
-    return (folder.st_mode & shared) == shared && folder.st_uid != linkOwner;
+    const bool sharedWriting = (st.st_mode & (S_IWOTH | S_IWGRP)) != 0;
+    return (st.st_mode & S_ISVTX) != 0 && sharedWriting && st.st_uid != linkOwner;
+}
+
+// The user's name for the user id; empty when the system knows none.
+std::string UserNameOf(uid_t user) {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_name)
+        return {};
+    return found->pw_name;
+}
+
+// The parts of a POSIX path, without the empty parts of repeated separators and without ".".
+std::deque<std::string> PartsOf(const std::string &path) {
+    std::deque<std::string> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t end = path.find('/', at);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string part = path.substr(at, end - at);
+        if (!part.empty() && part != ".")
+            parts.push_back(std::move(part));
+        at = end + 1;
+    }
+    return parts;
+}
+
+// The folder above a path without links: its last part taken off, or ".." added where the
+// path already goes up (or is empty, the working folder).
+std::string ParentOf(const std::string &path) {
+    if (path == "/")
+        return path;
+    if (path.empty() || FileNameOf(path) == "..")
+        return JoinPath(path, "..");
+    return FolderOf(path);
+}
+
+// Follows every symbolic link on the way to target, part by part, as the system does (a link
+// in the middle of the path, links in a link's own target, ".." after a link taken from where
+// the link leads), and also a last link that points to nothing yet. From a part that is not
+// there (the new file itself, or a missing folder, where the save then fails with the system's
+// own reason) the rest is taken as written, ".." included. With checkShared, a link refused by
+// the rule for shared folders stops the walk.
+LinkResolution FollowLinks(const std::string &target, bool checkShared) {
+    LinkResolution result;
+    std::deque<std::string> left = PartsOf(target);
+    std::string done = !target.empty() && target.front() == '/' ? "/" : "";
+    bool followed = false, missing = false;
+    int hops = 0;
+    while (!left.empty()) {
+        const std::string part = std::move(left.front());
+        left.pop_front();
+        if (part == ".." && !missing) {
+            done = ParentOf(done);
+            continue;
+        }
+        const std::string here = done.empty() ? part : JoinPath(done, part);
+        struct stat st {};
+        if (!missing && ::lstat(here.c_str(), &st) != 0)
+            missing = true;
+        if (missing || !S_ISLNK(st.st_mode)) {
+            done = here;
+            continue;
+        }
+        if (++hops > 40) {
+            result.Error = ELOOP;
+            return result;
+        }
+        if (checkShared && IsForeignLinkInSharedFolder(done, st.st_uid)) {
+            result.ForeignLink = here;
+            result.ForeignLinkOwner = st.st_uid;
+            result.ForeignLinkOwnerName = UserNameOf(st.st_uid);
+            return result;
+        }
+        std::string link(4096, '\0');
+        const ssize_t n = ::readlink(here.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) {
+            result.Error = n < 0 ? errno : ENAMETOOLONG;
+            return result;
+        }
+        link.resize(static_cast<std::size_t>(n));
+        std::deque<std::string> inner = PartsOf(link);
+        left.insert(left.begin(), inner.begin(), inner.end());
+        if (link.front() == '/')
+            done.assign(1, '/'); // (not = "/": GCC 12 warns falsely about that at -O3)
+        followed = true;
+    }
+    // A path without links stays as it was written.
+    result.Path = !followed ? target : done.empty() ? "." : done;
+    return result;
 }
 
 } // namespace
@@ -439,36 +588,36 @@ void KeepAttributes(int fd, const FileStatus *replaced) {
 }
 
 LinkResolution ResolveLinks(const std::string &target) {
-    LinkResolution result;
-    std::string path = target;
-    for (int hops = 0; hops <= 40; ++hops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            result.Path = path;
-            return result;
-        }
-        if (hops == 40)
-            break;
-        if (IsForeignLinkInSharedFolder(path, st.st_uid)) {
-            result.ForeignLink = path;
-            return result;
-        }
-        std::string link(4096, '\0');
-        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) {
-            result.Error = n < 0 ? errno : ENAMETOOLONG;
-            return result;
-        }
-        link.resize(static_cast<std::size_t>(n));
-        if (link.front() == '/') {
-            path = link;
-        } else {
-            const std::string folder = FolderOf(path);
-            path = JoinPath(folder.empty() ? "." : folder, link);
-        }
+    return FollowLinks(target, true);
+}
+
+namespace {
+
+// The path as one absolute path without links, "." or "..": links followed, from the working
+// folder (as the system names it, its own links already taken out) when it is relative.
+std::string PlaceOf(const std::string &path) {
+    std::string place = FollowLinks(path, false).Path;
+    if (place.empty() || place.front() != '/') {
+        std::string here(4096, '\0');
+        if (::getcwd(here.data(), here.size()) == nullptr)
+            return place;
+        here.resize(std::strlen(here.c_str()));
+        place = JoinPath(here, place);
     }
-    result.Error = ELOOP;
-    return result;
+    std::string normal = "/";
+    for (const std::string &part : PartsOf(place))
+        normal = part == ".." ? ParentOf(normal) : JoinPath(normal, part);
+    return normal;
+}
+
+} // namespace
+
+bool IsSameFile(const std::string &a, const std::string &b) {
+    struct stat first {};
+    struct stat second {};
+    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return PlaceOf(a) == PlaceOf(b);
 }
 
 FolderLock::FolderLock(const std::string &folder)

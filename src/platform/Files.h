@@ -79,17 +79,30 @@ int ReplaceRefusal(const std::string &path, const FileStatus &status);
 void KeepAttributes(int fd, const FileStatus *replaced);
 
 // Where a save to path must go once the symbolic links on the way are followed (also to a file
-// not yet there), stopping after 40 as the system does. POSIX systems also refuse a link that
-// belongs to another user in a sticky folder anyone may write to, unless the folder's owner
-// owns it (the protected-symlinks rule, applied whether or not the system has it on). Windows:
-// links are not followed (a link is replaced like a file; symbolic links there are rare and
-// need privileges to make).
+// not yet there), stopping after 40 as the system does. On POSIX every link the path passes
+// through counts, part by part: a folder link anywhere in it, the links in a link's own target,
+// and ".." after a link, taken from where the link leads. POSIX systems also refuse a link
+// that belongs to another user in a sticky folder others may write to (everyone, or its
+// group), unless the folder's owner owns it: the protected-symlinks rule, applied whether or
+// not the system has it on, to every link on the way. Windows: links are not followed (a link
+// is replaced like a file; symbolic links there are rare and need privileges to make).
 struct LinkResolution {
     int Error = 0;           // why the links could not be followed (an errno)
-    std::string Path;        // where they lead, when Error is 0 and ForeignLink empty
-    std::string ForeignLink; // a link refused by the rule above
+    std::string Path;        // where they lead, when Error is 0 and ForeignLink empty; a path
+                             // without links stays as written
+    std::string ForeignLink; // a link refused by the rule above, as the walk reached it
+    unsigned long ForeignLinkOwner = 0; // the user id that owns it
+    std::string ForeignLinkOwnerName;   // that user's name; empty when the system has none
 };
 LinkResolution ResolveLinks(const std::string &path);
+
+// Whether the two paths name one file, so that writing to one replaces the other. When both
+// exist: the same file (device and inode on POSIX, the volume's serial number and the file's
+// index on Windows), so a hard link or a link to it counts. Otherwise: the same place, each
+// path made absolute from the working folder with its "." and ".." parts taken out; on POSIX
+// every symbolic link on the way followed first (also a link to a file not yet there); on
+// Windows letter case aside, or the same existing folder and the same name.
+bool IsSameFile(const std::string &a, const std::string &b);
 
 // An exclusive lock for every program that works in the folder, held while the object lives.
 // POSIX: flock on the folder itself. Windows: LockFileEx on the file ".backup-lock" in the

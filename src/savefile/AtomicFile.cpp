@@ -20,16 +20,24 @@ std::string FolderForTemporary(const std::string &path) {
 
 } // namespace
 
-// Follows symbolic links (also one that points to a file not yet there) to the path a save
-// must replace; the system's rules for links are the platform's (see ResolveLinks there).
+std::string ForeignLinkRefusal(const platform::LinkResolution &links) {
+    const std::string id = "user id " + std::to_string(links.ForeignLinkOwner);
+    const std::string owner = links.ForeignLinkOwnerName.empty()
+                                  ? id
+                                  : EscapeControlCharacters(links.ForeignLinkOwnerName) + ", " + id;
+    return "The symbolic link " + EscapeControlCharacters(links.ForeignLink) +
+           " belongs to another user (" + owner + ") in the shared folder " +
+           EscapeControlCharacters(FolderForTemporary(links.ForeignLink)) + " and is not followed";
+}
+
+// Follows every symbolic link on the way (also one that points to a file not yet there) to the
+// path a save must replace; the system's rules for links are the platform's (see ResolveLinks
+// there). A link refused there is named with its owner.
 bool AtomicFile::ResolveLinks()
 {
     const platform::LinkResolution links = platform::ResolveLinks(target_);
     if (!links.ForeignLink.empty()) {
-        error_ = "The symbolic link " + EscapeControlCharacters(links.ForeignLink) +
-                 " belongs to another user in the shared folder " +
-                 EscapeControlCharacters(FolderForTemporary(links.ForeignLink)) +
-                 " and is not followed";
+        error_ = ForeignLinkRefusal(links);
         return false;
     }
     if (links.Error != 0) {

@@ -5,11 +5,16 @@
 
 namespace quarn {
 
+namespace platform {
+struct LinkResolution;
+}
+
 // Writes a file so that the previous file is never destroyed: the lines go to a temporary
 // file beside the target, which replaces the target only when everything was written, flushed
 // and synced. A target that is a symbolic link is written through the link (the link stays),
-// unless the link is another user's in a shared sticky folder such as /tmp (the trap the
-// system's protected-symlinks rule closes): such a link is refused, as the system would.
+// and so is a path through folder links, unless a link anywhere on the way is another user's
+// in a shared sticky folder such as /tmp (the trap the system's protected-symlinks rule
+// closes): such a link is refused, as the system would, and the refusal names it and its owner.
 // An existing target keeps its permissions; a target the user may not write is refused.
 // (Links and permissions follow the POSIX rules on POSIX systems; on Windows a link is
 // replaced like a file and a read-only file is refused: see the platform's Files.h.)
@@ -54,6 +59,10 @@ private:
     std::string error_;
     bool existed_ = false;
 };
+
+// Why a link on the way was not followed (links.ForeignLink set): "The symbolic link L belongs
+// to another user (NAME, user id N) in the shared folder F and is not followed".
+std::string ForeignLinkRefusal(const platform::LinkResolution &links);
 
 // Writes the bytes as the whole file through an AtomicFile. False with the reason (as
 // AtomicFile::ErrorText gives it) when the file could not be written; the old file then stays.

@@ -1,5 +1,6 @@
 #include "BackupFiles.h"
 
+#include "AtomicFile.h"
 #include "InputFile.h"
 
 #include "Files.h"
@@ -288,6 +289,12 @@ std::vector<std::string> PruneBackups(const std::string &folder, int keep) {
 BackupResult StoreBackup(const std::string &folder, const std::string &bytes, char model,
                          std::time_t now, int keep) {
     BackupResult result;
+    // The rule for links of every output, before a folder is made behind one.
+    if (const platform::LinkResolution links = platform::ResolveLinks(folder);
+        !links.ForeignLink.empty()) {
+        result.Error = ForeignLinkRefusal(links);
+        return result;
+    }
     if (!MakeFolders(folder, result.Error))
         return result;
     FolderLock lock(folder);

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "ChannelCard.h"
+#include "Files.h"
 #include "InputFile.h"
 #include "RadioImage.h"
 #include "TransferPorts.h"
@@ -135,6 +136,13 @@ bool ChannelCardCommands::ExportPdf(const std::string &path) {
         status_.SetText("Export failed: " + why + "; " + shown + " was left unchanged.");
         return false;
     };
+    if (const std::string current = currentFile_ ? currentFile_() : "";
+        !current.empty() && platform::IsSameFile(path, current)) {
+        status_.SetText("Export failed: " + shown +
+                        " is the current file, which the export would replace; it was left "
+                        "unchanged.");
+        return false;
+    }
     // QPrinter writes its file as it goes: it prints into a scratch folder, and the finished
     // PDF then replaces the target in one step.
     QTemporaryDir scratch;

@@ -138,6 +138,8 @@ TMainForm::TMainForm(QWidget *parent)
     currentFile_ = std::make_unique<CurrentFileView>(this, *files_, *reports_);
     files_->CurrentFileChanged = [this] { currentFile_->Update(); };
     csv_ = std::make_unique<ChannelCsvCommands>(image_, *this);
+    csv_->CurrentFile = [this] { return files_->CurrentFile(); };
+    traces_->CurrentFile = [this] { return files_->CurrentFile(); };
     terminalPage_->SendCommand = [this](const std::string &command) {
         exchange_->SendTerminalLine(command);
     };

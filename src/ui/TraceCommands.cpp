@@ -2,6 +2,7 @@
 
 #include "ComThread.h"
 #include "CommandExchange.h"
+#include "Files.h"
 #include "InputFile.h"
 #include "SerialPortWriter.h"
 #include "TransferPorts.h"
@@ -60,6 +61,12 @@ void TraceCommands::SaveSerialTrace1Click() {
         return;
     }
     const std::string shown = EscapeControlCharacters(*path);
+    if (const std::string current = CurrentFile ? CurrentFile() : "";
+        !current.empty() && platform::IsSameFile(*path, current)) {
+        status_.SetText("Serial trace not saved to " + shown +
+                        ": it is the current file, which the trace would replace.");
+        return;
+    }
     if (std::string error = trace_.Save(*path); !error.empty()) {
         status_.SetText("Serial trace not saved to " + shown + ": " + error + ".");
         return;

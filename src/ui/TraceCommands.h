@@ -40,6 +40,10 @@ public:
     // the window's file dialog asks.
     std::function<std::optional<std::string>(const std::string &offered)> AskFileName;
 
+    // The path of the window's current file, which a saved trace never replaces; unset or
+    // empty for none.
+    std::function<std::string()> CurrentFile;
+
     SerialTrace &Trace() { return trace_; }
 
 private:

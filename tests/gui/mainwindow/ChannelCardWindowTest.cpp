@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 #include "RadioImage.h"
 #include "TempDir.h"
+#include "TraceCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,6 +101,59 @@ TEST_F(ChannelCardWindowTest, ExportChannelPdfWritesTheCardAsPdf) {
     EXPECT_TRUE(
         StatusText(*form).endsWith(QString::fromStdString(missing) + " was left unchanged."));
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// The file dialogs of the CSV commands, answered from a script.
+class CsvSaveAnswer : public ChannelCsvHost {
+public:
+    std::optional<std::string> AskCsvOpenFileName() override { return std::nullopt; }
+    std::optional<std::string> AskCsvSaveFileName() override { return Path; }
+    void SetStatusText(const std::string &) override {}
+    void ShowImportSummary(const std::string &, const std::vector<std::string> &) override {}
+    std::optional<std::string> Path;
+};
+
+// The window's exports (CSV, PDF) and the saved serial trace never replace the current file,
+// however its name is written: they are refused and the file stays as it was.
+TEST_F(ChannelCardWindowTest, ExportsDoNotReplaceTheCurrentFile) {
+    auto form = StartForm(NoDevice(), dialogs);
+    FillChannels(*form);
+    TempDir dir;
+    const std::string current = dir.File("s.d7s");
+    ASSERT_TRUE(form->Files().SaveFile(current));
+    ASSERT_EQ(form->Files().CurrentFile(), current);
+    const std::string saved = Slurp(current);
+    std::filesystem::create_symlink("s.d7s", dir.File("link.d7s"));
+    CsvSaveAnswer csv;
+    form->SetCsvDialogs(&csv);
+    for (const std::string &name : {current, dir.Path() + "/./s.d7s", dir.File("link.d7s")}) {
+        SCOPED_TRACE(name);
+        const QString refused = QString::fromStdString(
+            "Export failed: " + name +
+            " is the current file, which the export would replace; it was left unchanged.");
+        csv.Path = name;
+        Find<QAction>(*form, "ExportCsv1")->trigger();
+        EXPECT_EQ(StatusText(*form), refused);
+        Commands(*form).AskPdfFileName = [&](const std::string &) {
+            return std::optional<std::string>(name);
+        };
+        Find<QAction>(*form, "ExportChannelPdf1")->trigger();
+        EXPECT_EQ(StatusText(*form), refused);
+        form->Traces().AskFileName = [&](const std::string &) {
+            return std::optional<std::string>(name);
+        };
+        Find<QAction>(*form, "SaveSerialTrace1")->trigger();
+        EXPECT_EQ(StatusText(*form).toStdString(),
+                  "Serial trace not saved to " + name +
+                      ": it is the current file, which the trace would replace.");
+        EXPECT_EQ(Slurp(current), saved);
+        EXPECT_EQ(form->Files().CurrentFile(), current);
+    }
+    // Another file is written as before.
+    csv.Path = dir.File("out.csv");
+    Find<QAction>(*form, "ExportCsv1")->trigger();
+    EXPECT_TRUE(StatusText(*form).startsWith("Exported ")) << StatusText(*form).toStdString();
+    form->SetCsvDialogs(nullptr);
 }
 
 TEST_F(ChannelCardWindowTest, PrintChannelListShowsAPreview) {

@@ -953,8 +953,9 @@ TEST(QuarnCtlTest, OutputsDoNotFollowAnotherUsersLinkInASharedFolder) {
     fs::create_symlink(victim, link);
     ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
     const std::string refusal = "The symbolic link " + link +
-                                " belongs to another user in the shared folder " + shared +
-                                " and is not followed";
+                                " belongs to another user (nobody, user id 65534) in the "
+                                "shared folder " +
+                                shared + " and is not followed";
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -972,6 +973,132 @@ TEST(QuarnCtlTest, OutputsDoNotFollowAnotherUsersLinkInASharedFolder) {
         EXPECT_EQ(Slurp(victim), "the victim's\n");
         EXPECT_TRUE(fs::is_symlink(link));
     }
+}
+
+// Another user's link to a folder, earlier in the output's path, is refused as a link in its
+// last part is: the file it leads to stays as it was.
+TEST(QuarnCtlTest, OutputsDoNotFollowAnotherUsersFolderLinkOnTheWay) {
+    constexpr uid_t kOtherUser = 12345;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user needs root to make (lchown)";
+    TempDir dir;
+    const std::string base = dir.File("base.d7s"), csv = dir.File("in.csv");
+    const std::string home = dir.File("ph"), shared = dir.File("shared");
+    {
+        RadioImage image;
+        ASSERT_EQ(ImageFile::Save(base, image), "");
+    }
+    std::ofstream(csv) << "Location,Name,Frequency\n1,ONE,145.5\n";
+    fs::create_directory(home);
+    const std::string precious = home + "/precious.d7s";
+    std::ofstream(precious) << "precious\n";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string link = shared + "/qv-dir";
+    fs::create_directory_symlink(home, link);
+    ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+    const std::string out = link + "/precious.d7s";
+    const std::string refusal = "The symbolic link " + link +
+                                " belongs to another user (user id 12345) in the shared folder " +
+                                shared + " and is not followed";
+    RadioSimProcess sim(SimArgs({"--fill", "3"}));
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"export-csv", base, out},
+         "quarnctl: Export failed: " + refusal + "; " + out + " was left unchanged.\n"},
+        {{"export-html", base, out},
+         "quarnctl: Export failed: " + refusal + "; " + out + " was left unchanged.\n"},
+        {{"import-csv", csv, base, "-o", out},
+         "quarnctl: Could not open " + out + ". " + refusal + ".\n"},
+        {{"read", "--port", sim.PtyPath(), "-o", dir.File("read.d7s"), "--trace", out},
+         "quarnctl: The serial trace could not be written to " + out + ": " + refusal + ".\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const Result result = RunQuarnCtl(c.args);
+        EXPECT_EQ(result.Code, 1);
+        EXPECT_EQ(result.Err, c.err);
+        EXPECT_EQ(Slurp(precious), "precious\n");
+        EXPECT_EQ(FolderContents(home), std::vector<std::string>{"precious.d7s"});
+    }
+}
+
+// An output that is an input of the same command, or two outputs that are one file, is
+// refused before anything is read or written, however the two are named.
+TEST(QuarnCtlTest, AnOutputThatIsAnInputIsRefused) {
+    TempDir dir;
+    const std::string saved = dir.File("s.d7s"), csv = dir.File("in.csv");
+    {
+        RadioImage image;
+        image.Channels.AssignIfChanged(2, "00145500000,0,0,0,0,0,,09,,09,000600000,0,0", "TWO",
+                                       "");
+        ASSERT_EQ(ImageFile::Save(saved, image), "");
+    }
+    std::ofstream(csv) << "Location,Name,Frequency\n1,ONE,145.5\n";
+    const std::string savedBytes = Slurp(saved), csvBytes = Slurp(csv);
+    fs::create_symlink("s.d7s", dir.File("link.d7s"));
+    fs::create_hard_link(saved, dir.File("hard.d7s"));
+    fs::create_directory(dir.File("sub"));
+    const std::vector<std::string> before = FolderContents(dir.Path()), backups = Backups();
+    const std::string port = "/nonexistent/ttyUSB0"; // never opened
+    const std::string fresh = dir.File("new.d7s");    // an output not there yet
+    const std::string sameFile = " Nothing was read or written.\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"export-csv", saved, saved},
+         "quarnctl: OUT " + saved + " is the same file as the input FILE " + saved +
+             ": the output would replace it." + sameFile},
+        {{"export-html", saved, dir.Path() + "/./s.d7s"},
+         "quarnctl: OUT " + dir.Path() + "/./s.d7s is the same file as the input FILE " + saved +
+             ": the output would replace it." + sameFile},
+        {{"export-csv", saved, dir.File("link.d7s")},
+         "quarnctl: OUT " + dir.File("link.d7s") + " is the same file as the input FILE " +
+             saved + ": the output would replace it." + sameFile},
+        {{"export-html", dir.File("hard.d7s"), saved},
+         "quarnctl: OUT " + saved + " is the same file as the input FILE " + dir.File("hard.d7s") +
+             ": the output would replace it." + sameFile},
+        {{"import-csv", csv, saved, "-o", dir.File("sub/../s.d7s")},
+         "quarnctl: --output " + dir.File("sub/../s.d7s") + " is the same file as the input BASE " +
+             saved + ": the output would replace it." + sameFile},
+        {{"import-csv", csv, saved, "-o", csv},
+         "quarnctl: --output " + csv + " is the same file as the input IN " + csv +
+             ": the output would replace it." + sameFile},
+        {{"read", "--port", port, "-o", saved, "--trace", dir.File("link.d7s")},
+         "quarnctl: --trace " + dir.File("link.d7s") + " is the same file as the output --output " +
+             saved + ": one would replace the other." + sameFile},
+        {{"read", "--port", port, "-o", fresh, "--trace", dir.Path() + "/./new.d7s"},
+         "quarnctl: --trace " + dir.Path() + "/./new.d7s is the same file as the output --output " +
+             fresh + ": one would replace the other." + sameFile},
+        {{"write", "--port", port, "--trace", saved, saved},
+         "quarnctl: --trace " + saved + " is the same file as the input FILE " + saved +
+             ": the output would replace it." + sameFile},
+        {{"write", "--port", port, "--changed-from", saved, "--trace", dir.File("hard.d7s"),
+          csv},
+         "quarnctl: --trace " + dir.File("hard.d7s") +
+             " is the same file as the input --changed-from " + saved +
+             ": the output would replace it." + sameFile},
+    };
+    for (const Case &c : cases) {
+        std::string shown;
+        for (const std::string &arg : c.args)
+            shown += arg + " ";
+        SCOPED_TRACE(shown);
+        const Result result = RunQuarnCtl(c.args);
+        EXPECT_EQ(result.Code, 1);
+        EXPECT_EQ(result.Err, c.err);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(Slurp(saved), savedBytes);
+        EXPECT_EQ(Slurp(csv), csvBytes);
+        EXPECT_EQ(FolderContents(dir.Path()), before);
+        EXPECT_EQ(Backups(), backups) << "no backup either";
+    }
+    // Different files are no trouble.
+    const Result other = RunQuarnCtl({"export-csv", saved, dir.File("out.csv")});
+    EXPECT_EQ(other.Code, 0) << other.Err;
 }
 
 TEST(TerminalProgressBarTest, ShowsStepsAndTimeLeft) {

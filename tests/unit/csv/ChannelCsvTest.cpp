@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -429,6 +430,38 @@ TEST(ChannelCsvCommandsTest, ExportWritesTheFileAndImportReportsEveryRow) {
         into.ImportCsv1Click();
         EXPECT_EQ(host.Status, "Could not open " + path + ". " + why + ".");
     }
+}
+
+// An export never replaces the file the image came from (the current file), however it is
+// named; without a current file every name may be written.
+TEST(ChannelCsvCommandsTest, AnExportDoesNotReplaceTheCurrentFile) {
+    test::TempDir dir;
+    const std::string current = dir.File("s.d7s");
+    std::ofstream(current) << "saved\n";
+    std::filesystem::create_directory(dir.File("x"));
+    RadioImage image;
+    Fill(image, SampleChannels());
+    ScriptedCsvHost host;
+    ChannelCsvCommands commands(image, host);
+    commands.CurrentFile = [&] { return current; };
+    for (const std::string &name : {current, dir.Path() + "/./s.d7s", dir.File("x/../s.d7s")}) {
+        host.Path = name;
+        commands.ExportCsv1Click();
+        EXPECT_EQ(host.Status, "Export failed: " + name +
+                                   " is the current file, which the export would replace; it "
+                                   "was left unchanged.");
+    }
+    std::ifstream in(current);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "saved");
+    host.Path = dir.File("out.csv");
+    commands.ExportCsv1Click();
+    EXPECT_EQ(host.Status, "Exported 8 channels to " + *host.Path + ".");
+    commands.CurrentFile = [] { return std::string(); };
+    host.Path = current;
+    commands.ExportCsv1Click();
+    EXPECT_EQ(host.Status, "Exported 8 channels to " + current + ".");
 }
 
 // Into free channels, the file's rows take the first empty slots from the current channel on,

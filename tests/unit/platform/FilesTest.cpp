@@ -207,6 +207,95 @@ TEST_F(FilesTest, LinksAreFollowedWhereTheSystemFollowsThem) {
     EXPECT_EQ(status.Kind, FileKind::Link);
 }
 
+// Every link on the way is followed, as the system follows it: a folder link anywhere in the
+// path, links inside a link's target, and ".." after a folder link (the parent of where the
+// link leads, not of the link).
+TEST_F(FilesTest, FolderLinksAtEveryDepthAreFollowedAsTheSystemFollowsThem) {
+    if (kHostPathStyle == PathStyle::Windows)
+        GTEST_SKIP() << "links are not followed on Windows (see the test above)";
+    namespace fs = std::filesystem;
+    fs::create_directories(TestFolder::FsPath(folder_.Path("deep/inner")));
+    fs::create_directory_symlink("deep/inner", TestFolder::FsPath(folder_.Path("folder-link")));
+    fs::create_symlink("folder-link/x.d7s", TestFolder::FsPath(folder_.Path("file-link")));
+    fs::create_symlink(folder_.Path("folder-link"), TestFolder::FsPath(folder_.Path("absolute")));
+    const std::string inner = folder_.Path("deep/inner");
+    struct Case {
+        std::string path, expected;
+    } cases[] = {
+        {folder_.Path("plain.d7s"), folder_.Path("plain.d7s")},
+        {folder_.Path("deep/inner/x.d7s"), folder_.Path("deep/inner/x.d7s")},
+        {folder_.Path("folder-link/x.d7s"), JoinPath(inner, "x.d7s")},
+        {folder_.Path("folder-link/../y.d7s"), folder_.Path("deep/y.d7s")},
+        {folder_.Path("file-link"), JoinPath(inner, "x.d7s")},
+        {folder_.Path("absolute/./x.d7s"), JoinPath(inner, "x.d7s")},
+        {folder_.Path("absolute//more/x.d7s"), JoinPath(inner, "more/x.d7s")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        const LinkResolution resolved = ResolveLinks(c.path);
+        EXPECT_EQ(resolved.Error, 0);
+        EXPECT_EQ(resolved.ForeignLink, "");
+        EXPECT_EQ(resolved.Path, c.expected);
+    }
+    // A loop ends as the system ends it.
+    fs::create_symlink("loop-b", TestFolder::FsPath(folder_.Path("loop-a")));
+    fs::create_symlink("loop-a", TestFolder::FsPath(folder_.Path("loop-b")));
+    EXPECT_EQ(ResolveLinks(folder_.Path("loop-a/x.d7s")).Error, ELOOP);
+}
+
+// Two names of one file, whether the file is there or not yet: the same path, its "./" form,
+// a link to it, a hard link, a link to its folder; different files are not one.
+TEST_F(FilesTest, TwoNamesOfOneFileAreTheSameFile) {
+    namespace fs = std::filesystem;
+    const std::string file = folder_.Path("s.d7s");
+    WriteNew(file, "saved");
+    WriteNew(folder_.Path("other.d7s"), "saved");
+    fs::create_directory(TestFolder::FsPath(folder_.Path("sub")));
+    const bool links = kHostPathStyle == PathStyle::Posix;
+    if (links) {
+        fs::create_symlink("s.d7s", TestFolder::FsPath(folder_.Path("link.d7s")));
+        fs::create_directory_symlink(folder_.Path(), TestFolder::FsPath(folder_.Path("sub/up")));
+        fs::create_symlink("missing.d7s", TestFolder::FsPath(folder_.Path("dangling.d7s")));
+    }
+    const bool hardLink = LinkFile(file, folder_.Path("hard.d7s")) == 0;
+    struct Case {
+        std::string a, b;
+        bool same, needsLinks;
+    } cases[] = {
+        {file, file, true, false},
+        {file, JoinPath(JoinPath(folder_.Path(), "."), "s.d7s"), true, false},
+        {file, folder_.Path("sub/../s.d7s"), true, false},
+        {file, folder_.Path("other.d7s"), false, false},
+        {file, folder_.Path("missing.d7s"), false, false},
+        {folder_.Path("missing.d7s"), folder_.Path("missing.d7s"), true, false},
+        {folder_.Path("missing.d7s"), folder_.Path("sub/../missing.d7s"), true, false},
+        {folder_.Path("missing.d7s"), folder_.Path("missing2.d7s"), false, false},
+        {file, folder_.Path("link.d7s"), true, true},
+        {file, folder_.Path("sub/up/s.d7s"), true, true},
+        {folder_.Path("missing.d7s"), folder_.Path("dangling.d7s"), true, true},
+        {folder_.Path("missing.d7s"), folder_.Path("sub/up/missing.d7s"), true, true},
+    };
+    // The same file named from the working folder.
+    const std::string relative =
+        TestFolder::Utf8(fs::relative(TestFolder::FsPath(file), fs::current_path()));
+    if (!relative.empty()) {
+        SCOPED_TRACE(relative);
+        EXPECT_TRUE(IsSameFile(file, relative));
+        EXPECT_TRUE(IsSameFile(JoinPath(".", relative), file));
+        EXPECT_FALSE(IsSameFile(relative, folder_.Path("other.d7s")));
+    }
+    for (const Case &c : cases) {
+        if (c.needsLinks && !links)
+            continue;
+        SCOPED_TRACE(c.a + " and " + c.b);
+        EXPECT_EQ(IsSameFile(c.a, c.b), c.same);
+        EXPECT_EQ(IsSameFile(c.b, c.a), c.same);
+    }
+    if (hardLink) {
+        EXPECT_TRUE(IsSameFile(file, folder_.Path("hard.d7s")));
+    }
+}
+
 TEST_F(FilesTest, AFolderLockCanBeTakenAgainOnceReleased) {
     { FolderLock lock(folder_.Path()); }
     { FolderLock lock(folder_.Path()); }

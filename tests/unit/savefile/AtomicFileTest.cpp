@@ -150,7 +150,8 @@ TEST_F(AtomicFileTest, AnotherUsersLinkInASharedStickyFolderIsNotFollowed)
         } else {
             EXPECT_FALSE(file.Open());
             EXPECT_EQ(file.ErrorText(), "The symbolic link " + link.string() +
-                                            " belongs to another user in the shared folder " +
+                                            " belongs to another user (nobody, user id 65534) "
+                                            "in the shared folder " +
                                             shared.string() + " and is not followed");
             EXPECT_EQ(file.Stream(), nullptr);
             EXPECT_EQ(Slurp(victim), "victim's\n");
@@ -158,5 +159,104 @@ TEST_F(AtomicFileTest, AnotherUsersLinkInASharedStickyFolderIsNotFollowed)
             EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 1);
         }
         EXPECT_TRUE(fs::is_symlink(link)) << "the link stays";
+    }
+}
+
+// The rule for links holds for every link on the way, not only for the last part: a folder
+// link another user put into a shared sticky folder is not followed either, wherever it stands
+// in the path (also inside the target of the user's own link, or before a ".."), and the
+// refusal names it and its owner.
+TEST_F(AtomicFileTest, AnotherUsersFolderLinkAnywhereOnTheWayIsNotFollowed)
+{
+    constexpr uid_t kOtherUser = 12345; // no such user: the owner is shown by number
+    enum Owner { Mine, Others };
+    struct Case {
+        const char *what;
+        mode_t sharedMode;
+        Owner sharedOwner, linkOwner;
+        // The folder link in shared (shared/dirlink -> linkTarget, relative to dir_), the
+        // user's own links (name -> target, relative to dir_) and the path written.
+        const char *linkTarget;
+        std::vector<std::pair<std::string, std::string>> ownLinks;
+        const char *written;
+        // Where the bytes land when followed (relative to dir_); nullptr when refused.
+        const char *lands;
+    } cases[] = {
+        {"a folder link just before the last part", 01777, Mine, Others, "victim", {},
+         "shared/dirlink/precious.d7s", nullptr},
+        {"a folder link two parts before the last", 01777, Mine, Others, ".", {},
+         "shared/dirlink/victim/precious.d7s", nullptr},
+        {"a folder link before a \"..\"", 01777, Mine, Others, "victim/inner", {},
+         "shared/dirlink/../precious.d7s", nullptr},
+        {"reached through the user's own folder link", 01777, Mine, Others, "victim",
+         {{"mine/own", "../shared"}}, "mine/own/dirlink/precious.d7s", nullptr},
+        {"inside the target of the user's own link", 01777, Mine, Others, "victim",
+         {{"mine/export.d7s", "../shared/dirlink/precious.d7s"}}, "mine/export.d7s", nullptr},
+        {"a sticky folder its group may write", 01770, Mine, Others, "victim", {},
+         "shared/dirlink/precious.d7s", nullptr},
+        {"the user's own folder link", 01777, Mine, Mine, "victim", {},
+         "shared/dirlink/precious.d7s", "victim/precious.d7s"},
+        {"the folder owner's folder link", 01777, Others, Others, "victim", {},
+         "shared/dirlink/precious.d7s", "victim/precious.d7s"},
+        {"a folder that is not sticky", 0777, Mine, Others, "victim", {},
+         "shared/dirlink/precious.d7s", "victim/precious.d7s"},
+        {"a sticky folder only its owner writes", 01755, Mine, Others, "victim", {},
+         "shared/dirlink/precious.d7s", "victim/precious.d7s"},
+        {"the user's own links at every depth", 01777, Mine, Mine, "victim/inner/..",
+         {{"mine/own", "../shared"}, {"mine/export.d7s", "own/dirlink/precious.d7s"}},
+         "mine/export.d7s", "victim/precious.d7s"},
+    };
+    std::vector<std::string> skipped;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if ((c.sharedOwner == Others || c.linkOwner == Others) && ::geteuid() != 0) {
+            skipped.push_back(c.what);
+            continue;
+        }
+        fs::remove_all(dir_);
+        for (const char *folder : {"shared", "mine", "victim/inner"})
+            fs::create_directories(dir_ / folder);
+        const fs::path precious = dir_ / "victim" / "precious.d7s";
+        std::ofstream(precious) << "precious\n";
+        const fs::path shared = dir_ / "shared", dirlink = shared / "dirlink";
+        fs::create_directory_symlink(fs::path("..") / c.linkTarget, dirlink);
+        if (c.linkOwner == Others) {
+            ASSERT_EQ(::lchown(dirlink.c_str(), kOtherUser, kOtherUser), 0);
+        }
+        if (c.sharedOwner == Others) {
+            ASSERT_EQ(::chown(shared.c_str(), kOtherUser, kOtherUser), 0);
+        }
+        ASSERT_EQ(::chmod(shared.c_str(), c.sharedMode), 0);
+        for (const auto &[name, target] : c.ownLinks)
+            fs::create_symlink(target, dir_ / name);
+
+        AtomicFile file((dir_ / c.written).string());
+        if (c.lands) {
+            ASSERT_TRUE(file.Open()) << file.ErrorText();
+            std::fputs("new\n", file.Stream());
+            ASSERT_TRUE(file.Commit()) << file.ErrorText();
+            EXPECT_EQ(Slurp(dir_ / c.lands), "new\n");
+        } else {
+            EXPECT_FALSE(file.Open());
+            EXPECT_EQ(file.ErrorText(), "The symbolic link " + dirlink.string() +
+                                            " belongs to another user (user id 12345) in the "
+                                            "shared folder " +
+                                            shared.string() + " and is not followed");
+            EXPECT_EQ(file.Stream(), nullptr);
+            EXPECT_EQ(Slurp(precious), "precious\n");
+            for (const char *folder : {"victim", "victim/inner", "shared", "mine", "."})
+                for (const auto &entry : fs::directory_iterator(dir_ / folder))
+                    EXPECT_NE(entry.path().filename().string().rfind(".quarn-", 0), 0u)
+                        << "no temporary file: " << entry.path();
+        }
+        EXPECT_TRUE(fs::is_symlink(dirlink)) << "the link stays";
+    }
+    if (!skipped.empty()) {
+        std::string names;
+        for (const std::string &what : skipped)
+            names += (names.empty() ? "" : "; ") + what;
+        GTEST_SKIP() << "a link or folder of another user needs root to make (lchown, chown); "
+                        "not run: "
+                     << names;
     }
 }

@@ -370,6 +370,27 @@ TEST_F(BackupFilesTest, TwoProgramsInTheSameSecondEachKeepTheirOwnBackup) {
     }
 }
 
+// The backups folder follows the rule for links of every output: another user's folder link
+// in a shared sticky folder on the way is not followed, and nothing is made behind it.
+TEST_F(BackupFilesTest, AFolderBehindAnotherUsersLinkIsNotUsed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user needs root to make (lchown)";
+    const fs::path shared = root_ / "shared", victim = root_ / "victim";
+    fs::create_directories(shared);
+    fs::create_directories(victim);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path link = shared / "data";
+    fs::create_directory_symlink(victim, link);
+    ASSERT_EQ(::lchown(link.c_str(), 12345, 12345), 0);
+    const BackupResult result =
+        StoreBackup((link / "Quarn" / "backups").string(), "image", 'A', At(9, 0, 0), 50);
+    EXPECT_EQ(result.Result, BackupResult::Outcome::Failed);
+    EXPECT_EQ(result.Error, "The symbolic link " + link.string() +
+                                " belongs to another user (user id 12345) in the shared folder " +
+                                shared.string() + " and is not followed");
+    EXPECT_TRUE(fs::is_empty(victim));
+}
+
 TEST_F(BackupFilesTest, AFolderThatCannotBeMadeFailsWithItsReason) {
     fs::create_directories(root_ / "Bovanti");
     std::ofstream((root_ / "Bovanti" / "Quarn").string()) << "a file where the folder goes";
