@@ -11,6 +11,7 @@
 #include <cstring>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quarn {
 
@@ -225,9 +226,8 @@ std::size_t BeyondTheCount(std::size_t recorded, int keep) {
 // Removes the oldest `count` of the recorded backups (from `first` on in the entries); the
 // names of those that could not be removed are added to `stillThere`, oldest first. A file
 // already gone is neither.
-std::vector<std::string> RemoveRecorded(const std::vector<BackupEntry> &entries,
-                                        std::size_t first, std::size_t count,
-                                        std::vector<std::string> &stillThere) {
+std::vector<std::string> RemoveRecorded(const std::vector<BackupEntry> &entries, std::size_t first,
+                                        std::size_t count, std::vector<std::string> &stillThere) {
     std::vector<std::string> removed;
     for (std::size_t i = first; i < first + count; ++i) {
         const int err = platform::RemoveFile(entries[i].Path);
@@ -291,7 +291,7 @@ std::optional<BackupName> ParseBackupFileName(const std::string &fileName) {
 
 std::vector<std::string> ParseBackupOrder(const std::string &bytes) {
     std::vector<std::string> names;
-    std::unordered_map<std::string, bool> seen;
+    std::unordered_set<std::string> seen;
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t end = bytes.find('\n', at);
@@ -301,7 +301,7 @@ std::vector<std::string> ParseBackupOrder(const std::string &bytes) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         // Only a backup's bare name: a path, a cut line or anything else names nothing.
-        if (ParseBackupFileName(line) && seen.emplace(line, true).second)
+        if (ParseBackupFileName(line) && seen.insert(line).second)
             names.push_back(std::move(line));
         at = end + 1;
     }
@@ -335,8 +335,8 @@ std::vector<std::string> PruneBackups(const std::string &folder, int keep) {
             names.push_back(FileNameOf(ranked.Entries[i].Path));
         std::string error;
         WriteOrder(folder, names, error);
+        SyncFolder(folder);
     }
-    SyncFolder(folder);
     return removed;
 }
 

@@ -136,6 +136,29 @@ TEST(BackupNameTest, ParsesOnlyBackupNames) {
     }
 }
 
+// The record names backups by their bare file names, one a line; nothing else on it names one.
+TEST(BackupNameTest, TheRecordNamesOnlyBareBackupNamesEachOnce) {
+    const std::string a = "2026-12-15_17-02-33_A.d7s", e = "2026-12-15_17-02-33_E-2.d7s";
+    struct Case {
+        std::string Record;
+        std::vector<std::string> Names;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {a + "\n" + e + "\n", {a, e}},
+        {a + "\r\n" + e, {a, e}},
+        {e + "\n" + a + "\n" + e + "\n", {e, a}},
+        {"\n\n" + a + " \n " + e + "\n", {}},
+        {"./" + a + "\n/tmp/" + a + "\n..\\" + e + "\nsub/" + a + "\n", {}},
+        {a.substr(0, 20) + "\n" + std::string("\0\xff", 2) + a + "\n" + e + "\r\r\n", {}},
+        {a + std::string("\0\n", 2) + e + "\n", {e}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Record);
+        EXPECT_EQ(ParseBackupOrder(c.Record), c.Names);
+    }
+}
+
 TEST_F(BackupFilesTest, KeepsANewReadAndSkipsTheSameContentAgain) {
     const BackupResult first = StoreBackup(folder_, "image one\r\n", 'A', At(17, 2, 33), 50);
     ASSERT_EQ(first.Result, BackupResult::Outcome::Kept) << first.Error;
@@ -512,6 +535,61 @@ TEST_F(BackupFilesTest, ThousandsOfUnrecordedBackupsStayWithACountOfThree) {
     EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + 3),
               (std::vector<std::string>{reads[4], reads[3], reads[2]}))
         << "the reads Quarn kept are the newest";
+}
+
+// Two programs keeping and pruning in the same folder at once (the window and quarnctl) take
+// turns under the folder's lock: in the end the record names exactly the backups that stay, as
+// many as the count, and nothing either did not keep is gone.
+TEST_F(BackupFilesTest, TwoProgramsPruningAtOnceRemoveOnlyWhatTheyKept) {
+    std::vector<std::string> mine;
+    for (int i = 0; i < 40; ++i) {
+        mine.push_back("2026-12-14_10-" + std::string(i < 10 ? "0" : "") + std::to_string(i) +
+                       "-00_E.d7s");
+        Put(mine.back(), "by hand");
+    }
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> programs;
+    for (int k = 0; k < 2; ++k) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(start[1]);
+            char c;
+            while (::read(start[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            bool ok = true;
+            for (int n = 0; n < 30; ++n) {
+                const std::string bytes =
+                    "program " + std::to_string(k) + " read " + std::to_string(n);
+                ok = StoreBackup(folder_, bytes, 'A', At(12, n, k), 4).Result ==
+                         BackupResult::Outcome::Kept &&
+                     ok;
+                if (n % 3 == 0)
+                    PruneBackups(folder_, 3);
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        programs.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (const pid_t pid : programs) {
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    for (const std::string &name : mine)
+        EXPECT_EQ(Slurp(folder_ + "/" + name), "by hand") << name;
+    const std::vector<std::string> listed = Listed();
+    ASSERT_EQ(listed.size(), mine.size() + 4);
+    std::vector<std::string> kept(listed.begin(), listed.begin() + 4);
+    std::string record;
+    for (auto name = kept.rbegin(); name != kept.rend(); ++name)
+        record += *name + "\n";
+    EXPECT_EQ(Slurp(folder_ + "/" + kBackupOrderFile), record);
+    EXPECT_EQ(Names().size(), mine.size() + 4) << "no temporary file left";
 }
 
 TEST_F(BackupFilesTest, AFolderThatCannotBeMadeFailsWithItsReason) {
