@@ -12,6 +12,7 @@
 #include <cstring>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quarn {
 
@@ -136,26 +137,14 @@ std::string FileNameOf(const std::string &path) {
     return platform::FileNameOf(path);
 }
 
-// The backup names on the record, oldest first; none when there is no record.
+// The backup names on the record, oldest first; none when there is no record or it cannot be
+// read as one.
 std::vector<std::string> ReadOrder(const std::string &folder) {
-    std::vector<std::string> names;
     std::string bytes, why;
     if (!ReadInputFile(platform::JoinPath(folder, kBackupOrderFile), kMaxOrderFileBytes, bytes,
                        why))
-        return names;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t end = bytes.find('\n', at);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string line = bytes.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (ParseBackupFileName(line))
-            names.push_back(std::move(line));
-        at = end + 1;
-    }
-    return names;
+        return {};
+    return ParseBackupOrder(bytes);
 }
 
 // Replaces the record with the names, oldest first.
@@ -176,12 +165,22 @@ bool WriteOrder(const std::string &folder, const std::vector<std::string> &names
     return true;
 }
 
-// The backups in the folder, oldest first, in the order described in the header.
-std::vector<BackupEntry> RankedBackups(const std::string &folder) {
-    std::vector<BackupEntry> entries;
+// The backups in the folder, oldest first, in the order described in the header: first those
+// that are not on the record, then those that are, in the record's order.
+struct RankedFolder {
+    std::vector<BackupEntry> Entries;
+    std::size_t Unrecorded = 0; // how many at the front are not on the record
+    std::size_t OnRecord = 0;   // names the record holds, whether their files are there or not
+
+    std::size_t Recorded() const { return Entries.size() - Unrecorded; }
+};
+
+RankedFolder RankedBackups(const std::string &folder) {
+    RankedFolder ranked;
+    std::vector<BackupEntry> &entries = ranked.Entries;
     std::vector<std::string> fileNames;
     if (platform::ListFolder(folder, fileNames) != 0)
-        return entries;
+        return ranked;
     for (const std::string &fileName : fileNames) {
         auto name = ParseBackupFileName(fileName);
         if (!name)
@@ -193,8 +192,11 @@ std::vector<BackupEntry> RankedBackups(const std::string &folder) {
         entries.push_back({path, *name});
     }
 
+    // A record's names are matched only against what the folder holds: a name on the record
+    // whose file is gone, or is no longer a file, counts for nothing.
     std::unordered_map<std::string, std::size_t> position;
     const std::vector<std::string> order = ReadOrder(folder);
+    ranked.OnRecord = order.size();
     for (std::size_t i = 0; i < order.size(); ++i)
         position[order[i]] = i + 1; // 0: not on the record
     auto rank = [&](const BackupEntry &entry) {
@@ -209,7 +211,33 @@ std::vector<BackupEntry> RankedBackups(const std::string &folder) {
             return a.Name.OlderThan(b.Name);
         return a.Name.Model < b.Name.Model;
     });
-    return entries;
+    ranked.Unrecorded = static_cast<std::size_t>(
+        std::find_if(entries.begin(), entries.end(),
+                     [&](const BackupEntry &entry) { return rank(entry) != 0; }) -
+        entries.begin());
+    return ranked;
+}
+
+// How many of `recorded` backups Quarn kept go so that `keep` stay (at least one always stays).
+std::size_t BeyondTheCount(std::size_t recorded, int keep) {
+    const std::size_t stay = static_cast<std::size_t>(std::max(keep, 1));
+    return recorded > stay ? recorded - stay : 0;
+}
+
+// Removes the oldest `count` of the recorded backups (from `first` on in the entries); the
+// names of those that could not be removed are added to `stillThere`, oldest first. A file
+// already gone is neither.
+std::vector<std::string> RemoveRecorded(const std::vector<BackupEntry> &entries, std::size_t first,
+                                        std::size_t count, std::vector<std::string> &stillThere) {
+    std::vector<std::string> removed;
+    for (std::size_t i = first; i < first + count; ++i) {
+        const int err = platform::RemoveFile(entries[i].Path);
+        if (err == 0)
+            removed.push_back(entries[i].Path);
+        else if (err != ENOENT)
+            stillThere.push_back(FileNameOf(entries[i].Path));
+    }
+    return removed;
 }
 
 } // namespace
@@ -262,8 +290,27 @@ std::optional<BackupName> ParseBackupFileName(const std::string &fileName) {
     return name;
 }
 
+std::vector<std::string> ParseBackupOrder(const std::string &bytes) {
+    std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        // Only a backup's bare name: a path, a cut line or anything else names nothing.
+        if (ParseBackupFileName(line) && seen.insert(line).second)
+            names.push_back(std::move(line));
+        at = end + 1;
+    }
+    return names;
+}
+
 std::vector<BackupEntry> ListBackups(const std::string &folder) {
-    std::vector<BackupEntry> entries = RankedBackups(folder);
+    std::vector<BackupEntry> entries = std::move(RankedBackups(folder).Entries);
     std::reverse(entries.begin(), entries.end());
     return entries;
 }
@@ -276,13 +323,21 @@ std::optional<BackupEntry> NewestBackup(const std::string &folder, char model) {
 }
 
 std::vector<std::string> PruneBackups(const std::string &folder, int keep) {
-    std::vector<std::string> removed;
     FolderLock lock(folder);
-    const std::vector<BackupEntry> entries = RankedBackups(folder);
-    const std::size_t stay = static_cast<std::size_t>(std::max(keep, 1));
-    for (std::size_t i = 0; i + stay < entries.size(); ++i)
-        if (platform::RemoveFile(entries[i].Path) == 0)
-            removed.push_back(entries[i].Path);
+    const RankedFolder ranked = RankedBackups(folder);
+    const std::size_t remove = BeyondTheCount(ranked.Recorded(), keep);
+    std::vector<std::string> names;
+    const std::vector<std::string> removed =
+        RemoveRecorded(ranked.Entries, ranked.Unrecorded, remove, names);
+    // The record then names what stays (and what could not be removed), and no file that is
+    // gone: a file given such a name later was not kept by Quarn.
+    if (!removed.empty() || ranked.OnRecord != ranked.Recorded()) {
+        for (std::size_t i = ranked.Unrecorded + remove; i < ranked.Entries.size(); ++i)
+            names.push_back(FileNameOf(ranked.Entries[i].Path));
+        std::string error;
+        WriteOrder(folder, names, error);
+        SyncFolder(folder);
+    }
     return removed;
 }
 
@@ -298,8 +353,8 @@ BackupResult StoreBackup(const std::string &folder, const std::string &bytes, ch
     if (!MakeFolders(folder, result.Error))
         return result;
     FolderLock lock(folder);
-    std::vector<BackupEntry> ranked = RankedBackups(folder);
-    for (auto entry = ranked.rbegin(); entry != ranked.rend(); ++entry) {
+    RankedFolder ranked = RankedBackups(folder);
+    for (auto entry = ranked.Entries.rbegin(); entry != ranked.Entries.rend(); ++entry) {
         if (entry->Name.Model != model)
             continue;
         std::string old, why;
@@ -332,22 +387,29 @@ BackupResult StoreBackup(const std::string &folder, const std::string &bytes, ch
         return result;
     }
 
-    // The new backup is the newest; what is beyond the count goes, oldest first, once the
-    // record says so.
-    ranked.push_back({path, *ParseBackupFileName(FileNameOf(path))});
-    const std::size_t stay = static_cast<std::size_t>(std::max(keep, 1));
-    const std::size_t remove = ranked.size() > stay ? ranked.size() - stay : 0;
+    // The new backup is the newest of those Quarn kept; what is beyond the count of them goes,
+    // oldest first, once the record says so. Backups that are not on the record are neither
+    // counted nor removed.
+    std::vector<BackupEntry> &entries = ranked.Entries;
+    entries.push_back({path, *ParseBackupFileName(FileNameOf(path))});
+    const std::size_t remove = BeyondTheCount(entries.size() - ranked.Unrecorded, keep);
     std::vector<std::string> names;
-    for (std::size_t i = remove; i < ranked.size(); ++i)
-        names.push_back(FileNameOf(ranked[i].Path));
+    for (std::size_t i = ranked.Unrecorded + remove; i < entries.size(); ++i)
+        names.push_back(FileNameOf(entries[i].Path));
     if (!WriteOrder(folder, names, result.Error)) {
-        // A backup off the record would count as the oldest: none rather than one that goes.
+        // A backup off the record would never go: none rather than one that stays for ever.
         platform::RemoveFile(path);
         SyncFolder(folder);
         return result;
     }
-    for (std::size_t i = 0; i < remove; ++i)
-        platform::RemoveFile(ranked[i].Path);
+    std::vector<std::string> stillThere;
+    RemoveRecorded(entries, ranked.Unrecorded, remove, stillThere);
+    if (!stillThere.empty()) {
+        // Those stay the oldest on the record, to go with a later read.
+        stillThere.insert(stillThere.end(), names.begin(), names.end());
+        std::string error;
+        WriteOrder(folder, stillThere, error);
+    }
     SyncFolder(folder);
     result.Result = BackupResult::Outcome::Kept;
     result.Path = path;

@@ -22,7 +22,11 @@ namespace quarn {
 // - backups that are not on the record (copied in by hand, or from before the record existed,
 //   or the record was removed) are the oldest, ordered among themselves by their names.
 // A new backup therefore is always the newest, and pruning removes backups in the order they
-// were kept, whatever their names say. Storing and pruning hold an exclusive lock on the folder
+// were kept, whatever their names say. Only backups on the record are counted and pruned: a
+// file Quarn did not keep is listed and opened like any backup but never removed, so a record
+// that is missing or damaged (a line that is not a backup's bare name counts for nothing) can
+// only leave more files in place, and a name on the record matches only a file in the folder
+// itself. Storing and pruning hold an exclusive lock on the folder
 // (platform::FolderLock), so that two programs keeping backups at once each see the other's
 // record; the new file itself is created under a name nobody holds (a hard link that fails
 // when the name is taken; on Windows a file created only when the name is free), so even
@@ -69,8 +73,13 @@ std::vector<BackupEntry> ListBackups(const std::string &folder);
 // The newest backup of the model, if any.
 std::optional<BackupEntry> NewestBackup(const std::string &folder, char model);
 
-// Removes the oldest backups so that at most `keep` stay (at least one always stays). Returns
-// the paths removed; files that cannot be removed stay and are not counted.
+// The backup names a record's text holds, oldest first, each once: every line (LF or CR LF
+// ended) that is a backup's bare file name; other lines are passed over.
+std::vector<std::string> ParseBackupOrder(const std::string &bytes);
+
+// Removes the oldest of the backups on the record so that at most `keep` of them stay (at
+// least one always stays); backups not on the record are left alone. Returns the paths
+// removed; files that cannot be removed stay and are not counted.
 std::vector<std::string> PruneBackups(const std::string &folder, int keep);
 
 // What StoreBackup did.
@@ -88,7 +97,8 @@ struct BackupResult {
 };
 
 // Keeps the bytes as the newest backup of the model in the folder (created, private to the
-// user, when missing), then prunes to `keep`; the backup just kept is never pruned. The file is
+// user, when missing), then prunes the backups on the record to `keep`; the backup just kept
+// is never pruned. The file is
 // complete and on the disk before it takes its name, and it takes a name nobody holds: the
 // first of the plain name, "-2", "-3", ... that is free. Bytes equal to the model's newest
 // backup are not stored again. Kept is reported only for a file that is in the folder and on

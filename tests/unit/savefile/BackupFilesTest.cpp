@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -135,6 +136,29 @@ TEST(BackupNameTest, ParsesOnlyBackupNames) {
     }
 }
 
+// The record names backups by their bare file names, one a line; nothing else on it names one.
+TEST(BackupNameTest, TheRecordNamesOnlyBareBackupNamesEachOnce) {
+    const std::string a = "2026-12-15_17-02-33_A.d7s", e = "2026-12-15_17-02-33_E-2.d7s";
+    struct Case {
+        std::string Record;
+        std::vector<std::string> Names;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {a + "\n" + e + "\n", {a, e}},
+        {a + "\r\n" + e, {a, e}},
+        {e + "\n" + a + "\n" + e + "\n", {e, a}},
+        {"\n\n" + a + " \n " + e + "\n", {}},
+        {"./" + a + "\n/tmp/" + a + "\n..\\" + e + "\nsub/" + a + "\n", {}},
+        {a.substr(0, 20) + "\n" + std::string("\0\xff", 2) + a + "\n" + e + "\r\r\n", {}},
+        {a + std::string("\0\n", 2) + e + "\n", {e}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Record);
+        EXPECT_EQ(ParseBackupOrder(c.Record), c.Names);
+    }
+}
+
 TEST_F(BackupFilesTest, KeepsANewReadAndSkipsTheSameContentAgain) {
     const BackupResult first = StoreBackup(folder_, "image one\r\n", 'A', At(17, 2, 33), 50);
     ASSERT_EQ(first.Result, BackupResult::Outcome::Kept) << first.Error;
@@ -219,25 +243,29 @@ TEST_F(BackupFilesTest, ANewBackupTakesOnlyANameNobodyHolds) {
 }
 
 // Backups named later than the reads to come (the clock ran ahead once, or was set back) are
-// older than every read kept after them: each new read stays, and they go first.
+// older than every read kept after them: each new read stays, and of those Quarn kept, the
+// later-named go first. Those it did not keep are listed as the oldest and stay.
 TEST_F(BackupFilesTest, LaterNamedBackupsNeverPushOutANewRead) {
     // Left from before, not on the record: two named hours ahead of the reads below.
     Put("2026-12-15_23-11-25_A.d7s", "ahead 1");
     Put("2026-12-15_23-40-00_E.d7s", "ahead 2");
     Put("2026-12-15_09-00-00_A.d7s", "morning");
+    const std::vector<std::string> unrecorded = {
+        "2026-12-15_23-40-00_E.d7s", "2026-12-15_23-11-25_A.d7s", "2026-12-15_09-00-00_A.d7s"};
+    auto then = [&](std::vector<std::string> names) {
+        names.insert(names.end(), unrecorded.begin(), unrecorded.end());
+        return names;
+    };
 
     const BackupResult first = Keep("read 1", At(17, 0, 0), 3);
-    EXPECT_EQ(Listed(),
-              (std::vector<std::string>{"2026-12-15_17-00-00_A.d7s", "2026-12-15_23-40-00_E.d7s",
-                                        "2026-12-15_23-11-25_A.d7s"}))
-        << "the oldest by name went, the new read is the newest";
+    EXPECT_EQ(Listed(), then({"2026-12-15_17-00-00_A.d7s"}))
+        << "the new read is the newest, and nothing Quarn did not keep went";
     Keep("read 2", At(17, 1, 0), 3);
     const BackupResult third = Keep("read 3", At(17, 2, 0), 3);
-    EXPECT_EQ(Listed(),
-              (std::vector<std::string>{"2026-12-15_17-02-00_A.d7s", "2026-12-15_17-01-00_A.d7s",
-                                        "2026-12-15_17-00-00_A.d7s"}));
+    EXPECT_EQ(Listed(), then({"2026-12-15_17-02-00_A.d7s", "2026-12-15_17-01-00_A.d7s",
+                              "2026-12-15_17-00-00_A.d7s"}));
     EXPECT_EQ(NewestBackup(folder_, 'A')->Path, third.Path);
-    EXPECT_FALSE(NewestBackup(folder_, 'E').has_value());
+    EXPECT_EQ(NewestBackup(folder_, 'E')->Path, folder_ + "/2026-12-15_23-40-00_E.d7s");
 
     // Quarn itself kept one while the clock was ahead; the clock then went back. The order
     // they were kept in holds: the later-named one is older than the reads after it.
@@ -249,23 +277,30 @@ TEST_F(BackupFilesTest, LaterNamedBackupsNeverPushOutANewRead) {
               BackupResult::Outcome::Unchanged);
     EXPECT_EQ(StoreBackup(folder_, "read ahead", 'A', At(17, 5, 0), 3).Path,
               folder_ + "/2026-12-15_17-05-00_A.d7s");
-    EXPECT_EQ(Listed(),
-              (std::vector<std::string>{"2026-12-15_17-05-00_A.d7s", "2026-12-15_17-03-00_A.d7s",
-                                        "2026-12-15_23-59-00_A.d7s"}));
+    EXPECT_EQ(Listed(), then({"2026-12-15_17-05-00_A.d7s", "2026-12-15_17-03-00_A.d7s",
+                              "2026-12-15_23-59-00_A.d7s"}));
     Keep("read 6", At(17, 6, 0), 3);
     EXPECT_FALSE(fs::exists(ahead.Path)) << "the later-named backup was the oldest";
     EXPECT_FALSE(fs::exists(first.Path));
 
-    // Without the record (removed by hand) the backups there are older than any new read.
+    // Without the record (removed by hand) the backups there are older than any new read, and
+    // none of them is Quarn's to remove any more.
     fs::remove(folder_ + "/" + kBackupOrderFile);
     Put("2026-12-31_23-59-59_E.d7s", "copied in");
     const BackupResult after = Keep("read 7", At(17, 7, 0), 1);
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"2026-12-15_17-07-00_A.d7s"}));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{
+                            "2026-12-15_17-07-00_A.d7s", "2026-12-31_23-59-59_E.d7s",
+                            "2026-12-15_23-40-00_E.d7s", "2026-12-15_23-11-25_A.d7s",
+                            "2026-12-15_17-06-00_A.d7s", "2026-12-15_17-05-00_A.d7s",
+                            "2026-12-15_17-03-00_A.d7s", "2026-12-15_09-00-00_A.d7s"}));
     EXPECT_EQ(Slurp(after.Path), "read 7");
+    Keep("read 8", At(17, 8, 0), 1);
+    EXPECT_FALSE(fs::exists(after.Path)) << "a read kept after the record was lost goes";
+    EXPECT_EQ(Listed().size(), 8u);
 }
 
 // Only regular files whose names are backups' names are listed or pruned; look-alikes, links
-// and folders stay, and so does what a link points to.
+// and folders stay, and so does what a link points to, and a backup Quarn did not keep.
 TEST_F(BackupFilesTest, PruningLeavesLookAlikesLinksAndFoldersAlone) {
     const std::vector<std::string> others = {
         "2026-12-15_17-02-33_A.d7s.bak", "x2026-12-15_17-02-33_A.d7s",
@@ -287,11 +322,12 @@ TEST_F(BackupFilesTest, PruningLeavesLookAlikesLinksAndFoldersAlone) {
     EXPECT_EQ(PruneBackups(folder_, 1).size(), 0u);
 
     std::vector<std::string> expected = others;
-    expected.insert(expected.end(), {"2026-12-15_07-00-00_E.d7s", "2026-12-15_08-00-00_A.d7s",
-                                     "2026-12-15_10-01-00_A.d7s"});
+    expected.insert(expected.end(), {"2026-12-15_06-00-00_A.d7s", "2026-12-15_07-00-00_E.d7s",
+                                     "2026-12-15_08-00-00_A.d7s", "2026-12-15_10-01-00_A.d7s"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(), expected);
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"2026-12-15_10-01-00_A.d7s"}));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"2026-12-15_10-01-00_A.d7s",
+                                                  "2026-12-15_06-00-00_A.d7s"}));
     for (const std::string &name : others)
         EXPECT_EQ(Slurp(folder_ + "/" + name), "by hand") << name;
     EXPECT_EQ(Slurp(target), "kept elsewhere");
@@ -389,6 +425,192 @@ TEST_F(BackupFilesTest, AFolderBehindAnotherUsersLinkIsNotUsed) {
                                 " belongs to another user (user id 12345) in the shared folder " +
                                 shared.string() + " and is not followed");
     EXPECT_TRUE(fs::is_empty(victim));
+}
+
+// Pruning removes only backups Quarn kept, as its record names them; every other file with a
+// backup's name (put there by hand, kept before the record was lost) stays, whatever the record
+// holds, and nothing outside the folder is touched.
+TEST_F(BackupFilesTest, OnlyBackupsOnTheRecordArePruned) {
+    const std::string r1 = "2026-12-15_10-00-00_A.d7s", r2 = "2026-12-15_10-01-00_E.d7s",
+                      r3 = "2026-12-15_10-02-00_A.d7s";
+    // Not on any record: named older, newer and in the same second as those above.
+    const std::vector<std::string> unrecorded = {
+        "2026-12-14_08-00-00_A.d7s", "2026-12-15_23-00-00_A.d7s", "2027-01-01_00-00-00_E.d7s",
+        "2026-12-15_10-00-00_A-2.d7s", "2025-06-01_12-00-00_E-7.d7s"};
+    const std::string gone1 = "2026-12-15_09-00-00_A.d7s", gone2 = "2026-12-15_09-30-00_E.d7s";
+    const std::string outside = "2026-12-15_08-00-00_A.d7s"; // beside the folder, and in "sub"
+    const std::string link = "2026-12-15_07-00-00_A.d7s", folder = "2026-12-15_07-30-00_E.d7s";
+    const std::string fresh = "2026-12-15_12-00-00_A.d7s"; // the read kept by the case
+    std::string huge;
+    while (huge.size() <= (1u << 20))
+        huge += r1 + "\n";
+
+    enum class Action { Store, Prune };
+    struct Case {
+        std::string What;
+        std::optional<std::string> Record; // nothing: no record file
+        std::vector<std::string> Files;    // put in the folder besides `unrecorded`
+        int Keep;
+        Action Do;
+        std::set<std::string> Removed;
+        std::optional<std::string> RecordAfter;
+    };
+    const std::string root = root_.string();
+    const std::vector<Case> cases = {
+        {"recorded and unrecorded", r1 + "\n" + r2 + "\n" + r3 + "\n", {r1, r2, r3}, 3,
+         Action::Store, {r1}, r2 + "\n" + r3 + "\n" + fresh + "\n"},
+        {"no record", std::nullopt, {r1, r2}, 3, Action::Store, {}, fresh + "\n"},
+        {"an empty record", "", {r1}, 1, Action::Store, {}, fresh + "\n"},
+        {"a damaged record: garbage, paths and separators, a cut line",
+         "\x01\xff not a name\n../" + outside + "\n" + root + "/" + outside + "\nsub/" + outside +
+             "\n" + r1 + "\n\n" + r2.substr(0, 17),
+         {r1, r2}, 1, Action::Store, {r1}, fresh + "\n"},
+        {"names on the record whose files are gone", gone1 + "\n" + gone2 + "\n" + r1 + "\n",
+         {r1}, 2, Action::Store, {}, r1 + "\n" + fresh + "\n"},
+        {"CR LF lines and a name twice", r1 + "\r\n" + r2 + "\r\n" + r1 + "\r\n", {r1, r2}, 1,
+         Action::Store, {r1, r2}, fresh + "\n"},
+        {"recorded names that are now a link and a folder", link + "\n" + folder + "\n" + r1 + "\n",
+         {r1}, 1, Action::Store, {r1}, fresh + "\n"},
+        {"a record too large to be one", huge, {r1}, 1, Action::Store, {}, fresh + "\n"},
+        {"pruning alone", r1 + "\n" + r2 + "\n" + r3 + "\n", {r1, r2, r3}, 1, Action::Prune,
+         {r1, r2}, r3 + "\n"},
+        {"pruning alone without a record", std::nullopt, {r1, r2}, 1, Action::Prune, {},
+         std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(root_);
+        fs::create_directories(folder_ + "/sub");
+        std::ofstream(root + "/" + outside) << "outside";
+        std::ofstream(folder_ + "/sub/" + outside) << "in a subfolder";
+        fs::create_symlink(root + "/" + outside, folder_ + "/" + link);
+        fs::create_directory(folder_ + "/" + folder);
+        for (const std::string &name : unrecorded)
+            Put(name);
+        for (const std::string &name : c.Files)
+            Put(name, "kept by Quarn");
+        if (c.Record)
+            std::ofstream(folder_ + "/" + kBackupOrderFile, std::ios::binary) << *c.Record;
+        const std::vector<std::string> before = Names();
+
+        std::set<std::string> expected(before.begin(), before.end());
+        if (c.Do == Action::Store) {
+            EXPECT_EQ(Keep("a new read", At(12, 0, 0), c.Keep).Path, folder_ + "/" + fresh);
+            expected.insert(fresh);
+        } else {
+            std::set<std::string> removed;
+            for (const std::string &path : PruneBackups(folder_, c.Keep))
+                removed.insert(fs::path(path).filename().string());
+            EXPECT_EQ(removed, c.Removed);
+        }
+        for (const std::string &name : c.Removed)
+            expected.erase(name);
+        const std::vector<std::string> after = Names();
+        EXPECT_EQ(std::set<std::string>(after.begin(), after.end()), expected);
+        for (const std::string &name : unrecorded)
+            EXPECT_EQ(Slurp(folder_ + "/" + name), "by hand") << name;
+        EXPECT_EQ(Slurp(root + "/" + outside), "outside");
+        EXPECT_EQ(Slurp(folder_ + "/sub/" + outside), "in a subfolder");
+        EXPECT_TRUE(fs::is_symlink(folder_ + "/" + link));
+        EXPECT_TRUE(fs::is_directory(folder_ + "/" + folder));
+        const std::string record = folder_ + "/" + kBackupOrderFile;
+        if (c.RecordAfter)
+            EXPECT_EQ(Slurp(record), *c.RecordAfter);
+        else
+            EXPECT_FALSE(fs::exists(record));
+        // What was not removed is still listed, to be opened.
+        EXPECT_EQ(Listed().size(), expected.size() - 3) << "all but sub, the link and the folder";
+    }
+}
+
+// However many backup-named files Quarn did not keep are in the folder, none goes: the count is
+// of the backups Quarn kept.
+TEST_F(BackupFilesTest, ThousandsOfUnrecordedBackupsStayWithACountOfThree) {
+    std::set<std::string> copied;
+    for (int i = 0; i < 3000; ++i) {
+        std::tm local{};
+        local.tm_year = 2026 - 1900;
+        local.tm_mon = 10;
+        local.tm_mday = 1 + i / 1440;
+        local.tm_hour = i / 60 % 24;
+        local.tm_min = i % 60;
+        local.tm_sec = 7;
+        const std::string name = BackupFileName(local, i % 2 ? 'E' : 'A');
+        Put(name);
+        copied.insert(name);
+    }
+    ASSERT_EQ(copied.size(), 3000u);
+    std::vector<std::string> reads;
+    for (int n = 0; n < 5; ++n)
+        reads.push_back(fs::path(Keep("read " + std::to_string(n), At(12, n, 0), 3).Path)
+                            .filename()
+                            .string());
+    EXPECT_TRUE(PruneBackups(folder_, 3).empty());
+
+    const std::vector<std::string> names = Names();
+    std::set<std::string> expected = copied;
+    expected.insert(reads.begin() + 2, reads.end());
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
+    const std::vector<std::string> listed = Listed();
+    ASSERT_EQ(listed.size(), 3003u);
+    EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + 3),
+              (std::vector<std::string>{reads[4], reads[3], reads[2]}))
+        << "the reads Quarn kept are the newest";
+}
+
+// Two programs keeping and pruning in the same folder at once (the window and quarnctl) take
+// turns under the folder's lock: in the end the record names exactly the backups that stay, as
+// many as the count, and nothing either did not keep is gone.
+TEST_F(BackupFilesTest, TwoProgramsPruningAtOnceRemoveOnlyWhatTheyKept) {
+    std::vector<std::string> mine;
+    for (int i = 0; i < 40; ++i) {
+        mine.push_back("2026-12-14_10-" + std::string(i < 10 ? "0" : "") + std::to_string(i) +
+                       "-00_E.d7s");
+        Put(mine.back(), "by hand");
+    }
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> programs;
+    for (int k = 0; k < 2; ++k) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(start[1]);
+            char c;
+            while (::read(start[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            bool ok = true;
+            for (int n = 0; n < 30; ++n) {
+                const std::string bytes =
+                    "program " + std::to_string(k) + " read " + std::to_string(n);
+                ok = StoreBackup(folder_, bytes, 'A', At(12, n, k), 4).Result ==
+                         BackupResult::Outcome::Kept &&
+                     ok;
+                if (n % 3 == 0)
+                    PruneBackups(folder_, 3);
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        programs.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (const pid_t pid : programs) {
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    for (const std::string &name : mine)
+        EXPECT_EQ(Slurp(folder_ + "/" + name), "by hand") << name;
+    const std::vector<std::string> listed = Listed();
+    ASSERT_EQ(listed.size(), mine.size() + 4);
+    std::vector<std::string> kept(listed.begin(), listed.begin() + 4);
+    std::string record;
+    for (auto name = kept.rbegin(); name != kept.rend(); ++name)
+        record += *name + "\n";
+    EXPECT_EQ(Slurp(folder_ + "/" + kBackupOrderFile), record);
+    EXPECT_EQ(Names().size(), mine.size() + 4) << "no temporary file left";
 }
 
 TEST_F(BackupFilesTest, AFolderThatCannotBeMadeFailsWithItsReason) {
