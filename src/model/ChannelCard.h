@@ -40,7 +40,8 @@ ChannelCard BuildChannelCard(const RadioImage &image, std::string_view filePath,
 // is escaped.
 std::string ChannelCardHtml(const ChannelCard &card);
 
-// Text escaped for HTML element content and quoted attribute values: & < > " '.
+// Text escaped for HTML element content and quoted attribute values: & < > " ', and control
+// characters shown as the program shows them everywhere (EscapeControlCharacters: "\t", "\x01").
 std::string HtmlEscape(std::string_view text);
 
 } // namespace quarn

@@ -137,24 +137,11 @@ std::string FileNameOf(const std::string &path) {
 
 // The backup names on the record, oldest first; none when there is no record.
 std::vector<std::string> ReadOrder(const std::string &folder) {
-    std::vector<std::string> names;
     std::string bytes, why;
     if (!ReadInputFile(platform::JoinPath(folder, kBackupOrderFile), kMaxOrderFileBytes, bytes,
                        why))
-        return names;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t end = bytes.find('\n', at);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string line = bytes.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (ParseBackupFileName(line))
-            names.push_back(std::move(line));
-        at = end + 1;
-    }
-    return names;
+        return {};
+    return ParseBackupOrder(bytes);
 }
 
 // Replaces the record with the names, oldest first.
@@ -259,6 +246,23 @@ std::optional<BackupName> ParseBackupFileName(const std::string &fileName) {
             return std::nullopt;
     }
     return name;
+}
+
+std::vector<std::string> ParseBackupOrder(std::string_view text) {
+    std::vector<std::string> names;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string line(text.substr(at, end - at));
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (ParseBackupFileName(line))
+            names.push_back(std::move(line));
+        at = end + 1;
+    }
+    return names;
 }
 
 std::vector<BackupEntry> ListBackups(const std::string &folder) {

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quarn {
@@ -61,6 +62,10 @@ std::string BackupFileName(const std::tm &local, char model, int sequence = 1);
 // The parts of a backup's file name; nothing for a name that is not one: another form, a date
 // or time that cannot be ("2026-13-40", "25-61-00"), a sequence beyond kMaxBackupSequence.
 std::optional<BackupName> ParseBackupFileName(const std::string &fileName);
+
+// The names on the text of a record (kBackupOrderFile), oldest first: one a line, LF or CR LF
+// ended; a line that is not a backup's name is left out.
+std::vector<std::string> ParseBackupOrder(std::string_view text);
 
 // The backups in the folder, newest first in the order they were kept. An absent folder has
 // none.
