@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string path = unit;
     std::string request;
     const bool handed = BuildInstanceRequest(path, request);
-    Check(handed == (path.size() + 5 <= kMaxInstanceMessageBytes &&
-                     path.find('\0') == std::string::npos));
+    Check(handed ==
+          (path.size() + 5 <= kMaxInstanceMessageBytes && path.find('\0') == std::string::npos));
     bool overlong = true;
     const Messages read = ReadAll({request}, overlong);
     Check(!overlong);

@@ -45,21 +45,39 @@ TEST(InstanceRequestTest, ReadsEachMessageWhateverPiecesItArrivesIn) {
     const std::string longest = "open /" + std::string(kMaxInstanceMessageBytes - 6, 'x');
     const std::string tooLong = longest + "x";
     const ReadCase cases[] = {
-        {"raise and open", {"raise|open /home/me/a.d7s|"}, {{Kind::Raise, {}}, {Kind::Open, "/home/me/a.d7s"}}, false},
-        {"cut anywhere", {"ra", "ise|op", "en /a", ".d7s", "|"}, {{Kind::Raise, {}}, {Kind::Open, "/a.d7s"}}, false},
+        {"raise and open",
+         {"raise|open /home/me/a.d7s|"},
+         {{Kind::Raise, {}}, {Kind::Open, "/home/me/a.d7s"}},
+         false},
+        {"cut anywhere",
+         {"ra", "ise|op", "en /a", ".d7s", "|"},
+         {{Kind::Raise, {}}, {Kind::Open, "/a.d7s"}},
+         false},
         {"a relative path", {"open radio.d7s|"}, {{Kind::RelativePath, "radio.d7s"}}, false},
         // Qt takes a name starting with ':' for one of its resources: not a file of the disk.
-        {"a resource name", {"open :/help/index.html|"}, {{Kind::RelativePath, ":/help/index.html"}}, false},
-        {"an unknown request", {"delete /x|", "|"}, {{Kind::Unknown, {}}, {Kind::Unknown, {}}}, false},
+        {"a resource name",
+         {"open :/help/index.html|"},
+         {{Kind::RelativePath, ":/help/index.html"}},
+         false},
+        {"an unknown request",
+         {"delete /x|", "|"},
+         {{Kind::Unknown, {}}, {Kind::Unknown, {}}},
+         false},
         {"an older build's raise", {"raise\n"}, {{Kind::Raise, {}}}, false},
         {"a raise without its end", {"raise"}, {}, false},
         {"the longest message", {longest + "|"}, {{Kind::Open, longest.substr(5)}}, false},
-        {"the longest, in pieces", {longest.substr(0, 100), longest.substr(100), "|"}, {{Kind::Open, longest.substr(5)}}, false},
+        {"the longest, in pieces",
+         {longest.substr(0, 100), longest.substr(100), "|"},
+         {{Kind::Open, longest.substr(5)}},
+         false},
         {"too long, without its end", {tooLong}, {}, true},
         {"too long, with its end after", {tooLong, "|raise|"}, {}, true},
         // The same, arriving at once: the length rule does not depend on how bytes arrive.
         {"too long, whole", {tooLong + "|raise|"}, {}, true},
-        {"what came before a message too long", {"raise|" + tooLong + "|open /a|"}, {{Kind::Raise, {}}}, true},
+        {"what came before a message too long",
+         {"raise|" + tooLong + "|open /a|"},
+         {{Kind::Raise, {}}},
+         true},
     };
     for (const ReadCase &c : cases) {
         SCOPED_TRACE(c.name);
