@@ -8,6 +8,9 @@ PACKAGE_BUILD ?= build-package
 WINDOWS_BUILD ?= build-windows
 WINDOWS_DEPS ?= build-windows-deps
 FUZZ_SECONDS ?= 60
+# The libFuzzer targets of fuzz/, built and run by `make fuzz`.
+FUZZ_TARGETS := ReadLineFuzz SaveFileLoadFuzz CommandExchangeFuzz ReplyDecodeFuzz CsvImportFuzz \
+	TraceReplayFuzz InstanceRequestFuzz BackupOrderFuzz BackupCountFuzz ChannelCardFuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 MAKEFLAGS += --no-print-directory
@@ -78,9 +81,8 @@ sanitize: setup
 fuzz: setup
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_WERROR=ON \
 		-DQUARN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ $(LAUNCHER) >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target ReadLineFuzz SaveFileLoadFuzz CommandExchangeFuzz \
-		ReplyDecodeFuzz CsvImportFuzz
-	@./fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	@./fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # quarnctl.exe and the Qt-free tests for 64-bit Windows, cross-built with Debian's mingw-w64.
 windows:

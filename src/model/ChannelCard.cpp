@@ -1,6 +1,7 @@
 #include "ChannelCard.h"
 
 #include "ChannelSummary.h"
+#include "InputFile.h"
 #include "MemoryRecord.h"
 #include "Paths.h"
 #include "RadioImage.h"
@@ -58,7 +59,11 @@ std::string HtmlEscape(std::string_view text) {
             out += "&#39;";
             break;
         default:
-            out += c;
+            // A control character would be taken raw by the browser or the printer.
+            if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f')
+                out += EscapeControlCharacters(std::string_view(&c, 1));
+            else
+                out += c;
         }
     }
     return out;

@@ -40,8 +40,10 @@ ChannelCard BuildChannelCard(const RadioImage &image, std::string_view filePath,
 // name's bytes read as Latin-1, as the window shows them. Every text from the file is escaped.
 std::string ChannelCardHtml(const ChannelCard &card);
 
-// UTF-8 text escaped for HTML element content and quoted attribute values: & < > " '. A byte
-// that is not part of valid UTF-8 becomes U+FFFD, so the result is always valid UTF-8.
+// UTF-8 text escaped for HTML element content and quoted attribute values: & < > " ', and
+// control characters shown as the program shows them everywhere (EscapeControlCharacters: "\t",
+// "\x01"). A byte that is not part of valid UTF-8 becomes U+FFFD, so the result is always valid
+// UTF-8.
 std::string HtmlEscape(std::string_view text);
 
 } // namespace quarn

@@ -193,7 +193,13 @@ BackupCountSetting ParseBackupCount(const std::optional<std::string> &value) {
     BackupCountSetting setting;
     if (!value)
         return setting;
-    const std::string_view digits = Trim(*value);
+    std::string_view digits = Trim(*value);
+    // Leading zeros say nothing of the number: only the digits after them count to its size.
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first != std::string_view::npos && first > 0)
+        digits.remove_prefix(first);
+    else if (first == std::string_view::npos && !digits.empty())
+        digits = digits.substr(0, 1); // all zeros: zero
     bool number = !digits.empty() && digits.size() <= 9;
     int count = 0;
     for (char c : digits) {

@@ -17,23 +17,14 @@
 #include "Files.h"
 #include "LocalUser.h"
 
+#include "InstanceRequest.h"
+
 #include <cstring>
 #include <string>
 
 namespace quarn {
 
 namespace {
-
-const QByteArray kRaise = QByteArrayLiteral("raise");
-const QByteArray kOpen = QByteArrayLiteral("open ");
-// What a copy of an older build sends: the raise request ended by a line break.
-const QByteArray kOlderRaise = QByteArrayLiteral("raise\n");
-
-// Appends one message with its end mark.
-void AddMessage(QByteArray &request, const QByteArray &message) {
-    request += message;
-    request += '\0';
-}
 
 // A path as the system layer takes it: UTF-8 on Windows, the file system's own bytes elsewhere.
 std::string SystemPath(const QString &path) {
@@ -131,16 +122,10 @@ QString SingleInstance::SocketPath() const {
 }
 
 SingleInstance::Claim SingleInstance::ClaimOrRaise(int timeoutMs, const QString &file) {
-    // Raise first: a copy of an older build knows only that, and opening raises anyway.
-    request_.clear();
-    AddMessage(request_, kRaise);
-    if (!file.isEmpty()) {
-        const QByteArray open = kOpen + QFile::encodeName(file);
-        if (open.size() <= kMaxMessageBytes && !open.contains('\0'))
-            AddMessage(request_, open);
-        else
-            qWarning("Quarn cannot hand over %s: the name is too long.", qPrintable(file));
-    }
+    std::string request;
+    if (!BuildInstanceRequest(QFile::encodeName(file).toStdString(), request))
+        qWarning("Quarn cannot hand over %s: the name is too long.", qPrintable(file));
+    request_ = QByteArray::fromStdString(request);
     delivered_ = false;
     if (folder_.isEmpty()) {
         // A folder others may use could let them stop this copy: run alone instead.
@@ -241,43 +226,40 @@ SingleInstance::Listening SingleInstance::Listen() {
 }
 
 void SingleInstance::Serve(QLocalSocket *socket) {
-    // What came so far of a message that has not ended yet.
-    auto pending = std::make_shared<QByteArray>();
-    auto take = [this, socket, pending] {
-        pending->append(socket->readAll());
-        for (qsizetype end = pending->indexOf('\0'); end >= 0; end = pending->indexOf('\0')) {
-            const QByteArray message = pending->left(end);
-            pending->remove(0, end + 1);
-            Handle(message);
-        }
-        if (pending->size() > kMaxMessageBytes) {
+    auto reader = std::make_shared<InstanceRequestReader>();
+    auto take = [this, socket, reader] {
+        const QByteArray bytes = socket->readAll();
+        const bool wasOverlong = reader->Overlong();
+        Handle(reader->Take(std::string_view(bytes.constData(), bytes.size())));
+        if (reader->Overlong() && !wasOverlong) {
             qWarning("Quarn ignores a request longer than %d bytes.", kMaxMessageBytes);
-            pending->clear();
             socket->abort();
         }
     };
     connect(socket, &QLocalSocket::readyRead, this, take);
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket, pending, take] {
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket, reader, take] {
         take();
-        if (*pending == kOlderRaise)
-            emit RaiseRequested();
-        pending->clear();
+        Handle(reader->Finish());
         socket->deleteLater();
     });
 }
 
-void SingleInstance::Handle(const QByteArray &message) {
-    if (message == kRaise) {
-        emit RaiseRequested();
-    } else if (message.startsWith(kOpen)) {
-        const QString path = QFile::decodeName(message.mid(kOpen.size()));
-        // The sender made it absolute; a relative name would mean this copy's folder.
-        if (QDir::isAbsolutePath(path))
-            emit OpenRequested(path);
-        else
+void SingleInstance::Handle(const std::vector<InstanceMessage> &messages) {
+    for (const InstanceMessage &message : messages) {
+        switch (message.What) {
+        case InstanceMessage::Kind::Raise:
+            emit RaiseRequested();
+            break;
+        case InstanceMessage::Kind::Open:
+            emit OpenRequested(QFile::decodeName(QByteArray::fromStdString(message.Path)));
+            break;
+        case InstanceMessage::Kind::RelativePath:
             qWarning("Quarn ignores a request to open a relative path.");
-    } else {
-        qWarning("Quarn ignores an unknown request.");
+            break;
+        case InstanceMessage::Kind::Unknown:
+            qWarning("Quarn ignores an unknown request.");
+            break;
+        }
     }
 }
 

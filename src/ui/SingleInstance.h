@@ -1,9 +1,12 @@
 #pragma once
 
+#include "InstanceRequest.h"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -23,8 +26,7 @@ namespace quarn {
 // something other than a socket sits at the socket's name, the program starts alone with a
 // warning. Owned by main() for the life of the program.
 //
-// A request is one or two messages, each ended by a zero byte: "raise", then "open " and the
-// file's absolute path. A message longer than kMaxMessageBytes ends the connection.
+// What the copies say to each other is read and written by InstanceRequest.h.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +36,7 @@ public:
     };
 
     // Longest message taken: "open ", a path the system can name, and some room.
-    static constexpr int kMaxMessageBytes = 4200;
+    static constexpr int kMaxMessageBytes = static_cast<int>(kMaxInstanceMessageBytes);
 
     // "Quarnmutex" followed by the user's id: the user id number on Linux and macOS, the
     // user's security id ("S-1-5-21-...") on Windows, whose pipe names all users share.
@@ -85,7 +87,7 @@ private:
     bool AskRunningCopyToRaise(int timeoutMs);
     Listening Listen();
     void Serve(QLocalSocket *socket);
-    void Handle(const QByteArray &message);
+    void Handle(const std::vector<InstanceMessage> &messages);
 
     QString name_;
     QString folder_;   // empty when no private folder could be had

@@ -183,6 +183,13 @@ TEST(SingleInstanceTest, ARequestThatIsTooLongOrNotAnAbsolutePathIsRefused) {
          true,
          0,
          {}},
+        {"a message past the limit with its end",
+         "open /" + QByteArray(SingleInstance::kMaxMessageBytes, 'x') + '\0',
+         true,
+         0,
+         {}},
+        // Qt takes a name starting with ':' for one of its resources: not a file of the disk.
+        {"a resource name", QByteArray("open :/help/index.html", 22) + '\0', false, 0, {}},
         {"an older build's raise", "raise\n", false, 1, {}},
         {"raise and open", QByteArray("raise\0open /a.d7s\0", 18), false, 1, {"/a.d7s"}},
     };

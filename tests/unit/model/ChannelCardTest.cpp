@@ -95,6 +95,18 @@ TEST(ChannelCardTest, SeparatorAndModelAndUnsavedImage) {
 TEST(ChannelCardTest, HtmlEscapesEveryTextFromTheFile) {
     EXPECT_EQ(HtmlEscape("a<b>&\"'c"), "a&lt;b&gt;&amp;&quot;&#39;c");
     EXPECT_EQ(HtmlEscape(""), "");
+    // Control characters from the file show as the program shows them everywhere, never raw.
+    struct Case {
+        std::string text, escaped;
+    } cases[] = {
+        {"a\tb", "a\\tb"},
+        {"two\r\nlines", "two\\r\\nlines"},
+        {std::string("nul\0", 4), "nul\\x00"},
+        {"\x01<\x1f>\x7f", "\\x01&lt;\\x1f&gt;\\x7f"},
+        {"Caf\xe9", "Caf\xe9"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HtmlEscape(c.text), c.escaped) << c.escaped;
 
     RadioImage image;
     Fill(image, kModelA);

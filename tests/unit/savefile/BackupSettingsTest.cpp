@@ -31,6 +31,12 @@ TEST(BackupSettingsTest, BackupCountIsReadAsTheSettingsFileHoldsIt) {
         {"BackupCount=\" 7 \"", 7, ""},
         {"BackupCount=1", 1, ""},
         {"BackupCount=10000", 10000, ""},
+        // Leading zeros are part of a whole number, however many.
+        {"BackupCount=007", 7, ""},
+        {"BackupCount=0000000005", 5, ""},
+        {"BackupCount=000000000000000010000", 10000, ""},
+        {"BackupCount=00000000000", 50, Refused("\"00000000000\"")},
+        {"BackupCount=000000000010001", 50, Refused("\"000000000010001\"")},
         {"BackupCount=0", 50, Refused("\"0\"")},
         {"BackupCount=-3", 50, Refused("\"-3\"")},
         {"BackupCount=4294967295", 50, Refused("\"4294967295\"")},
