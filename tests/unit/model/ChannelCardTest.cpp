@@ -103,7 +103,8 @@ TEST(ChannelCardTest, HtmlEscapesEveryTextFromTheFile) {
         {"two\r\nlines", "two\\r\\nlines"},
         {std::string("nul\0", 4), "nul\\x00"},
         {"\x01<\x1f>\x7f", "\\x01&lt;\\x1f&gt;\\x7f"},
-        {"Caf\xe9", "Caf\xe9"},
+        {"Caf\xc3\xa9", "Caf\xc3\xa9"},
+        {"Caf\xe9", "Caf\xef\xbf\xbd"}, // not UTF-8: the card's names arrive converted
     };
     for (const Case &c : cases)
         EXPECT_EQ(HtmlEscape(c.text), c.escaped) << c.escaped;
