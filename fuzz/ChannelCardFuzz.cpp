@@ -1,10 +1,12 @@
 // Fuzzes the HTML escaper of the printed channel card, alone and on a card whose texts all come
 // from the input. Properties: escaped text holds no markup character ('<', '>', quotes) and no
-// control character, its every '&' starts one of the escaper's references, and it reads back as
-// the text where the text held no control character; the page of a card made of any texts has
-// the same markup as the page of a card made of plain ones.
+// control character, it is valid UTF-8, its every '&' starts one of the escaper's references,
+// and it reads back as the text where the text was valid UTF-8 without a control character;
+// the page of a card made of any texts has the same markup as the page of a card made of plain
+// ones.
 #include "ChannelCard.h"
 #include "FuzzCheck.h"
+#include "TextBytes.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -66,9 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         controls = controls || IsControl(c);
     for (char c : escaped)
         Check(c != '<' && c != '>' && c != '"' && c != '\'' && !IsControl(c));
+    // Always valid UTF-8: a byte that is not part of it became U+FFFD.
+    Check(ValidUtf8(escaped) == escaped);
     std::string read;
     Check(ReadBack(escaped, read));
-    if (!controls)
+    if (!controls && ValidUtf8(text) == text)
         Check(read == text);
 
     // A card of the input's texts, cut into the fields, has the markup of a plain card.
