@@ -42,11 +42,9 @@ void ChannelCsvCommands::ImportCsv1Click() {
 bool ChannelCsvCommands::ExportFile(const std::string &path) {
     // A file name can hold anything, control characters included: shown escaped.
     const std::string shown = EscapeControlCharacters(path);
-    if (const std::string current = CurrentFile ? CurrentFile() : "";
-        !current.empty() && platform::IsSameFile(path, current)) {
-        host_.SetStatusText("Export failed: " + shown +
-                            " is the current file, which the export would replace; it was left "
-                            "unchanged.");
+    if (const std::string refusal = ExportOverCurrentFile(path, CurrentFile ? CurrentFile() : "");
+        !refusal.empty()) {
+        host_.SetStatusText(refusal);
         return false;
     }
     image_.Channels.CollectFromEditor();

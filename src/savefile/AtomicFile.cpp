@@ -145,6 +145,17 @@ void AtomicFile::Discard()
     }
 }
 
+bool ReplacesCurrentFile(const std::string &path, const std::string &current) {
+    return !current.empty() && platform::IsSameFile(path, current);
+}
+
+std::string ExportOverCurrentFile(const std::string &path, const std::string &current) {
+    if (!ReplacesCurrentFile(path, current))
+        return "";
+    return "Export failed: " + EscapeControlCharacters(path) +
+           " is the current file, which the export would replace; it was left unchanged.";
+}
+
 bool WriteWholeFile(const std::string &path, const std::string &bytes, std::string &why) {
     AtomicFile file(path);
     if (!file.Open()) {

@@ -64,6 +64,13 @@ private:
 // to another user (NAME, user id N) in the shared folder F and is not followed".
 std::string ForeignLinkRefusal(const platform::LinkResolution &links);
 
+// Whether an output at `path` would replace the current file (`current`; empty: there is none).
+bool ReplacesCurrentFile(const std::string &path, const std::string &current);
+// The refusal of an export whose output is the current file: "Export failed: PATH is the current
+// file, which the export would replace; it was left unchanged." (the path escaped); empty when
+// the output is another file.
+std::string ExportOverCurrentFile(const std::string &path, const std::string &current);
+
 // Writes the bytes as the whole file through an AtomicFile. False with the reason (as
 // AtomicFile::ErrorText gives it) when the file could not be written; the old file then stays.
 bool WriteWholeFile(const std::string &path, const std::string &bytes, std::string &why);

@@ -136,11 +136,9 @@ bool ChannelCardCommands::ExportPdf(const std::string &path) {
         status_.SetText("Export failed: " + why + "; " + shown + " was left unchanged.");
         return false;
     };
-    if (const std::string current = currentFile_ ? currentFile_() : "";
-        !current.empty() && platform::IsSameFile(path, current)) {
-        status_.SetText("Export failed: " + shown +
-                        " is the current file, which the export would replace; it was left "
-                        "unchanged.");
+    if (const std::string refusal = ExportOverCurrentFile(path, currentFile_ ? currentFile_() : "");
+        !refusal.empty()) {
+        status_.SetText(refusal);
         return false;
     }
     // QPrinter writes its file as it goes: it prints into a scratch folder, and the finished

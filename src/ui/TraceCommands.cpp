@@ -1,6 +1,7 @@
 #include "TraceCommands.h"
 
 #include "ComThread.h"
+#include "AtomicFile.h"
 #include "CommandExchange.h"
 #include "Files.h"
 #include "InputFile.h"
@@ -61,8 +62,7 @@ void TraceCommands::SaveSerialTrace1Click() {
         return;
     }
     const std::string shown = EscapeControlCharacters(*path);
-    if (const std::string current = CurrentFile ? CurrentFile() : "";
-        !current.empty() && platform::IsSameFile(*path, current)) {
+    if (ReplacesCurrentFile(*path, CurrentFile ? CurrentFile() : "")) {
         status_.SetText("Serial trace not saved to " + shown +
                         ": it is the current file, which the trace would replace.");
         return;
