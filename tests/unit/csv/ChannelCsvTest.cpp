@@ -451,10 +451,13 @@ TEST(ChannelCsvCommandsTest, AnExportDoesNotReplaceTheCurrentFile) {
                                    " is the current file, which the export would replace; it "
                                    "was left unchanged.");
     }
-    std::ifstream in(current);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "saved");
+    {
+        // Closed again before the export below: Windows does not replace a file held open.
+        std::ifstream in(current);
+        std::string line;
+        std::getline(in, line);
+        EXPECT_EQ(line, "saved");
+    }
     host.Path = dir.File("out.csv");
     commands.ExportCsv1Click();
     EXPECT_EQ(host.Status, "Exported 8 channels to " + *host.Path + ".");

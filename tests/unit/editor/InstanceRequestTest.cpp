@@ -24,6 +24,13 @@ using namespace quarn;
 namespace {
 
 using Kind = InstanceMessage::Kind;
+
+// How an absolute path starts on the system the tests run on.
+#ifdef _WIN32
+const std::string kRoot = "C:/";
+#else
+const std::string kRoot = "/";
+#endif
 using Messages = std::vector<InstanceMessage>;
 
 std::string Zeroed(const std::string &text) {
@@ -42,16 +49,17 @@ struct ReadCase {
 };
 
 TEST(InstanceRequestTest, ReadsEachMessageWhateverPiecesItArrivesIn) {
-    const std::string longest = "open /" + std::string(kMaxInstanceMessageBytes - 6, 'x');
+    const std::string longest =
+        "open " + kRoot + std::string(kMaxInstanceMessageBytes - 5 - kRoot.size(), 'x');
     const std::string tooLong = longest + "x";
     const ReadCase cases[] = {
         {"raise and open",
-         {"raise|open /home/me/a.d7s|"},
-         {{Kind::Raise, {}}, {Kind::Open, "/home/me/a.d7s"}},
+         {"raise|open " + kRoot + "home/me/a.d7s|"},
+         {{Kind::Raise, {}}, {Kind::Open, kRoot + "home/me/a.d7s"}},
          false},
         {"cut anywhere",
-         {"ra", "ise|op", "en /a", ".d7s", "|"},
-         {{Kind::Raise, {}}, {Kind::Open, "/a.d7s"}},
+         {"ra", "ise|op", "en " + kRoot + "a", ".d7s", "|"},
+         {{Kind::Raise, {}}, {Kind::Open, kRoot + "a.d7s"}},
          false},
         {"a relative path", {"open radio.d7s|"}, {{Kind::RelativePath, "radio.d7s"}}, false},
         // Qt takes a name starting with ':' for one of its resources: not a file of the disk.
@@ -98,16 +106,16 @@ TEST(InstanceRequestTest, ARequestRaisesAndHandsOverAPathThatFits) {
     std::string request;
     EXPECT_TRUE(BuildInstanceRequest("", request));
     EXPECT_EQ(request, Zeroed("raise|"));
-    EXPECT_TRUE(BuildInstanceRequest("/home/me/two\nlines.d7s", request));
-    EXPECT_EQ(request, Zeroed("raise|open /home/me/two\nlines.d7s|"));
+    EXPECT_TRUE(BuildInstanceRequest(kRoot + "home/me/two\nlines.d7s", request));
+    EXPECT_EQ(request, Zeroed("raise|open " + kRoot + "home/me/two\nlines.d7s|"));
 
-    const std::string fits = "/" + std::string(kMaxInstanceMessageBytes - 6, 'x');
+    const std::string fits = kRoot + std::string(kMaxInstanceMessageBytes - 5 - kRoot.size(), 'x');
     EXPECT_TRUE(BuildInstanceRequest(fits, request));
     EXPECT_EQ(request.size(), 6 + kMaxInstanceMessageBytes + 1);
     // A path that cannot be handed over: only the raise goes.
     EXPECT_FALSE(BuildInstanceRequest(fits + "x", request));
     EXPECT_EQ(request, Zeroed("raise|"));
-    EXPECT_FALSE(BuildInstanceRequest(std::string("/a\0b", 4), request));
+    EXPECT_FALSE(BuildInstanceRequest(kRoot + std::string("a\0b", 3), request));
     EXPECT_EQ(request, Zeroed("raise|"));
 }
 
