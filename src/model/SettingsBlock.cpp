@@ -553,7 +553,14 @@ std::function<void()> SettingsBlock::ParseRows(SaveFileReader &reader, int first
                     reader.Refuse("expected a number -1 to 1, found " +
                                   QuoteForMessage(std::to_string(number)));
                 v.Number = static_cast<int>(number);
-                if (f == firstField_[static_cast<std::size_t>(row)] + 5)
+                const int k = f - firstField_[static_cast<std::size_t>(row)];
+                // A digit of the radio's stands only in a whole position of its form.
+                if (k == 2 && number > 1 &&
+                    !EncodePosition({loaded[loaded.size() - 2].Text, loaded.back().Text, 0, "000",
+                                     "00.000", 0}))
+                    reader.Refuse("expected a number -1 to 1, found " +
+                                  QuoteForMessage(std::to_string(number)));
+                if (k == 5)
                     rowKept = KeptPosition(row, loaded, v, reader);
             } else if (keeps) {
                 // Any number is a value; one the control does not hold is the radio's own.

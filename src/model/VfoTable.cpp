@@ -199,14 +199,9 @@ std::vector<std::string> VfoTable::UnknownValues() const {
 }
 
 std::vector<std::string> VfoTable::RecordNotSendable(int index) const {
-    const std::string &record = At(index).Record;
     const std::string name = "VFO " + GridLabel(index);
-    // The radio takes a VFO's record in the short form only; the normal form stands for its
-    // "N" (no value).
-    if (record.size() != static_cast<std::size_t>(kShortRecordLength))
-        return {name + " record of " + std::to_string(record.size()) + " characters"};
     std::vector<std::string> why;
-    for (const std::string &field : RecordUnsendableFields(record, RecordForm::Vfo))
+    for (const std::string &field : RecordUnsendableFields(At(index).Record, RecordForm::Vfo))
         why.push_back(name + " " + field);
     return why;
 }
