@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct RadioValue {
     std::string notSent; // no command starting with it goes to the radio
     std::string sent;    // a command of the same entry that does go
 };
+
+void PrintTo(const RadioValue &value, std::ostream *out) {
+    *out << value.what;
+}
 
 const std::vector<RadioValue> kRadioValues = {
     {"program VFO past three digits", {{"PV 1", "PV 1,01000,01300"}}, "PV 1,01000,01300", "PV 1,",
