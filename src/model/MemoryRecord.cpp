@@ -282,10 +282,6 @@ bool SameTxValues(std::string_view stored, std::string_view built) {
            RecordField(stored, 13) == RecordField(built, 13);
 }
 
-namespace {
-constexpr const char *kBothTones = "tone and CTCSS both on";
-} // namespace
-
 std::vector<std::string> RecordUnusualFields(std::string_view record, RecordForm /*form*/,
                                              std::string_view txRecord) {
     std::vector<std::string> unusual;
@@ -303,19 +299,13 @@ std::vector<std::string> RecordUnusualFields(std::string_view record, RecordForm
         if (!known)
             unusual.push_back(std::string(rule.Name) + " " + std::string(text));
         else if (bothTones && rule.Pos == kCtcssOn.Pos)
-            unusual.push_back(kBothTones);
+            unusual.push_back("tone and CTCSS both on");
     }
     // A transmit record longer than the editor's 14 characters is what a radio sends: only its
     // frequency and step are ever read, so it is not unusual (the editor notes that it is
     // rebuilt when the transmit part is changed).
     static_cast<void>(txRecord);
     return unusual;
-}
-
-std::vector<std::string> RecordUnsendableFields(std::string_view record, RecordForm form) {
-    std::vector<std::string> fields = RecordUnusualFields(record, form);
-    std::erase(fields, std::string(kBothTones));
-    return fields;
 }
 
 namespace {

@@ -56,10 +56,6 @@ bool SameTxValues(std::string_view stored, std::string_view built);
 std::vector<std::string> RecordUnusualFields(std::string_view record, RecordForm form,
                                              std::string_view txRecord = {});
 
-// Those of the unusual fields the radio cannot be sent back: a value past the ones the
-// program knows. Tone and CTCSS both on are two known flags, which the radio takes.
-std::vector<std::string> RecordUnsendableFields(std::string_view record, RecordForm form);
-
 // What the editor would not keep of a stored record and its transmit record once the entry is
 // changed: `built` and `builtTx` are what it builds from the controls that show them. One text
 // per field, "tone number 02 is shown as 67.0 Hz (01)"; empty when it builds them back. A

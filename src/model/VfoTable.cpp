@@ -186,6 +186,8 @@ std::vector<std::string> VfoTable::UnknownValues() const {
     for (int i = 0; i < kEntryCount; ++i) {
         for (const std::string &field : RecordUnusualFields(At(i).Record, RecordForm::Vfo))
             values.push_back("VFO " + GridLabel(i) + " " + field);
+        for (const std::string &record : RecordNotSendable(i))
+            values.push_back(record);
         if (std::string limits = LimitsNotSendable(i); !limits.empty())
             values.push_back(limits);
         if (HasBandPower(i)) {
@@ -199,11 +201,14 @@ std::vector<std::string> VfoTable::UnknownValues() const {
 }
 
 std::vector<std::string> VfoTable::RecordNotSendable(int index) const {
-    const std::string name = "VFO " + GridLabel(index);
-    std::vector<std::string> why;
-    for (const std::string &field : RecordUnsendableFields(At(index).Record, RecordForm::Vfo))
-        why.push_back(name + " " + field);
-    return why;
+    // A record is the radio's own and goes back byte for byte, in the short form that the
+    // radio takes for a VFO. A record in the channel's normal form, which a radio may send,
+    // cannot go as it is; the empty one stands for the radio's "N".
+    const std::string &record = At(index).Record;
+    if (record.size() == static_cast<std::size_t>(kShortRecordLength) || IsEmptyRecord(record))
+        return {};
+    return {"VFO " + GridLabel(index) + " record of " + std::to_string(record.size()) +
+            " characters"};
 }
 
 std::string VfoTable::LimitsNotSendable(int index) const {

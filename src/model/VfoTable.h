@@ -78,8 +78,8 @@ public:
     // ConversionError before anything is stored.
     void CollectFromEditor();
     // Each value of a VFO the program does not know, in list order: a record's field
-    // ("VFO 144 mode 2"), program VFO limits past three digits ("PV 1,01000,01300"), a power
-    // past the list ("PC 0,9").
+    // ("VFO 144 mode 2") or form ("VFO 118 record of 43 characters"), program VFO limits
+    // past three digits ("PV 1,01000,01300"), a power past the list ("PC 0,9").
     std::vector<std::string> UnknownValues() const;
     // The values the last upload left to the radio because the radio cannot be sent them as
     // they are; their entries keep their marks.
@@ -106,8 +106,8 @@ public:
 
 private:
     void SetMark(int index);
-    // Why the entry's record, limits or power cannot be sent as they are, as UnknownValues
-    // names them; empty when they can.
+    // Why the entry's record (its form), limits or power cannot be sent as they are, as
+    // UnknownValues names them; empty when they can.
     std::vector<std::string> RecordNotSendable(int index) const;
     std::string LimitsNotSendable(int index) const;
     std::string PowerNotSendable(int index) const;

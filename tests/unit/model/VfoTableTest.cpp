@@ -244,14 +244,9 @@ TEST_F(VfoTableTest, ValuesTheEditorDoesNotKnowAreReadAndKeptUntilChanged) {
     EXPECT_FALSE(table().ChangeMark(0));
     EXPECT_FALSE(image.UnsavedChanges);
 
-    // The radio's own values are never sent back: its record stays on the radio and is
-    // named; the rest of the entry goes.
     radio = ScriptedRadio();
     table().WriteToRadio(radio, true);
-    EXPECT_EQ(radio.Sent().at(2), "PV 1,00118,00136");
-    for (const std::string &sent : radio.Sent())
-        EXPECT_NE(sent.rfind("VW 1,", 0), 0u) << sent;
-    EXPECT_EQ(table().LeftAlone(), (Lines{"VFO 118 tone number 02", "VFO 118 mode 2"}));
+    EXPECT_EQ(radio.Sent().at(2), "VW 1," + odd);
 
     // A changed limit leaves the record; a changed step rebuilds it.
     image.Editor.Controls.UpperVFOEdit = "140";

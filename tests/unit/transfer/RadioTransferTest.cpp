@@ -620,11 +620,12 @@ TEST_F(RadioTransferTest, AnUploadLeavesOutWhatTheRadioCannotBeSentAndRunsWhole)
     settings = {{"MP", "MP 99999999999999999"},
                 {"PV 1", "PV 1,01000,01300"},
                 {"PC 0", "PC 0,9"},
-                {"VR 6", "VR 6,00999999999,0,3,0,0,0,,09,,09,000600000,0"}};
+                {"VR 6", "VR 6,00999999999,0,0,0,0,0,,09,,09,000600000,0,0"}};
     transfer.DownloadFromRadio();
     EXPECT_EQ(image.Origin, ImageOrigin::Downloaded);
     EXPECT_EQ(line.Status.Text(), "The radio holds values Quarn does not know, left as they are: "
-                                  "PV 1,01000,01300, PC 0,9, VFO 440 shift 3, MP "
+                                  "PV 1,01000,01300, PC 0,9, VFO 440 record of 43 characters, "
+                                  "MP "
                                   "99999999999999999.");
 
     radio.Sent.clear();
@@ -641,7 +642,8 @@ TEST_F(RadioTransferTest, AnUploadLeavesOutWhatTheRadioCannotBeSentAndRunsWhole)
             << went;
     EXPECT_EQ(radio.Sent.back(), "DL 0");
     EXPECT_EQ(line.Status.Text(), "Left as the radio has them, since Quarn does not know their "
-                                  "values: PC 0,9, PV 1,01000,01300, VFO 440 shift 3, MP "
+                                  "values: PC 0,9, PV 1,01000,01300, VFO 440 record of 43 "
+                                  "characters, MP "
                                   "99999999999999999.");
     ExpectIdle();
 }
