@@ -405,6 +405,10 @@ std::vector<SettingsBlock::Value> SettingsBlock::Decode(int row, const std::stri
             v[2].Number = ItemIndex(Field(first + 2), icon.Table);
         if (icon.Symbol != now.Symbol)
             v[3].Number = ItemIndex(Field(first + 3), icon.Symbol);
+        // A kind past the two the page has is the radio's own: it is never sent back as the
+        // kind the page shows.
+        if (!Holds(first, icon.Kind) && reply != r.OnN)
+            kept = std::to_string(icon.Kind);
         break;
     }
     case Conversion::Dual:
@@ -545,7 +549,15 @@ std::function<void()> SettingsBlock::ParseRows(SaveFileReader &reader, int first
             break;
         }
         case LineKind::Number:
-            if (IsHemisphere(f)) {
+            if (IsRadioDigit(f) && Row(row).Convert == Conversion::Icon) {
+                const long number = reader.ReadAnyNumber(NumberLineMin(field), NumberLineMax(field));
+                if (number < -1 || number > 9)
+                    reader.Refuse("expected a number -1 to 1, found " +
+                                  QuoteForMessage(std::to_string(number)));
+                v.Number = static_cast<int>(number);
+                if (!Holds(f, v.Number))
+                    rowKept = std::to_string(number);
+            } else if (IsRadioDigit(f)) {
                 // The radio's own hemisphere digit, which a save keeps where the page's
                 // choice stands.
                 const long number = reader.ReadAnyNumber(NumberLineMin(field), NumberLineMax(field));
@@ -601,10 +613,11 @@ std::function<void()> SettingsBlock::ParseRows(SaveFileReader &reader, int first
     };
 }
 
-bool SettingsBlock::IsHemisphere(int field) const {
+bool SettingsBlock::IsRadioDigit(int field) const {
     const int row = RowOf(field);
     const int k = field - firstField_[static_cast<std::size_t>(row)];
-    return Row(row).Convert == Conversion::Position && (k == 2 || k == 5);
+    return (Row(row).Convert == Conversion::Position && (k == 2 || k == 5)) ||
+           (Row(row).Convert == Conversion::Icon && k == 0);
 }
 
 std::optional<std::int64_t> SettingsBlock::KeptLineNumber(int field) const {
@@ -615,10 +628,13 @@ std::optional<std::int64_t> SettingsBlock::KeptLineNumber(int field) const {
     if (Row(row).Convert == Conversion::Position) {
         // The position's hemisphere digits stand on the lines of the page's choices.
         const int k = field - firstField_[static_cast<std::size_t>(row)];
-        if (!IsHemisphere(field) || kept.size() != 17)
+        if (!IsRadioDigit(field) || kept.size() != 17)
             return std::nullopt;
         return ParseInteger(kept.substr(k == 2 ? 7 : 16, 1));
     }
+    // The icon's kind stands on the kind's line.
+    if (Row(row).Convert == Conversion::Icon)
+        return IsRadioDigit(field) ? ParseInteger(kept) : std::nullopt;
     return Keepable(row) ? ParseInteger(kept) : std::nullopt;
 }
 

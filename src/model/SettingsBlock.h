@@ -136,9 +136,9 @@ private:
     std::string UnknownValue(int row) const;
     // Whether the row's one value may be the radio's own (a flag, index, integer or tone).
     bool Keepable(int row) const;
-    // Whether the field is a hemisphere choice of a position, whose line may hold the radio's
-    // own digit.
-    bool IsHemisphere(int field) const;
+    // Whether the field is a hemisphere choice of a position or the icon's kind, whose line
+    // may hold the radio's own digit.
+    bool IsRadioDigit(int field) const;
     // The number a save writes for the radio's own value on the field's line, if any.
     std::optional<std::int64_t> KeptLineNumber(int field) const;
     // The radio's own position a file's position lines hold: empty when the page holds the

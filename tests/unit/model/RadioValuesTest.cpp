@@ -53,6 +53,7 @@ const std::vector<RadioValue> kRadioValues = {
      "MP 99999999999999999", "MP ", "GU 0"},
     {"position with only the longitude's hemisphere unknown", {{"MP", "MP 51285000000072509"}},
      "MP 51285000000072509", "MP ", "GU 0"},
+    {"icon kind past built-in and table", {{"ICO", "ICO 2,/k"}}, "ICO 2", "ICO ", "GU 0"},
     {"contrast past 16", {{"CNT", "CNT 17"}}, "CNT 17", "CNT ", "BEP 0"},
 };
 
