@@ -342,6 +342,10 @@ void RadioTransfer::UploadToRadio(bool all) {
         return;
     }
     RunTransfer("Uploading data", "Write error.", true, [this, all] {
+        // The values are checked before the first command: what the editor holds must be a
+        // value (a limit that is not a number stops the write here, with nothing sent), and
+        // each section leaves out, and names, what the radio cannot be sent as it is.
+        image_.CollectEditorEntry();
         RunPrologue("");
         // From here on a write must be taken: "N" is not an answer to it.
         exchange_.NoValueFailsWrites = true;

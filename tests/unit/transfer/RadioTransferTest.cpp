@@ -648,6 +648,16 @@ TEST_F(RadioTransferTest, AnUploadLeavesOutWhatTheRadioCannotBeSentAndRunsWhole)
     ExpectIdle();
 }
 
+TEST_F(RadioTransferTest, AnEditorValueThatIsNoValueStopsTheUploadBeforeAnyCommand) {
+    image.Editor.TabSet1 = EditorPanelState::VfoTab;
+    image.Vfos.ShowInEditor(0);
+    image.Editor.Controls.LowerVFOEdit = "";
+    EXPECT_THROW(transfer.UploadToRadio(true), ConversionError);
+    EXPECT_EQ(radio.Sent, std::vector<std::string>{});
+    EXPECT_FALSE(image.Vfos.ChangeMark(0));
+    ExpectIdle();
+}
+
 TEST_F(RadioTransferTest, OtherFailureTextsBecomeReadOrWriteError) {
     radio.FailOn = "AI 0";
     radio.Failure = [] { throw FailureText("Parity"); };
