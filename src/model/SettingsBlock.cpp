@@ -550,7 +550,8 @@ std::function<void()> SettingsBlock::ParseRows(SaveFileReader &reader, int first
         }
         case LineKind::Number:
             if (IsRadioDigit(f) && Row(row).Convert == Conversion::Icon) {
-                const long number = reader.ReadAnyNumber(NumberLineMin(field), NumberLineMax(field));
+                const long number =
+                    reader.ReadAnyNumber(NumberLineMin(field), NumberLineMax(field));
                 if (number < -1 || number > 9)
                     reader.Refuse("expected a number -1 to 1, found " +
                                   QuoteForMessage(std::to_string(number)));
@@ -560,7 +561,8 @@ std::function<void()> SettingsBlock::ParseRows(SaveFileReader &reader, int first
             } else if (IsRadioDigit(f)) {
                 // The radio's own hemisphere digit, which a save keeps where the page's
                 // choice stands.
-                const long number = reader.ReadAnyNumber(NumberLineMin(field), NumberLineMax(field));
+                const long number =
+                    reader.ReadAnyNumber(NumberLineMin(field), NumberLineMax(field));
                 if (number < -1 || number > 9)
                     reader.Refuse("expected a number -1 to 1, found " +
                                   QuoteForMessage(std::to_string(number)));

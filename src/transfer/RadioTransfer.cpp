@@ -141,7 +141,8 @@ void RadioTransfer::RunEpilogue() {
 }
 
 std::string RadioTransfer::CloseDownload() {
-    const std::string command = "\"" + EscapeControlCharacters("DL " + image_.SavedDlSetting) + "\"";
+    const std::string command =
+        "\"" + EscapeControlCharacters("DL " + image_.SavedDlSetting) + "\"";
     std::string why;
     try {
         RunEpilogue();

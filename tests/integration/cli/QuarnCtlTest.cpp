@@ -510,8 +510,7 @@ TEST(QuarnCtlTest, ProgramVfoLimitsPastThreeDigitsAreKeptAndLeftToTheRadio) {
     RadioSimProcess blank(kQuick);
     const Result write = RunQuarnCtl({"write", "--port", blank.PtyPath(), file});
     ASSERT_EQ(write.Code, 0) << write.Err;
-    EXPECT_NE(write.Err.find("PV 1,01000,01300, PV 6,99999,00001"), std::string::npos)
-        << write.Err;
+    EXPECT_NE(write.Err.find("PV 1,01000,01300, PV 6,99999,00001"), std::string::npos) << write.Err;
     const auto sent = blank.LogLines();
     EXPECT_NE(std::find(sent.begin(), sent.end(), "PV 2,00136,00173"), sent.end());
     for (const std::string &line : sent) {

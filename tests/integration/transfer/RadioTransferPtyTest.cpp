@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -314,8 +314,7 @@ TEST(RadioTransferFaultTest, AnUploadLeavesOutWhatTheRadioCannotBeSentAndRunsWho
     TempDir dir;
     const std::string state = dir.File("state.txt");
     std::ofstream(state) << "PV 1=01000,01300\n";
-    LiveRadio radio({"--unpaced", "--turnaround-ms", "0", "--state", state}, 2000ms,
-                    kQuickPackets);
+    LiveRadio radio({"--unpaced", "--turnaround-ms", "0", "--state", state}, 2000ms, kQuickPackets);
     radio.Transfer.DownloadFromRadio();
     ASSERT_EQ(radio.Status.Text(),
               "The radio holds values Quarn does not know, left as they are: PV 1,01000,01300.");

@@ -40,19 +40,33 @@ void PrintTo(const RadioValue &value, std::ostream *out) {
 }
 
 const std::vector<RadioValue> kRadioValues = {
-    {"program VFO past three digits", {{"PV 1", "PV 1,01000,01300"}}, "PV 1,01000,01300", "PV 1,",
+    {"program VFO past three digits",
+     {{"PV 1", "PV 1,01000,01300"}},
+     "PV 1,01000,01300",
+     "PV 1,",
      "VW 1," + std::string(DefaultRecord)},
-    {"program VFO limits the wrong way round", {{"PV 6", "PV 6,99999,00001"}}, "PV 6,99999,00001",
-     "PV 6,", "VW 6," + std::string(DefaultRecord)},
+    {"program VFO limits the wrong way round",
+     {{"PV 6", "PV 6,99999,00001"}},
+     "PV 6,99999,00001",
+     "PV 6,",
+     "VW 6," + std::string(DefaultRecord)},
     {"band power past EL", {{"PC 0", "PC 0,9"}}, "PC 0,9", "PC 0,", "PV 2,00118,00136"},
     {"second band power past EL", {{"PC 1", "PC 1,4"}}, "PC 1,4", "PC 1,", "PC 0,0"},
     {"VFO record in the channel's form",
      {{"VR 1", "VR 1,00999999999,0,0,0,0,0,,09,,09,000600000,0,0"}},
-     "VFO 118 record of 43 characters", "VW 1,", "PV 1,00118,00136"},
-    {"position with hemisphere digits past N/S and E/W", {{"MP", "MP 99999999999999999"}},
-     "MP 99999999999999999", "MP ", "GU 0"},
-    {"position with only the longitude's hemisphere unknown", {{"MP", "MP 51285000000072509"}},
-     "MP 51285000000072509", "MP ", "GU 0"},
+     "VFO 118 record of 43 characters",
+     "VW 1,",
+     "PV 1,00118,00136"},
+    {"position with hemisphere digits past N/S and E/W",
+     {{"MP", "MP 99999999999999999"}},
+     "MP 99999999999999999",
+     "MP ",
+     "GU 0"},
+    {"position with only the longitude's hemisphere unknown",
+     {{"MP", "MP 51285000000072509"}},
+     "MP 51285000000072509",
+     "MP ",
+     "GU 0"},
     {"icon kind past built-in and table", {{"ICO", "ICO 2,/k"}}, "ICO 2", "ICO ", "GU 0"},
     {"contrast past 16", {{"CNT", "CNT 17"}}, "CNT 17", "CNT ", "BEP 0"},
 };
@@ -104,8 +118,8 @@ TEST(RadioValuesTest, WhatCannotBeAValueIsStillRefused) {
     struct Case {
         const char *command, *reply;
     };
-    for (const Case &c : {Case{"PV 1", "PV 1,0x118,00136"}, Case{"PC 0", "PC 0,x"},
-                          Case{"MP", "MP 5128500"}}) {
+    for (const Case &c :
+         {Case{"PV 1", "PV 1,0x118,00136"}, Case{"PC 0", "PC 0,x"}, Case{"MP", "MP 5128500"}}) {
         SCOPED_TRACE(c.reply);
         RadioImage image;
         image.ResetToDefaults();

@@ -599,12 +599,13 @@ TEST_F(RadioTransferTest, ACompleteReadIsKeptWhenTheRadioDoesNotTakeItsDualSetti
             radio.Silent = [&c](const std::string &command) { return command == c.closing; };
         radio.Sent.clear();
         transfer.DownloadFromRadio();
-        EXPECT_EQ(line.Status.Text(), std::string("The radio's Dual setting could not be put back: ") +
-                                          c.why +
-                                          ". The read is complete and kept; set Dual on the radio "
-                                          "as it was.");
+        EXPECT_EQ(line.Status.Text(),
+                  std::string("The radio's Dual setting could not be put back: ") + c.why +
+                      ". The read is complete and kept; set Dual on the radio "
+                      "as it was.");
         EXPECT_EQ(transfer.LastOutcome().Ending, TransferOutcome::End::Finished);
-        EXPECT_EQ(TransferSummary(transfer.LastOutcome(), line.Status.Text()).rfind("Read the radio: ", 0),
+        EXPECT_EQ(TransferSummary(transfer.LastOutcome(), line.Status.Text())
+                      .rfind("Read the radio: ", 0),
                   0u);
         EXPECT_EQ(image.Origin, ImageOrigin::Downloaded);
         EXPECT_EQ(completed, 1) << "the read is kept as a backup";
@@ -636,9 +637,10 @@ TEST_F(RadioTransferTest, AnUploadLeavesOutWhatTheRadioCannotBeSentAndRunsWhole)
         for (const char *left : {"MP ", "PV 1,", "PC 0,", "VW 6,"})
             EXPECT_NE(sent.rfind(left, 0), 0u) << sent;
     for (const char *went : {"VW 1,", "PV 6,", "PC 1,0", "GU 0"})
-        EXPECT_EQ(std::count_if(radio.Sent.begin(), radio.Sent.end(),
-                                [went](const std::string &sent) { return sent.rfind(went, 0) == 0; }),
-                  1)
+        EXPECT_EQ(
+            std::count_if(radio.Sent.begin(), radio.Sent.end(),
+                          [went](const std::string &sent) { return sent.rfind(went, 0) == 0; }),
+            1)
             << went;
     EXPECT_EQ(radio.Sent.back(), "DL 0");
     EXPECT_EQ(line.Status.Text(), "Left as the radio has them, since Quarn does not know their "
