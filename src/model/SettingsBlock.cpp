@@ -549,18 +549,9 @@ std::function<void()> SettingsBlock::ParseRows(SaveFileReader &reader, int first
             break;
         }
         case LineKind::Number:
-            if (IsRadioDigit(f) && Row(row).Convert == Conversion::Icon) {
-                const long number =
-                    reader.ReadAnyNumber(NumberLineMin(field), NumberLineMax(field));
-                if (number < -1 || number > 9)
-                    reader.Refuse("expected a number -1 to 1, found " +
-                                  QuoteForMessage(std::to_string(number)));
-                v.Number = static_cast<int>(number);
-                if (!Holds(f, v.Number))
-                    rowKept = std::to_string(number);
-            } else if (IsRadioDigit(f)) {
-                // The radio's own hemisphere digit, which a save keeps where the page's
-                // choice stands.
+            if (IsRadioDigit(f)) {
+                // A digit of the radio's own (an icon kind, a hemisphere) on the line of the
+                // page's choice, where a save keeps it.
                 const long number =
                     reader.ReadAnyNumber(NumberLineMin(field), NumberLineMax(field));
                 if (number < -1 || number > 9)
@@ -568,14 +559,18 @@ std::function<void()> SettingsBlock::ParseRows(SaveFileReader &reader, int first
                                   QuoteForMessage(std::to_string(number)));
                 v.Number = static_cast<int>(number);
                 const int k = f - firstField_[static_cast<std::size_t>(row)];
-                // A digit of the radio's stands only in a whole position of its form.
-                if (k == 2 && number > 1 &&
-                    !EncodePosition({loaded[loaded.size() - 2].Text, loaded.back().Text, 0, "000",
-                                     "00.000", 0}))
+                if (Row(row).Convert == Conversion::Icon) {
+                    if (!Holds(f, v.Number))
+                        rowKept = std::to_string(number);
+                } else if (k == 2 && number > 1 &&
+                           !EncodePosition({loaded[loaded.size() - 2].Text, loaded.back().Text, 0,
+                                            "000", "00.000", 0})) {
+                    // A hemisphere digit stands only in a whole position of the radio's form.
                     reader.Refuse("expected a number -1 to 1, found " +
                                   QuoteForMessage(std::to_string(number)));
-                if (k == 5)
+                } else if (k == 5) {
                     rowKept = KeptPosition(row, loaded, v, reader);
+                }
             } else if (keeps) {
                 // Any number is a value; one the control does not hold is the radio's own.
                 v.Number = static_cast<int>(
