@@ -174,7 +174,8 @@ std::string RadioImage::UnknownValuesNote(bool fromRadio) const {
 }
 
 std::string RadioImage::UploadNote() const {
-    std::vector<std::string> skipped, fitted, leftAlone = Dtmf.LeftAlone();
+    std::vector<std::string> skipped, fitted, leftAlone = Vfos.LeftAlone();
+    leftAlone.insert(leftAlone.end(), Dtmf.LeftAlone().begin(), Dtmf.LeftAlone().end());
     for (int memory : Dtmf.Fitted())
         fitted.push_back("DTMF memory " + ZeroPadded(memory, 2));
     for (const SettingsBlock *block :

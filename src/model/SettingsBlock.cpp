@@ -390,6 +390,9 @@ std::vector<SettingsBlock::Value> SettingsBlock::Decode(int row, const std::stri
         v[3].Text = p.LongDeg;
         v[4].Text = p.LongMin;
         v[5].Number = p.EW;
+        // A hemisphere digit past the two the page has is the radio's own position: the
+        // page shows it by its rule and it is never sent back changed.
+        keepUnless(Holds(first + 2, p.NS) && Holds(first + 5, p.EW));
         break;
     }
     case Conversion::Icon: {
@@ -402,6 +405,10 @@ std::vector<SettingsBlock::Value> SettingsBlock::Decode(int row, const std::stri
             v[2].Number = ItemIndex(Field(first + 2), icon.Table);
         if (icon.Symbol != now.Symbol)
             v[3].Number = ItemIndex(Field(first + 3), icon.Symbol);
+        // A kind past the two the page has is the radio's own: it is never sent back as the
+        // kind the page shows.
+        if (!Holds(first, icon.Kind) && reply != r.OnN)
+            kept = std::to_string(icon.Kind);
         break;
     }
     case Conversion::Dual:
@@ -542,7 +549,29 @@ std::function<void()> SettingsBlock::ParseRows(SaveFileReader &reader, int first
             break;
         }
         case LineKind::Number:
-            if (keeps) {
+            if (IsRadioDigit(f)) {
+                // A digit of the radio's own (an icon kind, a hemisphere) on the line of the
+                // page's choice, where a save keeps it.
+                const long number =
+                    reader.ReadAnyNumber(NumberLineMin(field), NumberLineMax(field));
+                if (number < -1 || number > 9)
+                    reader.Refuse("expected a number -1 to 1, found " +
+                                  QuoteForMessage(std::to_string(number)));
+                v.Number = static_cast<int>(number);
+                const int k = f - firstField_[static_cast<std::size_t>(row)];
+                if (Row(row).Convert == Conversion::Icon) {
+                    if (!Holds(f, v.Number))
+                        rowKept = std::to_string(number);
+                } else if (k == 2 && number > 1 &&
+                           !EncodePosition({loaded[loaded.size() - 2].Text, loaded.back().Text, 0,
+                                            "000", "00.000", 0})) {
+                    // A hemisphere digit stands only in a whole position of the radio's form.
+                    reader.Refuse("expected a number -1 to 1, found " +
+                                  QuoteForMessage(std::to_string(number)));
+                } else if (k == 5) {
+                    rowKept = KeptPosition(row, loaded, v, reader);
+                }
+            } else if (keeps) {
                 // Any number is a value; one the control does not hold is the radio's own.
                 v.Number = static_cast<int>(
                     reader.ReadAnyNumber(NumberLineMin(field), NumberLineMax(field)));
@@ -581,6 +610,52 @@ std::function<void()> SettingsBlock::ParseRows(SaveFileReader &reader, int first
     };
 }
 
+bool SettingsBlock::IsRadioDigit(int field) const {
+    const int row = RowOf(field);
+    const int k = field - firstField_[static_cast<std::size_t>(row)];
+    return (Row(row).Convert == Conversion::Position && (k == 2 || k == 5)) ||
+           (Row(row).Convert == Conversion::Icon && k == 0);
+}
+
+std::optional<std::int64_t> SettingsBlock::KeptLineNumber(int field) const {
+    const int row = RowOf(field);
+    const std::string &kept = KeptValue(row);
+    if (kept.empty())
+        return std::nullopt;
+    if (Row(row).Convert == Conversion::Position) {
+        // The position's hemisphere digits stand on the lines of the page's choices.
+        const int k = field - firstField_[static_cast<std::size_t>(row)];
+        if (!IsRadioDigit(field) || kept.size() != 17)
+            return std::nullopt;
+        return ParseInteger(kept.substr(k == 2 ? 7 : 16, 1));
+    }
+    // The icon's kind stands on the kind's line.
+    if (Row(row).Convert == Conversion::Icon)
+        return IsRadioDigit(field) ? ParseInteger(kept) : std::nullopt;
+    return Keepable(row) ? ParseInteger(kept) : std::nullopt;
+}
+
+std::string SettingsBlock::KeptPosition(int row, const std::vector<Value> &loaded,
+                                        const Value &eastWest, const SaveFileReader &reader) const {
+    // The row's first five values were loaded just before its last.
+    const std::size_t at = loaded.size() - 5;
+    const int ns = loaded[at + 2].Number;
+    const int ew = eastWest.Number;
+    if (Holds(firstField_[static_cast<std::size_t>(row)] + 2, ns) &&
+        Holds(firstField_[static_cast<std::size_t>(row)] + 5, ew))
+        return {};
+    // Only a whole position of the radio's form holds such a digit.
+    const auto value = EncodePosition({loaded[at].Text, loaded[at + 1].Text, ns > 1 ? 0 : ns,
+                                       loaded[at + 3].Text, loaded[at + 4].Text, ew > 1 ? 0 : ew});
+    if (!value || ns < 0 || ew < 0)
+        reader.Refuse("expected a number -1 to 1, found " +
+                      QuoteForMessage(std::to_string(ns > 1 ? ns : ew)));
+    std::string kept = *value;
+    kept[7] = static_cast<char>('0' + ns);
+    kept[16] = static_cast<char>('0' + ew);
+    return kept;
+}
+
 bool SettingsBlock::Keepable(int row) const {
     switch (Row(row).Convert) {
     case Conversion::Flag:
@@ -602,8 +677,7 @@ void SettingsBlock::SaveRows(SaveFileWriter &writer, int first, int last) {
         const Value &v = At(f);
         // The radio's own value, where a number or flag line can hold it, so that the file
         // loads back to the same image.
-        const std::string &kept = KeptValue(RowOf(f));
-        const auto keptNumber = kept.empty() ? std::nullopt : ParseInteger(kept);
+        const auto keptNumber = KeptLineNumber(f);
         switch (field.Line) {
         case LineKind::Flag:
             if (keptNumber)

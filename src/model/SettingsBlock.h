@@ -5,6 +5,7 @@
 #include "SaveFileLines.h"
 #include "SettingRow.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -135,6 +136,15 @@ private:
     std::string UnknownValue(int row) const;
     // Whether the row's one value may be the radio's own (a flag, index, integer or tone).
     bool Keepable(int row) const;
+    // Whether the field is a hemisphere choice of a position or the icon's kind, whose line
+    // may hold the radio's own digit.
+    bool IsRadioDigit(int field) const;
+    // The number a save writes for the radio's own value on the field's line, if any.
+    std::optional<std::int64_t> KeptLineNumber(int field) const;
+    // The radio's own position a file's position lines hold: empty when the page holds the
+    // loaded values as they are; a refusal of the line just read when they are no position.
+    std::string KeptPosition(int row, const std::vector<Value> &loaded, const Value &eastWest,
+                             const SaveFileReader &reader) const;
     // The command for the row's value; nothing when the radio cannot take it.
     std::optional<std::string> Encode(int row);
     void Notify();

@@ -1,6 +1,7 @@
 #include "VfoTable.h"
 
 #include "Errors.h"
+#include "InputFile.h"
 #include "MemoryRecord.h"
 
 #include <cstdio>
@@ -17,6 +18,31 @@ std::string LimitText(int mhz) {
 
 int LimitFromEdit(const std::string &text) {
     return IntegerOrThrow(TrimLine(text));
+}
+
+// A limit of a PV reply: five digits, so any number up to 99999.
+int LimitFromReply(std::string_view text) {
+    const int mhz = IntegerOrThrow(text);
+    if (mhz < 0 || mhz > VfoTable::kMaxRadioLimit)
+        throw ConversionError("'" + std::string(text) + "' is not a limit of the radio");
+    return mhz;
+}
+
+// The PV command's value: both limits, five digits each, the lower first.
+std::string LimitsValue(int lower, int upper) {
+    char limits[32];
+    std::snprintf(limits, sizeof limits, "%5.5d,%5.5d", lower, upper);
+    return limits;
+}
+
+// A number line of the file that holds a value up to most; one past the usual range is the
+// radio's own value.
+int ReadKeptNumber(SaveFileReader &reader, int usualMax, int most) {
+    const long value = reader.ReadAnyNumber(0, usualMax);
+    if (value < 0 || value > most)
+        reader.Refuse("expected a number 0-" + std::to_string(usualMax) + ", found " +
+                      QuoteForMessage(std::to_string(value)));
+    return static_cast<int>(value);
 }
 
 } // namespace
@@ -157,10 +183,47 @@ void VfoTable::CollectFromEditor() {
 
 std::vector<std::string> VfoTable::UnknownValues() const {
     std::vector<std::string> values;
-    for (int i = 0; i < kEntryCount; ++i)
+    for (int i = 0; i < kEntryCount; ++i) {
         for (const std::string &field : RecordUnusualFields(At(i).Record, RecordForm::Vfo))
             values.push_back("VFO " + GridLabel(i) + " " + field);
+        for (const std::string &record : RecordNotSendable(i))
+            values.push_back(record);
+        if (std::string limits = LimitsNotSendable(i); !limits.empty())
+            values.push_back(limits);
+        if (HasBandPower(i)) {
+            if (std::string power = PowerNotSendable(i); !power.empty())
+                values.push_back(power);
+        } else if (!KnownPower(At(i).Power)) {
+            values.push_back("VFO " + GridLabel(i) + " power " + std::to_string(At(i).Power));
+        }
+    }
     return values;
+}
+
+std::vector<std::string> VfoTable::RecordNotSendable(int index) const {
+    // A record is the radio's own and goes back byte for byte, in the short form that the
+    // radio takes for a VFO. A record in the channel's normal form, which a radio may send,
+    // cannot go as it is; the empty one stands for the radio's "N".
+    const std::string &record = At(index).Record;
+    if (record.size() == static_cast<std::size_t>(kShortRecordLength) || IsEmptyRecord(record))
+        return {};
+    return {"VFO " + GridLabel(index) + " record of " + std::to_string(record.size()) +
+            " characters"};
+}
+
+std::string VfoTable::LimitsNotSendable(int index) const {
+    const Entry &entry = At(index);
+    if (KnownLimit(entry.LowerLimit) && KnownLimit(entry.UpperLimit))
+        return {};
+    return "PV " + std::to_string(kVfoNumbers[static_cast<std::size_t>(index)]) + "," +
+           LimitsValue(entry.LowerLimit, entry.UpperLimit);
+}
+
+std::string VfoTable::PowerNotSendable(int index) const {
+    const int power = At(index).Power;
+    if (!HasBandPower(index) || KnownPower(power))
+        return {};
+    return "PC " + std::string(index == 1 ? "0" : "1") + "," + std::to_string(PowerToRadio(power));
 }
 
 void VfoTable::ClearEntry() {
@@ -182,8 +245,9 @@ void VfoTable::ReadFromRadio(RadioLink &link) {
         if (std::string why = RecordLayoutError(record, RecordForm::Vfo); !why.empty())
             throw ConversionError(why);
         const std::string limits = link.QueryCommand("PV " + v + "\r", 6, 11, "00118,00136");
-        const int lower = IntegerOrThrow(RecordField(limits, 1, 5));
-        const int upper = IntegerOrThrow(RecordField(limits, 7, 5));
+        // Limits past the three digits the editor shows are the radio's own values.
+        const int lower = LimitFromReply(RecordField(limits, 1, 5));
+        const int upper = LimitFromReply(RecordField(limits, 7, 5));
         Entry &entry = entries_[static_cast<std::size_t>(i)];
         entry.Record = std::move(record);
         entry.LowerLimit = lower;
@@ -193,8 +257,9 @@ void VfoTable::ReadFromRadio(RadioLink &link) {
     }
     for (int band = 0; band < 2; ++band) {
         const std::string reply = link.QueryCommand("PC " + std::to_string(band) + "\r", 6, 1, "");
+        // One digit; a power past "EL" is the radio's own, kept as it is and never sent.
         const int value = IntegerOrThrow(reply);
-        if (value < 0 || value > 3)
+        if (value < 0 || value > kMaxRadioPower + 1)
             throw ConversionError("'" + reply + "' is not a power of the radio");
         entries_[band == 0 ? 1 : 3].Power = PowerFromRadio(value);
         link.StepProgress();
@@ -206,22 +271,37 @@ void VfoTable::ReadFromRadio(RadioLink &link) {
 
 void VfoTable::WriteToRadio(RadioLink &link, bool all) {
     CollectFromEditor();
+    // A value the radio cannot be sent as it is (the radio's own, past what the program
+    // knows) is left to the radio and named, never sent altered; the rest of the entry goes.
+    leftAlone_.clear();
     for (int band = 0; band < 2; ++band) {
         const int index = band == 0 ? 1 : 3;
-        if (all || ChangeMark(index))
-            link.ExecuteCommand("PC " + std::to_string(band) + "," +
-                                std::to_string(PowerToRadio(At(index).Power)) + "\r");
+        if (all || ChangeMark(index)) {
+            if (std::string why = PowerNotSendable(index); !why.empty())
+                leftAlone_.push_back(why);
+            else
+                link.ExecuteCommand("PC " + std::to_string(band) + "," +
+                                    std::to_string(PowerToRadio(At(index).Power)) + "\r");
+        }
         link.StepProgress();
     }
     for (int i = 0; i < kEntryCount; ++i) {
         if (all || ChangeMark(i)) {
             const Entry &entry = At(i);
             const std::string v = std::to_string(kVfoNumbers[static_cast<std::size_t>(i)]);
-            char limits[32];
-            std::snprintf(limits, sizeof limits, "%5.5d,%5.5d", entry.LowerLimit, entry.UpperLimit);
-            link.ExecuteCommand("VW " + v + "," + entry.Record + "\r");
-            link.ExecuteCommand("PV " + v + "," + limits + "\r");
-            marks_[static_cast<std::size_t>(i)] = false;
+            const std::vector<std::string> record = RecordNotSendable(i);
+            const std::string limits = LimitsNotSendable(i);
+            if (record.empty())
+                link.ExecuteCommand("VW " + v + "," + entry.Record + "\r");
+            leftAlone_.insert(leftAlone_.end(), record.begin(), record.end());
+            if (limits.empty())
+                link.ExecuteCommand("PV " + v + "," +
+                                    LimitsValue(entry.LowerLimit, entry.UpperLimit) + "\r");
+            else
+                leftAlone_.push_back(limits);
+            // What was left out keeps the entry marked: it has not reached the radio.
+            if (record.empty() && limits.empty() && PowerNotSendable(i).empty())
+                marks_[static_cast<std::size_t>(i)] = false;
         }
         link.StepProgress();
     }
@@ -233,10 +313,12 @@ std::function<void()> VfoTable::ParseFile(SaveFileReader &reader) {
         entry.Record = reader.ReadText();
         if (std::string why = RecordLayoutError(entry.Record, RecordForm::Vfo); !why.empty())
             reader.Refuse("VFO record: " + why);
-        // The limits are whole MHz in a three-digit field; the power is an item of its list.
-        entry.UpperLimit = static_cast<int>(reader.ReadNumber(0, kMaxLimitMHz));
-        entry.LowerLimit = static_cast<int>(reader.ReadNumber(0, kMaxLimitMHz));
-        entry.Power = static_cast<int>(reader.ReadNumber(0, 2));
+        // The limits are whole MHz in a three-digit field and the power an item of its list;
+        // what a read stores past them (five-digit limits, a power digit past "EL") is the
+        // radio's own value and loads back as it was saved.
+        entry.UpperLimit = ReadKeptNumber(reader, kMaxLimitMHz, kMaxRadioLimit);
+        entry.LowerLimit = ReadKeptNumber(reader, kMaxLimitMHz, kMaxRadioLimit);
+        entry.Power = ReadKeptNumber(reader, 2, kMaxRadioPower);
     }
     return [this, loaded] {
         for (int i = 0; i < kEntryCount; ++i) {

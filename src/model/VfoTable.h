@@ -26,8 +26,12 @@ public:
                                                                           "440"};
     // The power list's items; the stored power is the item index.
     static constexpr std::array<const char *, 3> kPowerItems = {"High", "Low", "EL"};
-    // The program VFO limits are whole MHz in a three-digit field.
+    // The program VFO limits are whole MHz in a three-digit field; the radio sends them as
+    // five digits, so a limit up to 99999 is a value, the radio's own past 999.
     static constexpr int kMaxLimitMHz = 999;
+    static constexpr int kMaxRadioLimit = 99999;
+    // The PC reply is one digit: power items past "EL" up to 8 are the radio's own.
+    static constexpr int kMaxRadioPower = 8;
 
     struct Entry {
         std::string Record;
@@ -44,6 +48,12 @@ public:
     static int PowerFromRadio(int value);
     // Only these entries carry a band's power: "144" (band 0) and "440" (band 1).
     static bool HasBandPower(int index) { return index == 1 || index == 3; }
+    // Whether the program knows a limit or a power; one it does not know is the radio's own,
+    // kept as it is and never sent.
+    static bool KnownLimit(int mhz) { return mhz >= 0 && mhz <= kMaxLimitMHz; }
+    static bool KnownPower(int power) {
+        return power >= 0 && power < static_cast<int>(kPowerItems.size());
+    }
 
     void ResetToDefaults();
     // The defaults of the model selected now; marks, CurrentIndex and UnsavedChanges stay.
@@ -67,8 +77,13 @@ public:
     // controls are as shown stays as stored. A limit that is not a number raises
     // ConversionError before anything is stored.
     void CollectFromEditor();
-    // Each value of a VFO record the program does not know, "VFO 144 mode 2", in list order.
+    // Each value of a VFO the program does not know, in list order: a record's field
+    // ("VFO 144 mode 2") or form ("VFO 118 record of 43 characters"), program VFO limits
+    // past three digits ("PV 1,01000,01300"), a power past the list ("PC 0,9").
     std::vector<std::string> UnknownValues() const;
+    // The values the last upload left to the radio because the radio cannot be sent them as
+    // they are; their entries keep their marks.
+    const std::vector<std::string> &LeftAlone() const { return leftAlone_; }
     // The Clear button: the current entry gets its defaults and is shown; a change marks it,
     // so a changed-only upload sends the cleared VFO.
     void ClearEntry();
@@ -91,6 +106,11 @@ public:
 
 private:
     void SetMark(int index);
+    // Why the entry's record (its form), limits or power cannot be sent as they are, as
+    // UnknownValues names them; empty when they can.
+    std::vector<std::string> RecordNotSendable(int index) const;
+    std::string LimitsNotSendable(int index) const;
+    std::string PowerNotSendable(int index) const;
     // The editor's note on what it would not keep of the current entry.
     void UpdateKeptNote();
 
@@ -98,6 +118,7 @@ private:
     std::array<Entry, kEntryCount> entries_;
     std::array<bool, kEntryCount> marks_{};
     std::array<std::string, kEntryCount> gridText_;
+    std::vector<std::string> leftAlone_;
 };
 
 } // namespace quarn

@@ -140,6 +140,26 @@ void RadioTransfer::RunEpilogue() {
     image_.RadioSettings.ConfirmHandedOver();
 }
 
+std::string RadioTransfer::CloseDownload() {
+    const std::string command =
+        "\"" + EscapeControlCharacters("DL " + image_.SavedDlSetting) + "\"";
+    std::string why;
+    try {
+        RunEpilogue();
+        return {};
+    } catch (const RadioRefusal &refusal) {
+        why = refusal.Reply() == "N" ? "it answered N to " + command : "it refused " + command;
+    } catch (const FailureText &failure) {
+        if (failure.Text() != "Timeout")
+            throw;
+        why = exchange_.HeardSinceCommand() ? "its answer to " + command + " did not fit"
+                                            : "it did not answer " + command;
+    }
+    // Tried once; sending it again would get the same answer.
+    dlToRestore_.clear();
+    return DualNotPutBackText(why);
+}
+
 bool RadioTransfer::RestoreRadio() {
     // The closing DL is not a section's write: "N" is an answer to it.
     exchange_.NoValueFailsWrites = false;
@@ -291,9 +311,11 @@ void RadioTransfer::DownloadFromRadio() {
                 progress_.SetSection(section.Name);
                 section.ReadFromRadio(exchange_);
             }
-            RunEpilogue();
+            // Every section is read: what the closing command meets no longer changes that.
+            const std::string dual = CloseDownload();
             // Values the program does not know were kept as they are; say so once.
-            status_.SetText(image_.UnknownValuesNote(true));
+            const std::string unknown = image_.UnknownValuesNote(true);
+            status_.SetText(unknown + (unknown.empty() || dual.empty() ? "" : " ") + dual);
             finished = true;
         });
     } catch (...) {
@@ -321,6 +343,10 @@ void RadioTransfer::UploadToRadio(bool all) {
         return;
     }
     RunTransfer("Uploading data", "Write error.", true, [this, all] {
+        // The values are checked before the first command: what the editor holds must be a
+        // value (a limit that is not a number stops the write here, with nothing sent), and
+        // each section leaves out, and names, what the radio cannot be sent as it is.
+        image_.CollectEditorEntry();
         RunPrologue("");
         // From here on a write must be taken: "N" is not an answer to it.
         exchange_.NoValueFailsWrites = true;

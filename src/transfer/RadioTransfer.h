@@ -84,6 +84,9 @@ private:
     // Asks the radio's model and stops the transfer, or takes it, when it is not the image's.
     void MatchRadioModel();
     void RunEpilogue();
+    // The epilogue of a read that is complete: a closing "DL" the radio does not take
+    // leaves the read as it is; the result says so, empty when the radio took it.
+    std::string CloseDownload();
     // Sends the DL value the transfer found, once, when DL 1 may be in force. False when the
     // radio did not answer it, so it may still be in the transfer's mode.
     bool RestoreRadio();

@@ -58,6 +58,11 @@ std::string Stopped(const TransferOutcome &o) {
 
 } // namespace
 
+std::string DualNotPutBackText(const std::string &why) {
+    return "The radio's Dual setting could not be put back: " + why +
+           ". The read is complete and kept; set Dual on the radio as it was.";
+}
+
 std::string ProgressDetail(const std::string &section, int position, int maximum,
                            std::chrono::milliseconds elapsed) {
     std::string text = section;

@@ -39,6 +39,10 @@ struct TransferOutcome {
 // and what it means for the entries is added to it.
 std::string TransferSummary(const TransferOutcome &outcome, const std::string &procedureText);
 
+// Added to a complete read whose closing "DL" the radio did not take (why: "it refused
+// \"DL 5\""): the read is kept, but the radio may still be in the transfer's dual mode.
+std::string DualNotPutBackText(const std::string &why);
+
 // The progress window's line under its caption: the section, the step and, once a step is
 // done, the time left at the pace so far: "Memory channels: step 12 of 282, about 0:25 left".
 std::string ProgressDetail(const std::string &section, int position, int maximum,

@@ -15,6 +15,7 @@ struct FaultConfig {
     int splitGapMs = 0;         // ... with this gap between them
     long extraLineAfter = -1;   // after the reply to this command (1-based), one unsolicited line
     std::string damageMnemonic{}; // replies to commands of this mnemonic get a damaged field
+    std::string refuseLine{};     // this exact command line is answered "?"
 };
 
 // Decides, command by command, what the faulty radio does, and shapes faulty replies. Pure and
@@ -41,6 +42,11 @@ public:
     // has its form while the mnemonic stays and the reply still matches its command. "N", "?"
     // and replies without a value are left alone.
     static std::string DamageField(std::string_view reply);
+    // True when this command line is to be refused ("?") whatever the radio holds, as a radio
+    // refuses a value it does not take.
+    bool RefusalDue(std::string_view command) const {
+        return !config_.refuseLine.empty() && command == config_.refuseLine;
+    }
     // True when the command just counted is followed by an unsolicited line, as a radio sends
     // auto-information before "AI 0" takes effect.
     bool ExtraLineDue() const { return commands_ == config_.extraLineAfter; }

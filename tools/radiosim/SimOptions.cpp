@@ -44,6 +44,7 @@ std::string UsageText() {
            "                         unsolicited line (\"BY 0,1\")\n"
            "  --damage-field MN      replies to commands of mnemonic MN (e.g. MR) have\n"
            "                         their last value character replaced by a letter\n"
+           "  --refuse LINE          answer the command line LINE (e.g. \"DL 0\") with \"?\"\n"
            "  --hangup-after K       answer K commands; the next one closes the pty and\n"
            "                         ends the simulator (the state is dumped first)\n"
            "  --replay FILE          answer from a serial trace that Quarn recorded\n"
@@ -97,7 +98,7 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
                                                   "--turnaround-ms", "--silent-after",
                                                   "--garble-every",  "--hangup-after",
                                                   "--split",         "--extra-line-after",
-                                                  "--damage-field"};
+                                                  "--damage-field",  "--refuse"};
         if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) ==
             std::end(kValueFlags)) {
             return fail("unknown argument " + flag);
@@ -156,6 +157,10 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             if (value.empty() || value.find(' ') != std::string::npos)
                 return fail("--damage-field must be a command mnemonic, e.g. MR");
             o.faults.damageMnemonic = value;
+        } else if (flag == "--refuse") {
+            if (value.empty())
+                return fail("--refuse must be a command line, e.g. \"DL 0\"");
+            o.faults.refuseLine = value;
         } else if (flag == "--hangup-after") {
             if (!ParseNumber(value, 0, kMaxCount, o.faults.hangupAfter)) {
                 return fail("--hangup-after must be a count");

@@ -473,6 +473,55 @@ TEST(QuarnCtlTest, MalformedReplyEndsTheReadAndPutsDlBack) {
     EXPECT_EQ(log.back().rfind("DL ", 0), 0u) << "the radio's DL setting is put back";
 }
 
+TEST(QuarnCtlTest, AReadWhoseClosingDlIsRefusedKeepsTheFileAndTheBackup) {
+    fs::remove_all(BackupFolder());
+    TempDir dir;
+    const std::string output = dir.File("radio.d7s");
+    RadioSimProcess sim(SimArgs({"--fill", "10", "--refuse", "DL 0"}));
+    const Result read = RunQuarnCtl({"read", "--port", sim.PtyPath(), "-o", output});
+    ASSERT_EQ(read.Code, 0) << read.Err;
+    EXPECT_NE(read.Err.find("The radio's Dual setting could not be put back: it refused \"DL "
+                            "0\". The read is complete and kept; set Dual on the radio as it "
+                            "was."),
+              std::string::npos)
+        << read.Err;
+    EXPECT_EQ(read.Out.rfind("Read the radio into " + output + ".\n", 0), 0u) << read.Out;
+    ASSERT_EQ(Backups().size(), 1u);
+    EXPECT_EQ(Slurp(BackupFolder() + "/" + Backups()[0]), Slurp(output));
+    EXPECT_EQ(RunQuarnCtl({"check", output}).Code, 0);
+    const auto log = sim.LogLines();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "DL 0"), 1) << "tried once";
+}
+
+TEST(QuarnCtlTest, ProgramVfoLimitsPastThreeDigitsAreKeptAndLeftToTheRadio) {
+    TempDir dir;
+    const std::string state = dir.File("state.txt");
+    const std::string file = dir.File("radio.d7s");
+    std::ofstream(state) << "PV 1=01000,01300\nPV 6=99999,00001\n";
+    {
+        RadioSimProcess sim(SimArgs({"--state", state}));
+        const Result read = RunQuarnCtl({"read", "--port", sim.PtyPath(), "-o", file});
+        ASSERT_EQ(read.Code, 0) << read.Err;
+        EXPECT_NE(read.Err.find("PV 1,01000,01300, PV 6,99999,00001"), std::string::npos)
+            << read.Err;
+    }
+    const Result check = RunQuarnCtl({"check", file});
+    EXPECT_EQ(check.Code, 0) << check.Err;
+
+    RadioSimProcess blank(kQuick);
+    const Result write = RunQuarnCtl({"write", "--port", blank.PtyPath(), file});
+    ASSERT_EQ(write.Code, 0) << write.Err;
+    EXPECT_NE(write.Err.find("PV 1,01000,01300, PV 6,99999,00001"), std::string::npos) << write.Err;
+    const auto sent = blank.LogLines();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "PV 2,00136,00173"), sent.end());
+    for (const std::string &line : sent) {
+        EXPECT_NE(line.rfind("PV 1,", 0), 0u) << line;
+        EXPECT_NE(line.rfind("PV 6,", 0), 0u) << line;
+    }
+    blank.Stop();
+    EXPECT_EQ(blank.DumpedValues().at("PV 2"), "00136,00173") << "the other VFOs are written";
+}
+
 TEST(QuarnCtlTest, ReadFindsTheModelAndRefusesAWrongOne) {
     TempDir dir;
     const std::string output = dir.File("radio.d7s");

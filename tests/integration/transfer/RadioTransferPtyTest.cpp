@@ -2,11 +2,14 @@
 
 #include "Errors.h"
 #include "MemoryRecord.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -305,6 +308,43 @@ TEST(RadioTransferFaultTest, RefusedWriteKeepsItsMarkAndTheRadioItsChannel) {
     const std::vector<Slot> dumped = radio.DumpedSlots();
     EXPECT_EQ(dumped[2].Name, "TWO");
     EXPECT_NE(dumped[5].Name, "BAD");
+}
+
+TEST(RadioTransferFaultTest, AnUploadLeavesOutWhatTheRadioCannotBeSentAndRunsWhole) {
+    TempDir dir;
+    const std::string state = dir.File("state.txt");
+    std::ofstream(state) << "PV 1=01000,01300\n";
+    LiveRadio radio({"--unpaced", "--turnaround-ms", "0", "--state", state}, 2000ms, kQuickPackets);
+    radio.Transfer.DownloadFromRadio();
+    ASSERT_EQ(radio.Status.Text(),
+              "The radio holds values Quarn does not know, left as they are: PV 1,01000,01300.");
+    // A position whose hemisphere digits the page does not have, as a radio may send it.
+    struct PositionRadio : RadioLink {
+        std::string QueryCommand(const std::string &command, int, int,
+                                 const std::string &def) override {
+            return command == "MP\r" ? "99999999999999999" : def;
+        }
+        void ExecuteCommand(const std::string &) override {}
+        void StepProgress() override {}
+    } position;
+    radio.Image.AprsSettings.ReadFromRadio(position);
+
+    const std::size_t before = radio.Sim.LogLines().size();
+    radio.Transfer.UploadToRadio(true);
+    EXPECT_EQ(radio.Status.Text(), "Left as the radio has them, since Quarn does not know their "
+                                   "values: PV 1,01000,01300, MP 99999999999999999.");
+    EXPECT_EQ(radio.Transfer.LastOutcome().Ending, TransferOutcome::End::Finished);
+    const std::vector<std::string> sent = After(radio.Sim.LogLines(), before);
+    for (const std::string &line : sent) {
+        EXPECT_NE(line.rfind("MP ", 0), 0u) << line;
+        EXPECT_NE(line.rfind("PV 1,", 0), 0u) << line;
+    }
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "PV 2,00136,00173"), sent.end());
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), "DL 0");
+    radio.Sim.Stop();
+    EXPECT_EQ(radio.Sim.DumpedValues().at("PV 1"), "01000,01300");
+    EXPECT_EQ(radio.Sim.DumpedValues().at("MP"), "00000000000000000");
 }
 
 TEST(RadioTransferFaultTest, CancelPutsDlBack) {

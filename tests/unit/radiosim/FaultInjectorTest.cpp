@@ -62,6 +62,9 @@ TEST(FaultInjectorTest, ExtraLineFollowsOnlyTheChosenCommand) {
 }
 
 TEST(FaultInjectorTest, DamagedFieldKeepsTheMnemonic) {
+    EXPECT_TRUE(FaultInjector({.refuseLine = "DL 0"}).RefusalDue("DL 0"));
+    EXPECT_FALSE(FaultInjector({.refuseLine = "DL 0"}).RefusalDue("DL 1"));
+    EXPECT_FALSE(FaultInjector({}).RefusalDue(""));
     FaultInjector faults({.damageMnemonic = "MR"});
     EXPECT_TRUE(faults.DamageDue("MR 0,0,001"));
     EXPECT_FALSE(faults.DamageDue("MNA 0,001"));

@@ -46,6 +46,8 @@ TEST(SimOptionsTest, ReadsEveryOption) {
                                          "2",
                                          "--damage-field",
                                          "MR",
+                                         "--refuse",
+                                         "DL 0",
                                          "--log",
                                          "sim.log",
                                          "--link",
@@ -66,6 +68,7 @@ TEST(SimOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.faults.hangupAfter, 7);
     EXPECT_EQ(o.faults.extraLineAfter, 2);
     EXPECT_EQ(o.faults.damageMnemonic, "MR");
+    EXPECT_EQ(o.faults.refuseLine, "DL 0");
     EXPECT_EQ(o.logPath, "sim.log");
     EXPECT_EQ(o.linkPath, "/tmp/x");
 
@@ -91,6 +94,7 @@ TEST(SimOptionsTest, RejectsBadArguments) {
         {"--hangup-after", "-2"},
         {"--extra-line-after", "0"},
         {"--damage-field", ""},
+        {"--refuse", ""},
         {"--turnaround-ms", ""},
         {"--frobnicate"},
         {"stray"},

@@ -570,6 +570,96 @@ TEST_F(RadioTransferTest, ReplyThatDoesNotMatchIsWaitedOutThenDlIsPutBack) {
     ExpectIdle();
 }
 
+TEST_F(RadioTransferTest, ACompleteReadIsKeptWhenTheRadioDoesNotTakeItsDualSettingBack) {
+    struct Case {
+        const char *dl;      // the radio's answer to "DL"
+        const char *closing; // the read's last command
+        const char *reply;   // its answer; nothing: no answer at all
+        const char *why;
+    };
+    const Case cases[] = {
+        {"DL 5", "DL 5", "?", "it refused \"DL 5\""},
+        {"DL x", "DL x", "XL garbled", "its answer to \"DL x\" did not fit"},
+        {"DL ", "DL ", "?", "it refused \"DL \""},
+        {"DL 0", "DL 0", nullptr, "it did not answer \"DL 0\""},
+    };
+    int completed = 0;
+    transfer.DownloadCompleted = [&completed] { ++completed; };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dl);
+        image.Channels.AssignIfChanged(5, std::string(DefaultRecord), "", "");
+        image.Origin = ImageOrigin::Defaults;
+        completed = 0;
+        dlReply = c.dl;
+        radio.Replies.clear();
+        radio.Silent = nullptr;
+        if (c.reply)
+            radio.Replies[c.closing] = c.reply;
+        else
+            radio.Silent = [&c](const std::string &command) { return command == c.closing; };
+        radio.Sent.clear();
+        transfer.DownloadFromRadio();
+        EXPECT_EQ(line.Status.Text(),
+                  std::string("The radio's Dual setting could not be put back: ") + c.why +
+                      ". The read is complete and kept; set Dual on the radio "
+                      "as it was.");
+        EXPECT_EQ(transfer.LastOutcome().Ending, TransferOutcome::End::Finished);
+        EXPECT_EQ(TransferSummary(transfer.LastOutcome(), line.Status.Text())
+                      .rfind("Read the radio: ", 0),
+                  0u);
+        EXPECT_EQ(image.Origin, ImageOrigin::Downloaded);
+        EXPECT_EQ(completed, 1) << "the read is kept as a backup";
+        EXPECT_EQ(image.Channels.At(5).Name, "HOME");
+        EXPECT_EQ(std::count(radio.Sent.begin(), radio.Sent.end(), c.closing), 1)
+            << "the closing command is sent once";
+        EXPECT_EQ(radio.Sent.back(), c.closing);
+        ExpectIdle();
+    }
+}
+
+TEST_F(RadioTransferTest, AnUploadLeavesOutWhatTheRadioCannotBeSentAndRunsWhole) {
+    settings = {{"MP", "MP 99999999999999999"},
+                {"PV 1", "PV 1,01000,01300"},
+                {"PC 0", "PC 0,9"},
+                {"VR 6", "VR 6,00999999999,0,0,0,0,0,,09,,09,000600000,0,0"}};
+    transfer.DownloadFromRadio();
+    EXPECT_EQ(image.Origin, ImageOrigin::Downloaded);
+    EXPECT_EQ(line.Status.Text(), "The radio holds values Quarn does not know, left as they are: "
+                                  "PV 1,01000,01300, PC 0,9, VFO 440 record of 43 characters, "
+                                  "MP "
+                                  "99999999999999999.");
+
+    radio.Sent.clear();
+    transfer.UploadToRadio(true);
+    EXPECT_EQ(transfer.LastOutcome().Ending, TransferOutcome::End::Finished);
+    EXPECT_EQ(transfer.LastOutcome().Steps, transfer.LastOutcome().Total);
+    for (const std::string &sent : radio.Sent)
+        for (const char *left : {"MP ", "PV 1,", "PC 0,", "VW 6,"})
+            EXPECT_NE(sent.rfind(left, 0), 0u) << sent;
+    for (const char *went : {"VW 1,", "PV 6,", "PC 1,0", "GU 0"})
+        EXPECT_EQ(
+            std::count_if(radio.Sent.begin(), radio.Sent.end(),
+                          [went](const std::string &sent) { return sent.rfind(went, 0) == 0; }),
+            1)
+            << went;
+    EXPECT_EQ(radio.Sent.back(), "DL 0");
+    EXPECT_EQ(line.Status.Text(), "Left as the radio has them, since Quarn does not know their "
+                                  "values: PC 0,9, PV 1,01000,01300, VFO 440 record of 43 "
+                                  "characters, MP "
+                                  "99999999999999999.");
+    ExpectIdle();
+}
+
+TEST_F(RadioTransferTest, AnEditorValueThatIsNoValueStopsTheUploadBeforeAnyCommand) {
+    image.Editor.TabSet1 = EditorPanelState::VfoTab;
+    image.Vfos.ShowInEditor(0);
+    image.Editor.Controls.LowerVFOEdit = "";
+    EXPECT_THROW(transfer.UploadToRadio(true), ConversionError);
+    EXPECT_EQ(radio.Sent, std::vector<std::string>{});
+    EXPECT_FALSE(image.Vfos.ChangeMark(0));
+    ExpectIdle();
+}
+
 TEST_F(RadioTransferTest, OtherFailureTextsBecomeReadOrWriteError) {
     radio.FailOn = "AI 0";
     radio.Failure = [] { throw FailureText("Parity"); };
