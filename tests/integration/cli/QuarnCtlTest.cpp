@@ -982,25 +982,39 @@ TEST(QuarnCtlTest, LinesAfterTheImageAreRefused) {
     EXPECT_EQ(RunQuarnCtl({"diff", good, junk}).Code, 0);
 }
 
+// The inputs of the commands that write files, and a shared sticky folder (as /tmp is) to put
+// another user's links in.
+struct SharedFolderLink {
+    TempDir dir;
+    const std::string base = dir.File("base.d7s"), csv = dir.File("in.csv"),
+                      shared = dir.File("shared");
+
+    SharedFolderLink() {
+        RadioImage image;
+        EXPECT_EQ(ImageFile::Save(base, image), "");
+        std::ofstream(csv) << "Location,Name,Frequency\n1,ONE,145.5\n";
+        fs::create_directory(shared);
+        EXPECT_EQ(::chmod(shared.c_str(), 01777), 0);
+    }
+    // A link in the shared folder to `target` (a file or a folder), owned by `owner`.
+    std::string Link(const std::string &name, const std::string &target, uid_t owner) {
+        const std::string link = shared + "/" + name;
+        fs::create_symlink(target, link);
+        EXPECT_EQ(::lchown(link.c_str(), owner, owner), 0);
+        return link;
+    }
+};
+
 // Every command that writes a file refuses another user's link in a shared sticky folder.
 TEST(QuarnCtlTest, OutputsDoNotFollowAnotherUsersLinkInASharedFolder) {
     constexpr uid_t kOtherUser = 65534; // nobody
     if (::geteuid() != 0)
         GTEST_SKIP() << "a link of another user needs root to make";
-    TempDir dir;
-    const std::string base = dir.File("base.d7s"), csv = dir.File("in.csv");
-    const std::string victim = dir.File("victim"), shared = dir.File("shared");
-    {
-        RadioImage image;
-        ASSERT_EQ(ImageFile::Save(base, image), "");
-    }
-    std::ofstream(csv) << "Location,Name,Frequency\n1,ONE,145.5\n";
+    SharedFolderLink setup;
+    const std::string &base = setup.base, &csv = setup.csv, &shared = setup.shared;
+    const std::string victim = setup.dir.File("victim");
     std::ofstream(victim) << "the victim's\n";
-    fs::create_directory(shared);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-    const std::string link = shared + "/out";
-    fs::create_symlink(victim, link);
-    ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+    const std::string link = setup.Link("out", victim, kOtherUser);
     const std::string refusal = "The symbolic link " + link +
                                 " belongs to another user (nobody, user id 65534) in the "
                                 "shared folder " +
@@ -1030,22 +1044,14 @@ TEST(QuarnCtlTest, OutputsDoNotFollowAnotherUsersFolderLinkOnTheWay) {
     constexpr uid_t kOtherUser = 12345;
     if (::geteuid() != 0)
         GTEST_SKIP() << "a link of another user needs root to make (lchown)";
-    TempDir dir;
-    const std::string base = dir.File("base.d7s"), csv = dir.File("in.csv");
-    const std::string home = dir.File("ph"), shared = dir.File("shared");
-    {
-        RadioImage image;
-        ASSERT_EQ(ImageFile::Save(base, image), "");
-    }
-    std::ofstream(csv) << "Location,Name,Frequency\n1,ONE,145.5\n";
+    SharedFolderLink setup;
+    TempDir &dir = setup.dir;
+    const std::string &base = setup.base, &csv = setup.csv, &shared = setup.shared;
+    const std::string home = dir.File("ph");
     fs::create_directory(home);
     const std::string precious = home + "/precious.d7s";
     std::ofstream(precious) << "precious\n";
-    fs::create_directory(shared);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-    const std::string link = shared + "/qv-dir";
-    fs::create_directory_symlink(home, link);
-    ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+    const std::string link = setup.Link("qv-dir", home, kOtherUser);
     const std::string out = link + "/precious.d7s";
     const std::string refusal = "The symbolic link " + link +
                                 " belongs to another user (user id 12345) in the shared folder " +
