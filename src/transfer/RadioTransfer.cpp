@@ -141,8 +141,10 @@ void RadioTransfer::RunEpilogue() {
 }
 
 std::string RadioTransfer::CloseDownload() {
-    const std::string command =
-        "\"" + EscapeControlCharacters("DL " + image_.SavedDlSetting) + "\"";
+    // Built by appending: GCC 12 at -O3 warns falsely about "literal" + string here.
+    std::string command = "\"";
+    command += EscapeControlCharacters("DL " + image_.SavedDlSetting);
+    command += '"';
     std::string why;
     try {
         RunEpilogue();
