@@ -111,7 +111,7 @@ bool FileCommands::LoadFile(const std::string &path) {
     std::string bytes, why;
     const std::string key =
         ReadInputFile(path, kMaxSaveFileBytes, bytes, why) ? FileModels::Key(bytes) : "";
-    const std::string modelNote = MatchFileModel(path, key);
+    const std::string modelNote = MatchFileModel(path, key, bytes);
     page_.SwitchToFirstTab();
     store();
     const std::string unknown = image_.UnknownValuesNote(false);
@@ -271,10 +271,12 @@ bool FileCommands::SaveFile(const std::string &path) {
     return true;
 }
 
-std::string FileCommands::MatchFileModel(const std::string &path, const std::string &key) {
+std::string FileCommands::MatchFileModel(const std::string &path, const std::string &key,
+                                         const std::string &bytes) {
     const std::optional<std::string> remembered =
         RememberedModel && !key.empty() ? RememberedModel(key) : std::nullopt;
-    const KnownFileModel file = FileModels::Known(path, remembered);
+    const KnownFileModel file = FileModels::WithBackups(FileModels::Known(path, remembered),
+                                                        BackupFolder ? BackupFolder() : "", bytes);
     const RadioModelId window = image_.RadioModel;
     if (!FileModels::LoadAsks(file, window))
         return {};

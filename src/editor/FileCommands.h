@@ -151,7 +151,8 @@ public:
 private:
     bool AskNameAndSave();
     // Asks when the file's model is known to be the other one; what the load's message adds.
-    std::string MatchFileModel(const std::string &path, const std::string &key);
+    std::string MatchFileModel(const std::string &path, const std::string &key,
+                               const std::string &bytes);
     void Remember(const std::string &key);
     void SetCurrent(std::string path, std::string description);
 

@@ -106,11 +106,22 @@ std::optional<RadioModelId> FileModels::ModelInBackupName(const std::string &pat
 KnownFileModel FileModels::Known(const std::string &path,
                                  const std::optional<std::string> &rememberedValue) {
     if (const auto model = ModelInBackupName(path))
-        return {KnownFileModel::Source::BackupName, *model};
+        return {KnownFileModel::Source::BackupName, *model, {}};
     if (rememberedValue)
         if (const auto entry = ParseValue(*rememberedValue))
-            return {KnownFileModel::Source::Remembered, entry->Model};
+            return {KnownFileModel::Source::Remembered, entry->Model, {}};
     return {};
+}
+
+KnownFileModel FileModels::WithBackups(KnownFileModel known, const std::string &folder,
+                                       const std::string &bytes) {
+    if (known.Known() || bytes.empty())
+        return known;
+    const std::optional<BackupEntry> backup = BackupWithBytes(folder, bytes);
+    if (!backup)
+        return known;
+    return {KnownFileModel::Source::SameAsBackup, backup->Name.Model == 'E' ? kModelE : kModelA,
+            platform::FileNameOf(backup->Path)};
 }
 
 bool FileModels::LoadAsks(const KnownFileModel &file, RadioModelId window) {
@@ -121,11 +132,20 @@ std::string FileModels::LoadQuestion(const std::string &path, const KnownFileMod
                                      RadioModelId window) {
     const std::string name = DisplayPath(BaseName(path));
     const std::string model = NameOf(file.Model), set = NameOf(window);
-    const std::string what =
-        file.From == KnownFileModel::Source::BackupName
-            ? name + " is a backup of a " + model + "; Quarn is set to the " + set + "."
-            : name + " was last loaded or saved for a " + model + "; Quarn is set to the " + set +
-                  ".";
+    std::string what;
+    switch (file.From) {
+    case KnownFileModel::Source::BackupName:
+        what = name + " is a backup of a " + model;
+        break;
+    case KnownFileModel::Source::SameAsBackup:
+        what = name + " holds the same as the backup " + DisplayPath(file.Backup) +
+               ", a read of a " + model;
+        break;
+    default:
+        what = name + " was last loaded or saved for a " + model;
+        break;
+    }
+    what += "; Quarn is set to the " + set + ".";
     return what + "\n\nSwitch Quarn to the " + model + " for this file? If you keep the " + set +
            ", the file's values are loaded as they are, and Write radio writes them to a " + set +
            ".";
@@ -148,6 +168,9 @@ std::string FileModels::KeptText(RadioModelId model) {
 }
 
 std::string FileModels::RememberedText(const std::string &path, const KnownFileModel &file) {
+    if (file.From == KnownFileModel::Source::SameAsBackup)
+        return DisplayPath(BaseName(path)) + " holds the same as the backup " +
+               DisplayPath(file.Backup) + ", a read of a " + NameOf(file.Model) + ".";
     if (file.From != KnownFileModel::Source::Remembered)
         return {};
     return "Quarn last loaded or saved " + DisplayPath(BaseName(path)) + " for a " +
@@ -156,8 +179,8 @@ std::string FileModels::RememberedText(const std::string &path, const KnownFileM
 
 std::string FileModels::AssumedText(const std::string &path, RadioModelId radio) {
     return "The model of " + DisplayPath(BaseName(path)) +
-           " is not known (no --model was given, its name is not a backup's, and Quarn has not "
-           "loaded or saved it), so it was taken for a " +
+           " is not known (no --model was given, its name is not a backup's, no backup holds "
+           "the same, and Quarn has not loaded or saved it), so it was taken for a " +
            NameOf(radio) + ", the radio's model.";
 }
 
@@ -183,7 +206,7 @@ KnownFileModel FileModels::Find(const std::string &path) {
     std::string bytes, why;
     if (!ReadInputFile(path, kMaxSaveFileBytes, bytes, why))
         return {};
-    return Known(path, StoredValue(Key(bytes)));
+    return WithBackups(Known(path, StoredValue(Key(bytes))), BackupSettings::Folder(), bytes);
 }
 
 } // namespace quarn

@@ -19,9 +19,11 @@ struct KnownFileModel {
         None,       // nothing is known: the file goes with the model Quarn is set to
         BackupName, // the name is a backup's ("2026-12-15_17-02-33_E.d7s")
         Remembered, // Quarn loaded or saved these very bytes with this model
+        SameAsBackup, // the bytes are those of a backup (Backup), whose name carries the model
     };
     Source From = Source::None;
     RadioModelId Model = kModelA;
+    std::string Backup; // SameAsBackup: the backup's file name
 
     bool Known() const { return From != Source::None; }
     bool operator==(const KnownFileModel &) const = default;
@@ -69,6 +71,11 @@ public:
     // read, then the remembered model.
     static KnownFileModel Known(const std::string &path,
                                 const std::optional<std::string> &rememberedValue);
+    // What the backups in `folder` add when nothing else is known of a file: the model of the
+    // newest backup that holds exactly its bytes (a file quarnctl read, or a backup saved under
+    // another name); `known` as it is otherwise.
+    static KnownFileModel WithBackups(KnownFileModel known, const std::string &folder,
+                                      const std::string &bytes);
     // The model a backup's name carries; nothing for any other name.
     static std::optional<RadioModelId> ModelInBackupName(const std::string &path);
 
@@ -85,8 +92,9 @@ public:
     static std::string SwitchedText(RadioModelId model);
     static std::string KeptText(RadioModelId model);
 
-    // quarnctl's write: why it takes the file for its model, when the remembered model says
-    // it ("Quarn last loaded or saved radio.d7s for a TH-D7A."); empty for any other source.
+    // quarnctl's write: why it takes the file for its model, when the remembered model or a
+    // backup of the same bytes says it ("Quarn last loaded or saved radio.d7s for a TH-D7A.");
+    // empty for any other source.
     static std::string RememberedText(const std::string &path, const KnownFileModel &file);
     // quarnctl's write when nothing is known of the file's model: which model it took and why.
     static std::string AssumedText(const std::string &path, RadioModelId radio);
@@ -99,8 +107,8 @@ public:
     // settings file, the registry or the preferences); nothing when there is none or it cannot
     // be read.
     static std::optional<std::string> StoredValue(const std::string &key);
-    // What is known of a file by its name and the settings, for quarnctl: the file's bytes are
-    // read for its key (a file that cannot be read has no remembered model; its load says
+    // What is known of a file by its name, the settings and the backups, for quarnctl: the
+    // file's bytes are read for its key (a file that cannot be read has no remembered model; its load says
     // why).
     static KnownFileModel Find(const std::string &path);
 };

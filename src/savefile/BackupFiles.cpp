@@ -322,6 +322,22 @@ std::optional<BackupEntry> NewestBackup(const std::string &folder, char model) {
     return std::nullopt;
 }
 
+std::optional<BackupEntry> BackupWithBytes(const std::string &folder, const std::string &bytes) {
+    if (folder.empty())
+        return std::nullopt;
+    for (BackupEntry &entry : ListBackups(folder)) {
+        // Only a file of the same size is read; one byte more is allowed to the read so that a
+        // file grown since is seen to differ.
+        platform::FileStatus status;
+        if (platform::StatusOf(entry.Path, status, true) != 0 || status.Size != bytes.size())
+            continue;
+        std::string held, why;
+        if (ReadInputFile(entry.Path, bytes.size() + 1, held, why) && held == bytes)
+            return std::move(entry);
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> PruneBackups(const std::string &folder, int keep) {
     FolderLock lock(folder);
     const RankedFolder ranked = RankedBackups(folder);

@@ -73,6 +73,10 @@ std::vector<BackupEntry> ListBackups(const std::string &folder);
 // The newest backup of the model, if any.
 std::optional<BackupEntry> NewestBackup(const std::string &folder, char model);
 
+// The newest backup in the folder that holds exactly these bytes, if any: a file saved from a
+// read (quarnctl read's output, say) is the image of that read's backup.
+std::optional<BackupEntry> BackupWithBytes(const std::string &folder, const std::string &bytes);
+
 // The backup names a record's text holds, oldest first, each once: every line (LF or CR LF
 // ended) that is a backup's bare file name; other lines are passed over.
 std::vector<std::string> ParseBackupOrder(const std::string &bytes);

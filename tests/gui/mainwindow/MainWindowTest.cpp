@@ -669,7 +669,7 @@ TEST_F(MainWindowTest, TheWindowKeepsTheModelsOfTheNewestFiles) {
 TEST_F(MainWindowTest, TheFileModelQuestionOffersBothModels) {
     auto form = StartForm(NoDevice(), dialogs);
     const std::string question = FileModels::LoadQuestion(
-        "/f/two-meter.d7s", {KnownFileModel::Source::Remembered, kModelA}, kModelE);
+        "/f/two-meter.d7s", {KnownFileModel::Source::Remembered, kModelA, {}}, kModelE);
     const auto box = form->RadioModelOffer().FileModelBox(question, kModelA, kModelE);
     EXPECT_EQ(box->windowTitle(), "Radio model");
     EXPECT_EQ(box->text().toStdString(), question);

@@ -627,11 +627,17 @@ private:
 TEST(QuarnCtlTest, WriteTakesTheModelQuarnRemembersForTheFile) {
     TempDir dir;
     const std::string file = dir.File("a.d7s");
+    std::vector<std::string> readBackup;
     {
+        const std::vector<std::string> before = Backups();
         RadioSimProcess source(SimArgs({"--model", "A", "--fill", "12"}));
         const Result read = RunQuarnCtl({"read", "--port", source.PtyPath(), "-o", file});
         ASSERT_EQ(read.Code, 0) << read.Err;
+        for (const std::string &name : Backups())
+            if (std::find(before.begin(), before.end(), name) == before.end())
+                readBackup.push_back(name);
     }
+    ASSERT_EQ(readBackup.size(), 1u);
     const std::string moved = dir.File("moved.d7s");
     fs::copy_file(file, moved);
     const std::string key = FileModels::Key(Slurp(file));
@@ -686,13 +692,30 @@ TEST(QuarnCtlTest, WriteTakesTheModelQuarnRemembersForTheFile) {
                                  " is for a TH-D7A. Give --model A or --model E to choose. "
                                  "Nothing was written.\n");
     }
+    // Nothing remembered, but the read's backup holds the same bytes: the model it was read from.
+    const Result sameAsBackup = RunQuarnCtl({"write", "--port", e.PtyPath(), file});
+    EXPECT_EQ(sameAsBackup.Code, 1);
+    EXPECT_EQ(sameAsBackup.Err, "quarnctl: This file is for a TH-D7A; the radio is a TH-D7E. "
+                                "a.d7s holds the same as the backup " +
+                                    readBackup[0] +
+                                    ", a read of a TH-D7A. Give --model E to write it as a "
+                                    "TH-D7E.\n");
     // Nothing known: the radio's model, and a word on why.
-    const Result assumed = RunQuarnCtl({"write", "--port", e.PtyPath(), file});
+    const std::string edited = dir.File("edited.d7s");
+    {
+        RadioImage image;
+        ASSERT_EQ(ImageFile::Load(file, image), "");
+        image.Channels.AssignIfChanged(150, "00145500000,0,0,0,0,0,,09,,09,000600000,0,0", "NEW",
+                                       "");
+        ASSERT_EQ(ImageFile::Save(edited, image), "");
+    }
+    const Result assumed = RunQuarnCtl({"write", "--port", e.PtyPath(), edited});
     EXPECT_EQ(assumed.Code, 0) << assumed.Err;
-    EXPECT_EQ(assumed.Out, "Wrote " + file + " to the radio.\n");
-    EXPECT_EQ(assumed.Err.rfind("quarnctl: The model of a.d7s is not known (no --model was given, "
-                                "its name is not a backup's, and Quarn has not loaded or saved "
-                                "it), so it was taken for a TH-D7E, the radio's model.\n",
+    EXPECT_EQ(assumed.Out, "Wrote " + edited + " to the radio.\n");
+    EXPECT_EQ(assumed.Err.rfind("quarnctl: The model of edited.d7s is not known (no --model was "
+                                "given, its name is not a backup's, no backup holds the same, "
+                                "and Quarn has not loaded or saved it), so it was taken for a "
+                                "TH-D7E, the radio's model.\n",
                                 0),
               0u)
         << assumed.Err;

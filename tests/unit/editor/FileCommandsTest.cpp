@@ -883,6 +883,25 @@ TEST_F(FileCommandsTest, ALoadAsksWhenTheFilesModelIsKnownToBeTheOther) {
     }
     EXPECT_EQ(kept.size(), 2u) << "the changed file is remembered under its own bytes";
     EXPECT_EQ(kept[FileModels::Key(ReadAll(Path("changed.d7s")))], "A 0");
+
+    // Nothing remembered, but a backup holds the very bytes (a file quarnctl read, say): the
+    // backup's model is the file's. A backup that differs by a byte says nothing.
+    const std::string read = WithLine(ReadAll(moved), 18, "READ");
+    WriteAll(backups / "2026-12-15_11-00-00_E.d7s", read);
+    WriteAll(backups / "2026-12-15_12-00-00_A.d7s", read + "\r\n");
+    WriteAll(Path("fromread.d7s"), read);
+    page.SelectModel(kModelA);
+    host.modelQuestions.clear();
+    host.switchAnswers = {true};
+    ASSERT_TRUE(files.LoadFile(Path("fromread.d7s"))) << host.status;
+    EXPECT_EQ(host.modelQuestions,
+              std::vector<std::string>{
+                  "fromread.d7s holds the same as the backup 2026-12-15_11-00-00_E.d7s, a read of "
+                  "a TH-D7E; Quarn is set to the TH-D7A.\n\nSwitch Quarn to the TH-D7E for this "
+                  "file? If you keep the TH-D7A, the file's values are loaded as they are, and "
+                  "Write radio writes them to a TH-D7A."});
+    EXPECT_EQ(image.RadioModel, kModelE);
+    EXPECT_EQ(host.status, "Loaded fromread.d7s. Quarn is set to the TH-D7E now.");
 }
 
 TEST_F(FileCommandsTest, AHandedFileOpensAsLoadDoesOrIsRefusedBeforeAnyQuestion) {

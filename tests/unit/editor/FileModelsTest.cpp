@@ -94,35 +94,35 @@ TEST(FileModelsTest, ALoadAsksOnlyWhenTheFilesModelIsKnownToBeTheOther) {
          "/f/radio.d7s",
          "A 100",
          kModelE,
-         {Source::Remembered, kModelA},
+         {Source::Remembered, kModelA, {}},
          true},
         {"remembered E, set to A",
          "/f/radio.d7s",
          "E 100",
          kModelA,
-         {Source::Remembered, kModelE},
+         {Source::Remembered, kModelE, {}},
          true},
         {"remembered as set",
          "/f/radio.d7s",
          "E 100",
          kModelE,
-         {Source::Remembered, kModelE},
+         {Source::Remembered, kModelE, {}},
          false},
         {"none remembered", "/f/radio.d7s", std::nullopt, kModelE, {}, false},
         {"a kept value that is no model", "/f/radio.d7s", "Z", kModelE, {}, false},
         // Moved or copied, the bytes are the same: their model is found under any name.
-        {"moved", "/elsewhere/renamed.d7s", "A 100", kModelE, {Source::Remembered, kModelA}, true},
+        {"moved", "/elsewhere/renamed.d7s", "A 100", kModelE, {Source::Remembered, kModelA, {}}, true},
         {"a backup's name",
          "/b/2026-12-15_17-02-33_E.d7s",
          std::nullopt,
          kModelA,
-         {Source::BackupName, kModelE},
+         {Source::BackupName, kModelE, {}},
          true},
         {"a backup's name wins over what was remembered",
          "/b/2026-12-15_17-02-33_E.d7s",
          "A 100",
          kModelE,
-         {Source::BackupName, kModelE},
+         {Source::BackupName, kModelE, {}},
          false},
         {"a name that is almost a backup's",
          "/b/2026-12-15_17-02-33_X.d7s",
@@ -140,33 +140,37 @@ TEST(FileModelsTest, ALoadAsksOnlyWhenTheFilesModelIsKnownToBeTheOther) {
 }
 
 TEST(FileModelsTest, TheQuestionNamesTheFileBothModelsAndWhatKeepingMeans) {
-    EXPECT_EQ(FileModels::LoadQuestion("/f/radio.d7s", {Source::Remembered, kModelA}, kModelE),
+    EXPECT_EQ(FileModels::LoadQuestion("/f/radio.d7s", {Source::Remembered, kModelA, {}}, kModelE),
               "radio.d7s was last loaded or saved for a TH-D7A; Quarn is set to the TH-D7E."
               "\n\nSwitch Quarn to the TH-D7A for this file? If you keep the TH-D7E, the file's "
               "values are loaded as they are, and Write radio writes them to a TH-D7E.");
     const std::string backup = FileModels::LoadQuestion("/b/2026-12-15_17-02-33_E.d7s",
-                                                        {Source::BackupName, kModelE}, kModelA);
+                                                        {Source::BackupName, kModelE, {}}, kModelA);
     EXPECT_EQ(backup.rfind("2026-12-15_17-02-33_E.d7s is a backup of a TH-D7E; Quarn is set to "
                            "the TH-D7A.\n\nSwitch Quarn to the TH-D7E for this file?",
                            0),
               0u)
         << backup;
     const std::string odd =
-        FileModels::LoadQuestion("/f/a\nb.d7s", {Source::Remembered, kModelA}, kModelE);
+        FileModels::LoadQuestion("/f/a\nb.d7s", {Source::Remembered, kModelA, {}}, kModelE);
     EXPECT_EQ(odd.rfind("a\\nb.d7s was last", 0), 0u) << odd;
     EXPECT_EQ(FileModels::SwitchAnswer(kModelA), "Switch to TH-D7A");
     EXPECT_EQ(FileModels::KeepAnswer(kModelE), "Keep TH-D7E");
 }
 
 TEST(FileModelsTest, QuarnctlSaysWhereTheModelCameFrom) {
-    EXPECT_EQ(FileModels::RememberedText("/f/radio.d7s", {Source::Remembered, kModelA}),
+    EXPECT_EQ(FileModels::RememberedText("/f/radio.d7s", {Source::Remembered, kModelA, {}}),
               "Quarn last loaded or saved radio.d7s for a TH-D7A.");
-    EXPECT_EQ(FileModels::RememberedText("/f/radio.d7s", {Source::BackupName, kModelA}), "");
+    EXPECT_EQ(FileModels::RememberedText("/f/radio.d7s", {Source::BackupName, kModelA, {}}), "");
     EXPECT_EQ(FileModels::RememberedText("/f/radio.d7s", {}), "");
     EXPECT_EQ(FileModels::AssumedText("/f/radio.d7s", kModelE),
               "The model of radio.d7s is not known (no --model was given, its name is not a "
-              "backup's, and Quarn has not loaded or saved it), so it was taken for a TH-D7E, "
-              "the radio's model.");
+              "backup's, no backup holds the same, and Quarn has not loaded or saved it), so it "
+              "was taken for a TH-D7E, the radio's model.");
+    EXPECT_EQ(FileModels::RememberedText(
+                  "/f/radio.d7s", {Source::SameAsBackup, kModelE, "2026-12-15_17-02-33_E.d7s"}),
+              "radio.d7s holds the same as the backup 2026-12-15_17-02-33_E.d7s, a read of a "
+              "TH-D7E.");
 }
 
 // quarnctl reads the window's settings file as Qt's INI reader does.
