@@ -38,11 +38,7 @@ std::string LimitsValue(int lower, int upper) {
 // A number line of the file that holds a value up to most; one past the usual range is the
 // radio's own value.
 int ReadKeptNumber(SaveFileReader &reader, int usualMax, int most) {
-    const long value = reader.ReadAnyNumber(0, usualMax);
-    if (value < 0 || value > most)
-        reader.Refuse("expected a number 0-" + std::to_string(usualMax) + ", found " +
-                      QuoteForMessage(std::to_string(value)));
-    return static_cast<int>(value);
+    return static_cast<int>(reader.ReadNumberWithin(0, usualMax, 0, most));
 }
 
 } // namespace

@@ -87,6 +87,31 @@ long ParseNumberLine(std::string_view line) {
     return negative ? -value : value;
 }
 
+namespace {
+
+// The line's leading number as ParseNumberLine reads it, in long long (64 bits everywhere),
+// saturated at its limits.
+long long ParseWideNumber(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+        ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
+        negative = line[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i) {
+        const int digit = line[i] - '0';
+        if (value > (LLONG_MAX - digit) / 10)
+            return negative ? LLONG_MIN : LLONG_MAX;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
 std::string SaveFileReader::ReadRaw() {
     char buffer[kLineBufferSize];
     bool endedByZero = false;
@@ -171,11 +196,13 @@ long SaveFileReader::ReadNumberWithin(long min, long max, long lowest, long high
     if (i < line.size() && (line[i] == '+' || line[i] == '-'))
         ++i;
     const bool hasDigits = i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]));
-    const long value = ParseNumberLine(line);
-    if (!hasDigits || value < lowest || value > highest)
+    // Parsed wider than long, which has only 32 bits on Windows: a number past long's range
+    // must not come back as its largest value and pass for one within the range.
+    const long long wide = ParseWideNumber(line);
+    if (!hasDigits || wide < lowest || wide > highest)
         Refuse("expected a number " + std::to_string(min) + (min < 0 ? " to " : "-") +
                std::to_string(max) + ", found " + QuoteForMessage(line));
-    return value;
+    return static_cast<long>(wide);
 }
 
 bool SaveFileReader::ReadFlag() {

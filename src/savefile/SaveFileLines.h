@@ -98,6 +98,10 @@ public:
     // too, for the caller to keep as it is. A line without a number, or with one no int holds,
     // raises FileError naming min..max, the values the line usually takes.
     long ReadAnyNumber(long min, long max);
+    // A number line that usually holds min..max and is taken within lowest..highest; a line
+    // without a number, or with one outside lowest..highest, raises FileError naming min..max
+    // and the line as it stands.
+    long ReadNumberWithin(long min, long max, long lowest, long highest);
     bool ReadFlag();
     // A flag line's leading number (0 without digits): 1 is set, 0 clear, others kept as they are.
     long ReadFlagValue();
@@ -113,7 +117,6 @@ public:
 
 private:
     std::string ReadRaw();
-    long ReadNumberWithin(long min, long max, long lowest, long highest);
 
     ByteSource &source_;
     int linesRead_ = 0;
