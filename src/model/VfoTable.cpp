@@ -24,7 +24,9 @@ int LimitFromEdit(const std::string &text) {
 int LimitFromReply(std::string_view text) {
     const int mhz = IntegerOrThrow(text);
     if (mhz < 0 || mhz > VfoTable::kMaxRadioLimit)
-        throw ConversionError("'" + std::string(text) + "' is not a limit of the radio");
+        // Built by appending: GCC 12 at -O3 warns falsely about "literal" + string here.
+        throw ConversionError(
+            std::string("'").append(text).append("' is not a limit of the radio"));
     return mhz;
 }
 
