@@ -61,12 +61,6 @@ const char *LetterOf(RadioModelId model) {
     return model == kModelE ? "E" : "A";
 }
 
-// The model an automatic backup's name carries ("2026-12-15_17-02-33_E.d7s"); nothing for
-// any other name.
-std::optional<RadioModelId> ModelInName(const std::string &path) {
-    return FileModels::ModelInBackupName(path);
-}
-
 // Turns Ctrl+C (SIGTERM too on POSIX, Ctrl+Break on Windows) during a transfer into the
 // Cancel button: the transfer ends after its current step, the radio's DL setting is not left
 // half-way through a command, and no output is written. A second interrupt ends the program at
@@ -491,8 +485,8 @@ int QuarnCtl::Diff(const std::string &older, const std::string &newer) {
     const ImageDifferences differences = CompareImages(a, b);
     // Backups carry their model in their names; images of two models differ even when every
     // value is the same.
-    const std::optional<RadioModelId> olderModel = ModelInName(older),
-                                      newerModel = ModelInName(newer);
+    const std::optional<RadioModelId> olderModel = FileModels::ModelInBackupName(older),
+                                      newerModel = FileModels::ModelInBackupName(newer);
     const bool modelsDiffer = olderModel && newerModel && *olderModel != *newerModel;
     if (modelsDiffer)
         Say("Model: " + RadioTransfer::ModelName(*olderModel) + " in OLD, " +

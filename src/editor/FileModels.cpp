@@ -16,14 +16,6 @@ namespace {
 // A settings file is a few kilobytes; anything this large is not one.
 constexpr std::size_t kMaxConfigBytes = 1u << 20;
 
-std::string NameOf(RadioModelId model) {
-    return model == kModelE ? "TH-D7E" : "TH-D7A";
-}
-
-char LetterOf(RadioModelId model) {
-    return model == kModelE ? 'E' : 'A';
-}
-
 bool Blank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -46,7 +38,7 @@ std::string FileModels::Key(const std::string &bytes) {
 }
 
 std::string FileModels::Value(RadioModelId model, std::int64_t usedAt) {
-    return std::string(1, LetterOf(model)) + " " + std::to_string(usedAt);
+    return std::string(1, ModelLetter(model)) + " " + std::to_string(usedAt);
 }
 
 std::optional<FileModels::Entry> FileModels::ParseValue(const std::string &value) {
@@ -56,7 +48,7 @@ std::optional<FileModels::Entry> FileModels::ParseValue(const std::string &value
     if (i >= value.size() || (value[i] != 'A' && value[i] != 'E'))
         return std::nullopt;
     Entry entry;
-    entry.Model = value[i] == 'E' ? kModelE : kModelA;
+    entry.Model = ModelOfLetter(value[i]);
     ++i;
     if (i < value.size() && !Blank(value[i]))
         return std::nullopt; // "AB", "E1": not a model's letter alone
@@ -100,7 +92,7 @@ std::optional<RadioModelId> FileModels::ModelInBackupName(const std::string &pat
     const auto name = ParseBackupFileName(platform::FileNameOf(path));
     if (!name)
         return std::nullopt;
-    return name->Model == 'E' ? kModelE : kModelA;
+    return ModelOfLetter(name->Model);
 }
 
 KnownFileModel FileModels::Known(const std::string &path,
@@ -120,7 +112,7 @@ KnownFileModel FileModels::WithBackups(KnownFileModel known, const std::string &
     const std::optional<BackupEntry> backup = BackupWithBytes(folder, bytes);
     if (!backup)
         return known;
-    return {KnownFileModel::Source::SameAsBackup, backup->Name.Model == 'E' ? kModelE : kModelA,
+    return {KnownFileModel::Source::SameAsBackup, ModelOfLetter(backup->Name.Model),
             platform::FileNameOf(backup->Path)};
 }
 
@@ -131,7 +123,7 @@ bool FileModels::LoadAsks(const KnownFileModel &file, RadioModelId window) {
 std::string FileModels::LoadQuestion(const std::string &path, const KnownFileModel &file,
                                      RadioModelId window) {
     const std::string name = DisplayPath(BaseName(path));
-    const std::string model = NameOf(file.Model), set = NameOf(window);
+    const std::string model = ModelName(file.Model), set = ModelName(window);
     std::string what;
     switch (file.From) {
     case KnownFileModel::Source::BackupName:
@@ -152,36 +144,36 @@ std::string FileModels::LoadQuestion(const std::string &path, const KnownFileMod
 }
 
 std::string FileModels::SwitchAnswer(RadioModelId file) {
-    return "Switch to " + NameOf(file);
+    return "Switch to " + ModelName(file);
 }
 
 std::string FileModels::KeepAnswer(RadioModelId window) {
-    return "Keep " + NameOf(window);
+    return "Keep " + ModelName(window);
 }
 
 std::string FileModels::SwitchedText(RadioModelId model) {
-    return "Quarn is set to the " + NameOf(model) + " now.";
+    return "Quarn is set to the " + ModelName(model) + " now.";
 }
 
 std::string FileModels::KeptText(RadioModelId model) {
-    return "Quarn stays set to the " + NameOf(model) + ".";
+    return "Quarn stays set to the " + ModelName(model) + ".";
 }
 
 std::string FileModels::RememberedText(const std::string &path, const KnownFileModel &file) {
     if (file.From == KnownFileModel::Source::SameAsBackup)
         return DisplayPath(BaseName(path)) + " holds the same as the backup " +
-               DisplayPath(file.Backup) + ", a read of a " + NameOf(file.Model) + ".";
+               DisplayPath(file.Backup) + ", a read of a " + ModelName(file.Model) + ".";
     if (file.From != KnownFileModel::Source::Remembered)
         return {};
     return "Quarn last loaded or saved " + DisplayPath(BaseName(path)) + " for a " +
-           NameOf(file.Model) + ".";
+           ModelName(file.Model) + ".";
 }
 
 std::string FileModels::AssumedText(const std::string &path, RadioModelId radio) {
     return "The model of " + DisplayPath(BaseName(path)) +
            " is not known (no --model was given, its name is not a backup's, no backup holds "
            "the same, and Quarn has not loaded or saved it), so it was taken for a " +
-           NameOf(radio) + ", the radio's model.";
+           ModelName(radio) + ", the radio's model.";
 }
 
 std::optional<std::string> FileModels::ValueInConfig(const std::string &text,

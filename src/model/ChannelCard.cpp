@@ -72,7 +72,7 @@ std::string HtmlEscape(std::string_view text) {
 ChannelCard BuildChannelCard(const RadioImage &image, std::string_view filePath, std::string date,
                              char separator) {
     ChannelCard card;
-    card.Model = image.RadioModel == kModelE ? "TH-D7E" : "TH-D7A";
+    card.Model = ModelName(image.RadioModel);
     card.FileName = BaseNameOf(filePath);
     card.Date = std::move(date);
     for (int i = 0; i < ChannelTable::kSlotCount; ++i) {

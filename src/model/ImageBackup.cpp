@@ -8,10 +8,6 @@
 
 namespace quarn {
 
-char ModelLetter(RadioModelId model) {
-    return model == kModelE ? 'E' : 'A';
-}
-
 std::string ImageBytes(RadioImage &image) {
     const bool unsaved = image.UnsavedChanges;
     StringLineSink sink;

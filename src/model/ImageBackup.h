@@ -16,9 +16,6 @@ class RadioImage;
 // into a separate image, and the backup of a completed read. The window and quarnctl both
 // use these, so they keep and find backups the same way.
 
-// "A" or "E".
-char ModelLetter(RadioModelId model);
-
 // The image's save file as bytes. Unlike a save, UnsavedChanges stays as it was: a backup is
 // not the user's file.
 std::string ImageBytes(RadioImage &image);

@@ -184,7 +184,7 @@ std::vector<std::string> VfoTable::UnknownValues() const {
     for (int i = 0; i < kEntryCount; ++i) {
         for (const std::string &field : RecordUnusualFields(At(i).Record, RecordForm::Vfo))
             values.push_back("VFO " + GridLabel(i) + " " + field);
-        for (const std::string &record : RecordNotSendable(i))
+        if (std::string record = RecordNotSendable(i); !record.empty())
             values.push_back(record);
         if (std::string limits = LimitsNotSendable(i); !limits.empty())
             values.push_back(limits);
@@ -198,15 +198,15 @@ std::vector<std::string> VfoTable::UnknownValues() const {
     return values;
 }
 
-std::vector<std::string> VfoTable::RecordNotSendable(int index) const {
+std::string VfoTable::RecordNotSendable(int index) const {
     // A record is the radio's own and goes back byte for byte, in the short form that the
     // radio takes for a VFO. A record in the channel's normal form, which a radio may send,
     // cannot go as it is; the empty one stands for the radio's "N".
     const std::string &record = At(index).Record;
     if (record.size() == static_cast<std::size_t>(kShortRecordLength) || IsEmptyRecord(record))
         return {};
-    return {"VFO " + GridLabel(index) + " record of " + std::to_string(record.size()) +
-            " characters"};
+    return "VFO " + GridLabel(index) + " record of " + std::to_string(record.size()) +
+           " characters";
 }
 
 std::string VfoTable::LimitsNotSendable(int index) const {
@@ -287,11 +287,12 @@ void VfoTable::WriteToRadio(RadioLink &link, bool all) {
         if (all || ChangeMark(i)) {
             const Entry &entry = At(i);
             const std::string v = std::to_string(kVfoNumbers[static_cast<std::size_t>(i)]);
-            const std::vector<std::string> record = RecordNotSendable(i);
+            const std::string record = RecordNotSendable(i);
             const std::string limits = LimitsNotSendable(i);
             if (record.empty())
                 link.ExecuteCommand("VW " + v + "," + entry.Record + "\r");
-            leftAlone_.insert(leftAlone_.end(), record.begin(), record.end());
+            else
+                leftAlone_.push_back(record);
             if (limits.empty())
                 link.ExecuteCommand("PV " + v + "," +
                                     LimitsValue(entry.LowerLimit, entry.UpperLimit) + "\r");

@@ -108,7 +108,7 @@ private:
     void SetMark(int index);
     // Why the entry's record (its form), limits or power cannot be sent as they are, as
     // UnknownValues names them; empty when they can.
-    std::vector<std::string> RecordNotSendable(int index) const;
+    std::string RecordNotSendable(int index) const;
     std::string LimitsNotSendable(int index) const;
     std::string PowerNotSendable(int index) const;
     // The editor's note on what it would not keep of the current entry.

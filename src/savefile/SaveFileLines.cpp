@@ -68,29 +68,9 @@ std::string TrimLine(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-long ParseNumberLine(std::string_view line) {
-    std::size_t i = 0;
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
-        ++i;
-    bool negative = false;
-    if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
-        negative = line[i] == '-';
-        ++i;
-    }
-    long value = 0;
-    for (; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i) {
-        int digit = line[i] - '0';
-        if (value > (LONG_MAX - digit) / 10)
-            return negative ? LONG_MIN : LONG_MAX;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
 namespace {
 
-// The line's leading number as ParseNumberLine reads it, in long long (64 bits everywhere),
-// saturated at its limits.
+// The line's leading number in long long (64 bits on every system), saturated at its limits.
 long long ParseWideNumber(std::string_view line) {
     std::size_t i = 0;
     while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
@@ -111,6 +91,11 @@ long long ParseWideNumber(std::string_view line) {
 }
 
 } // namespace
+
+long ParseNumberLine(std::string_view line) {
+    // Saturated at long's limits, which are narrower than long long's on Windows.
+    return static_cast<long>(std::clamp<long long>(ParseWideNumber(line), LONG_MIN, LONG_MAX));
+}
 
 std::string SaveFileReader::ReadRaw() {
     char buffer[kLineBufferSize];

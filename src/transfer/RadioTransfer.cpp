@@ -60,7 +60,7 @@ std::string RadioTransfer::OverwriteAllQuestion(ImageOrigin origin, const std::s
 }
 
 std::string RadioTransfer::ModelName(RadioModelId model) {
-    return model == kModelE ? "TH-D7E" : "TH-D7A";
+    return quarn::ModelName(model);
 }
 
 std::string RadioTransfer::ModelMismatchText(bool upload, RadioModelId radio, RadioModelId image) {
