@@ -88,8 +88,11 @@ fuzz: setup
 windows:
 	@./scripts/setup windows
 	@./scripts/windows-deps $(WINDOWS_DEPS)
-	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_WERROR=ON -DQUARN_GUI=OFF \
+	@qt=$$(./scripts/windows-qt) && cmake -S . -B $(WINDOWS_BUILD) \
+		-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_WERROR=ON -DQUARN_GUI=ON \
+		-DQUARN_QT_PREFIX=$$qt -DCMAKE_PREFIX_PATH=$$qt \
+		-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
 		-DQUARN_LIBCSV_SOURCE=$(CURDIR)/$(WINDOWS_DEPS)/libcsv $(LAUNCHER) >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 

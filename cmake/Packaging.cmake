@@ -21,18 +21,30 @@ if(WIN32)
     install(TARGETS quarn quarnctl RUNTIME DESTINATION bin)
     install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION doc)
 
-    # Qt's DLLs, the platform and style plugins quarn.exe needs, and with MinGW the compiler's
-    # runtime DLLs, beside quarn.exe in the installed tree. The other libraries are linked in
-    # statically (vcpkg's x64-windows-static-md triplet, see CMakePresets.json).
-    find_program(QUARN_WINDEPLOYQT windeployqt HINTS ${QUARN_QT_BIN} REQUIRED)
-    install(CODE "
-        execute_process(COMMAND \"${QUARN_WINDEPLOYQT}\" --no-translations
-                                --no-system-d3d-compiler --no-opengl-sw
-                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/quarn.exe\"
-                        RESULT_VARIABLE failed)
-        if(failed)
-            message(FATAL_ERROR \"windeployqt could not deploy Qt beside quarn.exe\")
-        endif()")
+    # A static Qt (scripts/windows-qt, the cross build) is inside quarn.exe already; it comes
+    # with its licence and where its source is. A shared Qt (the hosted workflow's) goes beside
+    # quarn.exe: its DLLs, the platform and style plugins, and with MinGW the compiler's
+    # runtime DLLs (windeployqt). The other libraries are linked in statically (vcpkg's
+    # x64-windows-static-md triplet, see CMakePresets.json).
+    get_target_property(qt_core_type Qt6::Core TYPE)
+    if(qt_core_type STREQUAL "STATIC_LIBRARY")
+        set(QUARN_QT_NOTICES ${QUARN_QT_PREFIX}/share/quarn-qt)
+        if(NOT EXISTS ${QUARN_QT_NOTICES}/SOURCE.txt)
+            message(FATAL_ERROR "the static Qt has no notices in ${QUARN_QT_NOTICES} "
+                                "(scripts/windows-qt puts them there)")
+        endif()
+        install(DIRECTORY ${QUARN_QT_NOTICES}/ DESTINATION doc/qt)
+    else()
+        find_program(QUARN_WINDEPLOYQT windeployqt HINTS ${QUARN_QT_BIN} REQUIRED)
+        install(CODE "
+            execute_process(COMMAND \"${QUARN_WINDEPLOYQT}\" --no-translations
+                                    --no-system-d3d-compiler --no-opengl-sw
+                                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/quarn.exe\"
+                            RESULT_VARIABLE failed)
+            if(failed)
+                message(FATAL_ERROR \"windeployqt could not deploy Qt beside quarn.exe\")
+            endif()")
+    endif()
 
     # The installer: a Start menu entry for Quarn, and the .d7s file type opening in it. The
     # type is registered for all users, as the installer installs for all users, in the 64-bit

@@ -33,7 +33,7 @@ void TraceCommands::PortOpened() {
 
 std::string TraceCommands::DefaultFileName(std::time_t when) {
     std::tm local{};
-    ::localtime_r(&when, &local);
+    platform::LocalTime(when, local);
     char name[64];
     std::strftime(name, sizeof name, "quarn-trace-%Y%m%d-%H%M%S.txt", &local);
     return name;
