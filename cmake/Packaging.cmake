@@ -1,8 +1,10 @@
 # What `cmake --install` puts where on Windows and macOS, and the package CPack builds from it
-# there: an NSIS installer (Windows) and a disk image with Quarn.app (macOS). The Qt libraries
-# and plugins go along (windeployqt, macdeployqt from the Qt the build found). Included by
-# cmake/Install.cmake instead of the Linux rules; built on hosted runners
-# (.github/workflows/windows-macos.yml), never on Linux.
+# there: an NSIS installer (Windows) and a disk image with Quarn.app (macOS). A shared Qt's
+# libraries and plugins go along (windeployqt, macdeployqt from the Qt the build found); a static
+# Qt (the mingw-w64 cross build, scripts/windows-qt) is inside quarn.exe and brings only its
+# notices. Included by cmake/Install.cmake instead of the Linux rules. The cross build makes
+# its installer and portable zip on Linux with Debian's nsis (make windows-installer); the
+# native builds on hosted runners (.github/workflows/windows-macos.yml).
 
 set(CPACK_PACKAGE_NAME Quarn)
 set(CPACK_PACKAGE_VENDOR Bovanti)
@@ -34,6 +36,34 @@ if(WIN32)
                                 "(scripts/windows-qt puts them there)")
         endif()
         install(DIRECTORY ${QUARN_QT_NOTICES}/ DESTINATION doc/qt)
+
+        # The installer's licence page shows Quarn's licence and, after it, what Qt inside
+        # quarn.exe is licensed under and where its source is.
+        set(licence ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt)
+        file(READ ${PROJECT_SOURCE_DIR}/LICENSE quarn_licence)
+        file(READ ${QUARN_QT_NOTICES}/SOURCE.txt qt_source)
+        file(READ ${QUARN_QT_NOTICES}/LGPL-3.0-only.txt qt_licence)
+        set(rule "--------------------------------------------------------------------------------")
+        file(WRITE ${licence}.new
+"Quarn is free software: you can redistribute it and/or modify it under the terms of the GNU
+General Public License as published by the Free Software Foundation, either version 3 of the
+License, or (at your option) any later version. The licence's text is the first below.
+
+${qt_source}
+The GNU Lesser General Public License version 3, Qt's licence, is the second text below; it
+adds permissions to the GNU General Public License version 3, the first. The installed folder
+doc\\qt holds these texts and Debian's copyright file of the Qt source.
+
+${rule}
+
+${quarn_licence}
+${rule}
+
+${qt_licence}")
+        # Rewritten only when its text changes, so that configuring again does not repackage.
+        file(COPY_FILE ${licence}.new ${licence} ONLY_IF_DIFFERENT)
+        file(REMOVE ${licence}.new)
+        set(CPACK_RESOURCE_FILE_LICENSE ${licence})
     else()
         find_program(QUARN_WINDEPLOYQT windeployqt HINTS ${QUARN_QT_BIN} REQUIRED)
         install(CODE "
@@ -46,16 +76,37 @@ if(WIN32)
             endif()")
     endif()
 
-    # The installer: a Start menu entry for Quarn, and the .d7s file type opening in it. The
-    # type is registered for all users, as the installer installs for all users, in the 64-bit
-    # view of the registry (the installer itself is a 32-bit program); uninstalling removes it,
-    # and leaves .d7s alone when another program has taken it over since.
+    # The installer: a Start menu entry for Quarn, and the .d7s file type opening in it, both
+    # with the icon inside quarn.exe (src/app/quarn.rc.in). The type is registered for all
+    # users, as the installer installs for all users, in the 64-bit view of the registry;
+    # uninstalling removes it, and leaves .d7s alone when another program has taken it over
+    # since. The installer is a 64-bit program where the NSIS at hand has the 64-bit stubs
+    # (Debian's has; a 64-bit-only Windows or wine runs no 32-bit program), a 32-bit one
+    # otherwise; either installs into the 64-bit Program Files. The programs are stripped.
     set(CPACK_GENERATOR NSIS)
+    set(CPACK_STRIP_FILES ON)
     set(CPACK_PACKAGE_EXECUTABLES quarn Quarn)
     set(CPACK_NSIS_DISPLAY_NAME Quarn)
     set(CPACK_NSIS_PACKAGE_NAME "Quarn ${PROJECT_VERSION}")
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/data/icons/quarn.ico)
+    set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/data/icons/quarn.ico)
     set(CPACK_NSIS_INSTALLED_ICON_NAME bin\\quarn.exe)
     set(CPACK_NSIS_URL_INFO_ABOUT ${CPACK_PACKAGE_HOMEPAGE_URL})
+    set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+    set(CPACK_NSIS_DEFINES "
+        !if /FileExists \"\${NSISDIR}/Stubs/lzma-amd64-unicode\"
+            Target amd64-unicode
+        !else
+            Unicode true
+        !endif
+        VIProductVersion ${PROJECT_VERSION}.0
+        VIAddVersionKey ProductName Quarn
+        VIAddVersionKey ProductVersion ${PROJECT_VERSION}
+        VIAddVersionKey FileVersion ${PROJECT_VERSION}
+        VIAddVersionKey FileDescription 'Quarn ${PROJECT_VERSION} installer'
+        VIAddVersionKey CompanyName Bovanti
+        VIAddVersionKey LegalCopyright 'Copyright 2026 Bovanti'")
     set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
     set(classes "Software\\Classes")
     set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
