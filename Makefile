@@ -18,7 +18,7 @@ MAKEFLAGS += --no-print-directory
 CONFIGURED := $(BUILD)/CMakeCache.txt
 
 .PHONY: all setup configure build run test demo bench package install-check release sanitize fuzz \
-	windows windows-check clean
+	windows windows-installer windows-check clean
 
 all: build
 
@@ -96,11 +96,18 @@ windows:
 		-DQUARN_LIBCSV_SOURCE=$(CURDIR)/$(WINDOWS_DEPS)/libcsv $(LAUNCHER) >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
+# The 64-bit Windows installer (NSIS) and the portable zip, from the Windows build, in
+# $(WINDOWS_BUILD)/packages.
+windows-installer: windows
+	@./scripts/windows-installer $(WINDOWS_BUILD)
+
 # The Windows build checked under wine: the Qt-free tests, then quarnctl.exe reading and
 # writing the virtual radio on a pseudo-terminal that wine sees as a COM port, compared byte for
-# byte with the native quarnctl.
-windows-check: windows build
+# byte with the native quarnctl; then the installer installing and uninstalling silently and the
+# portable zip.
+windows-check: windows-installer build
 	@./scripts/windows-check $(WINDOWS_BUILD) $(BUILD)
+	@./scripts/windows-installer-check $(WINDOWS_BUILD)
 
 clean:
 	@rm -rf $(BUILD) $(RELEASE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) \

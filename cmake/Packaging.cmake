@@ -82,7 +82,9 @@ ${qt_licence}")
     # uninstalling removes it, and leaves .d7s alone when another program has taken it over
     # since. The installer is a 64-bit program where the NSIS at hand has the 64-bit stubs
     # (Debian's has; a 64-bit-only Windows or wine runs no 32-bit program), a 32-bit one
-    # otherwise; either installs into the 64-bit Program Files. The programs are stripped.
+    # otherwise; either installs into the 64-bit Program Files. The Start menu folder is Quarn,
+    # whatever the version. Uninstalling leaves no empty vendor key behind. The programs are
+    # stripped.
     set(CPACK_GENERATOR NSIS)
     set(CPACK_STRIP_FILES ON)
     set(CPACK_PACKAGE_EXECUTABLES quarn Quarn)
@@ -100,13 +102,17 @@ ${qt_licence}")
         !else
             Unicode true
         !endif
+        !define MUI_STARTMENUPAGE_DEFAULTFOLDER Quarn
         VIProductVersion ${PROJECT_VERSION}.0
         VIAddVersionKey ProductName Quarn
         VIAddVersionKey ProductVersion ${PROJECT_VERSION}
         VIAddVersionKey FileVersion ${PROJECT_VERSION}
         VIAddVersionKey FileDescription 'Quarn ${PROJECT_VERSION} installer'
         VIAddVersionKey CompanyName Bovanti
-        VIAddVersionKey LegalCopyright 'Copyright 2026 Bovanti'")
+        VIAddVersionKey LegalCopyright 'Copyright 2026 Bovanti'
+        Function un.onUninstSuccess
+            DeleteRegKey /ifempty SHCTX 'Software\\${CPACK_PACKAGE_VENDOR}'
+        FunctionEnd")
     set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
     set(classes "Software\\Classes")
     set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
