@@ -77,7 +77,7 @@ ${qt_licence}")
     endif()
 
     # The installer: a Start menu entry for Quarn, and the .d7s file type opening in it, both
-    # with the icon inside quarn.exe (src/app/quarn.rc.in). The type is registered for all
+    # with the icon inside quarn.exe (cmake/WindowsResource.rc.in). The type is registered for all
     # users, as the installer installs for all users, in the 64-bit view of the registry;
     # uninstalling removes it, and leaves .d7s alone when another program has taken it over
     # since. The installer is a 64-bit program where the NSIS at hand has the 64-bit stubs

@@ -1,0 +1,11 @@
+# The icon and version resources of a Windows program (WindowsResource.rc.in).
+#   quarn_windows_resource(<target> <description>)
+function(quarn_windows_resource target description)
+    set(QUARN_ICON ${PROJECT_SOURCE_DIR}/data/icons/quarn.ico)
+    set(QUARN_RC_NAME ${target})
+    set(QUARN_RC_DESCRIPTION ${description})
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/WindowsResource.rc.in ${rc} @ONLY)
+    target_sources(${target} PRIVATE ${rc})
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${QUARN_ICON})
+endfunction()
