@@ -241,7 +241,7 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
     };
     outcome.Ending = TransferOutcome::End::Failed;
     try {
-        body();
+        body(outcome);
     } catch (const RadioRefusal &refusal) {
         const bool restored = RestoreRadio();
         const std::string taken =
@@ -303,7 +303,7 @@ void RadioTransfer::DownloadFromRadio() {
     const bool wasComplete = image_.Complete();
     bool finished = false;
     try {
-        RunTransfer("Downloading data", "Read error.", false, [this, &finished] {
+        RunTransfer("Downloading data", "Read error.", false, [this, &finished](TransferOutcome &) {
             RunPrologue("0");
             if (SwitchToFirstTab)
                 SwitchToFirstTab();
@@ -344,11 +344,13 @@ void RadioTransfer::UploadToRadio(bool all) {
         outcome_.All = true;
         return;
     }
-    RunTransfer("Uploading data", "Write error.", true, [this, all] {
+    RunTransfer("Uploading data", "Write error.", true, [this, all](TransferOutcome &outcome) {
         // The values are checked before the first command: what the editor holds must be a
         // value (a limit that is not a number stops the write here, with nothing sent), and
         // each section leaves out, and names, what the radio cannot be sent as it is.
         image_.CollectEditorEntry();
+        // An entry still in the editor is marked only now; the summary counts it as changed.
+        outcome.MarksBefore = ChangeMarkCount::Of(image_);
         RunPrologue("");
         // From here on a write must be taken: "N" is not an answer to it.
         exchange_.NoValueFailsWrites = true;

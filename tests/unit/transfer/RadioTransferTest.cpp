@@ -410,6 +410,25 @@ TEST_F(RadioTransferTest, EditorShowsTheStoredChannelAfterAFailedDownload) {
     EXPECT_FALSE(image.Channels.ChangeMark(5));
 }
 
+// A channel still being edited counts as changed for the summary: the write takes it from the
+// editor before its first command, and the marks it clears are the ones it wrote.
+TEST_F(RadioTransferTest, ChangedOnlyUploadCountsTheEntryStillInTheEditor) {
+    image.Editor.TabSet1 = EditorPanelState::ChannelsTab;
+    image.Editor.ChannelGridRow = 6;
+    image.Channels.AssignIfChanged(5, kHome, "HOME", "");
+    transfer.UploadToRadio(false); // written: no marks left
+    ASSERT_FALSE(image.Channels.ChangeMark(5));
+    radio.Sent.clear();
+    image.Channels.ShowInEditor(5);
+    image.Editor.Controls.MemoryNameEdit = "EDITED";
+    transfer.UploadToRadio(false);
+    EXPECT_EQ(AfterPrologue(),
+              (std::vector<std::string>{"MW 0,0,005," + kHome, "MNA 0,005,EDITED", "DL 0"}));
+    const TransferOutcome o = transfer.LastOutcome();
+    EXPECT_EQ(o.MarksBefore.Entries - o.MarksAfter.Entries, 1);
+    EXPECT_FALSE(image.Channels.ChangeMark(5));
+}
+
 TEST_F(RadioTransferTest, WriteAllFromAnIncompleteImageAsksFirst) {
     confirmOverwrite = false;
     transfer.UploadToRadio(true);
