@@ -129,6 +129,14 @@ TEST(BackupWindowsTest, TheWindowReadsBackupCountAsQuarnctlDoes) {
 
 // The window keeps backups where quarnctl does: a relative XDG_DATA_HOME counts for neither.
 TEST(BackupWindowsTest, TheWindowKeepsBackupsWhereQuarnctlDoes) {
+#ifdef _WIN32
+    // Windows keeps them in the user's roaming application data, which the shell names.
+    const std::string folder = BackupCommands::Folder();
+    EXPECT_EQ(folder, BackupSettings::Folder());
+    const std::string tail = "\\Bovanti\\Quarn\\backups";
+    ASSERT_GT(folder.size(), tail.size()) << folder;
+    EXPECT_EQ(folder.substr(folder.size() - tail.size()), tail) << folder;
+#else
     const char *savedHome = std::getenv("HOME");
     const std::string data = std::getenv("XDG_DATA_HOME"), home = savedHome ? savedHome : "";
     ::setenv("HOME", "/home/quarn-test", 1);
@@ -140,6 +148,7 @@ TEST(BackupWindowsTest, TheWindowKeepsBackupsWhereQuarnctlDoes) {
     savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
     EXPECT_EQ(BackupCommands::Folder(), data + "/Bovanti/Quarn/backups");
     EXPECT_EQ(BackupCommands::Folder(), BackupSettings::Folder());
+#endif
 }
 
 // A BackupCount the window does not take is named after the read, and the default count is

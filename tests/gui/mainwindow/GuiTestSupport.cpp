@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -99,7 +100,7 @@ bool WaitFor(const std::function<bool()> &condition, int timeoutMs) {
 }
 
 std::unique_ptr<TMainForm> StartForm(const std::string &com1Device, ScriptedDialogs &dialogs) {
-    ::setenv("QUARN_COM1", com1Device.c_str(), 1);
+    SetEnvironment("QUARN_COM1", com1Device);
     auto form = std::make_unique<TMainForm>();
     form->SetDialogs(&dialogs);
     form->show();

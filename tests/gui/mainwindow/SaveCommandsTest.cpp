@@ -19,7 +19,6 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <sys/stat.h>
 
 using namespace quarn;
 using namespace quarn::test;
