@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QStatusBar>
 #include <QTest>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace quarn::test {
 
@@ -108,6 +110,19 @@ std::unique_ptr<TMainForm> StartForm(const std::string &com1Device, ScriptedDial
     if (!QTest::qWaitForWindowActive(form.get()))
         ADD_FAILURE() << "the main window did not become active";
     return form;
+}
+
+bool WindowTransferTestsAsked() {
+    const char *asked = std::getenv("QUARN_WINDOW_TRANSFER_TESTS");
+    return asked != nullptr && std::string(asked) == "1";
+}
+
+std::string ProgramPath(const std::string &path) {
+#ifdef _WIN32
+    if (!path.empty() && path.front() == '/')
+        return QCoreApplication::applicationDirPath().left(2).toStdString() + path;
+#endif
+    return path;
 }
 
 std::string NoDevice() {

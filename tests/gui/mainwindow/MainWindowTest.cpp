@@ -56,6 +56,7 @@ void TypeInto(QLineEdit *edit, const QString &text) {
 } // namespace
 
 TEST_F(MainWindowTest, StartsAsModelAOnCom1WithChannel000AndNothingUnsaved) {
+    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced"});
     auto form = StartForm(sim.PtyPath(), dialogs);
 
@@ -190,6 +191,7 @@ TEST_F(MainWindowTest, EditorWorksWithoutAPortAndAReadReportsTheLostRadio) {
 }
 
 TEST_F(MainWindowTest, ReadRadioFillsTheGridAndChangedOnlyWritesTheEditedChannel) {
+    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--fill", "150"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     auto *bar = form->ProgressWindow()->ProgressBar();
@@ -245,6 +247,7 @@ TEST_F(MainWindowTest, ReadRadioFillsTheGridAndChangedOnlyWritesTheEditedChannel
 // Neither a read nor a write-all loses what the user has without asking first.
 TEST_F(MainWindowTest, ReadRadioAsksAboutEditsAndWriteAllAsksBeforeErasingTheRadio) {
     std::filesystem::remove_all(TMainForm::BackupFolder());
+    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--fill", "20"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     EXPECT_EQ(form->Timer1().timerType(), Qt::PreciseTimer);
@@ -296,6 +299,7 @@ TEST_F(MainWindowTest, ReadRadioAsksAboutEditsAndWriteAllAsksBeforeErasingTheRad
 }
 
 TEST_F(MainWindowTest, CancelStopsATransferAndClosingDuringOneClosesAfterIt) {
+    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--fill", "30"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     QProgressBar *bar = form->ProgressWindow()->ProgressBar();
@@ -515,6 +519,7 @@ TEST_F(MainWindowTest, AChannelThatCannotBeShownIsNotEditableAndChangesNoOther) 
 // A radio of the other model is neither read nor written; the window offers the radio's
 // model, as the Model menu sets it, and after Read radio reads again.
 TEST_F(MainWindowTest, ARadioOfTheOtherModelIsOfferedItsModel) {
+    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--model", "E", "--fill", "5"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     ASSERT_EQ(form->Image().RadioModel, kModelA);
@@ -578,6 +583,7 @@ TEST_F(MainWindowTest, AFileOfTheOtherModelAsksBeforeItLoads) {
     const std::string file = dir.File("two-meter.d7s");
     std::string key;
     {
+        SKIP_WINDOW_TRANSFER_ON_WINDOWS();
         RadioSimProcess a({"--unpaced", "--model", "A", "--fill", "20"});
         auto form = StartForm(a.PtyPath(), dialogs);
         Find<QAction>(*form, "Readradio1")->trigger();
@@ -597,6 +603,7 @@ TEST_F(MainWindowTest, AFileOfTheOtherModelAsksBeforeItLoads) {
     }
     EXPECT_TRUE(dialogs.ModelQuestions.empty());
 
+    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess e({"--unpaced", "--model", "E"});
     auto form = StartForm(e.PtyPath(), dialogs);
     ASSERT_TRUE(Find<QAction>(*form, "E1")->isChecked());
@@ -716,6 +723,7 @@ TEST_F(MainWindowTest, ASplitChannelWithTheRadiosWholeTransmitRecordIsEditableWi
 }
 
 TEST_F(MainWindowTest, TerminalSendsATypedLineAndShowsTheAnswer) {
+    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     Find<QTabWidget>(*form, "PageControl1")->setCurrentIndex(4);

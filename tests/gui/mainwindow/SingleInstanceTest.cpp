@@ -55,8 +55,13 @@ public:
             environment.insert(QString::fromStdString(e.substr(0, equals)),
                                QString::fromStdString(e.substr(equals + 1)));
         }
+#ifdef _WIN32
+        // The program has no offscreen platform of its own; under wine Windows' own needs no
+        // display.
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+#endif
         process_.setProcessEnvironment(environment);
-        process_.setProgram(QString::fromStdString(program));
+        process_.setProgram(QString::fromStdString(ProgramPath(program)));
         process_.start();
         started_ = process_.waitForStarted(20000);
     }

@@ -59,6 +59,10 @@ QProcessEnvironment Environment(const Variables &variables, bool clean = false) 
         else
             environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     }
+#ifdef _WIN32
+    // The program has no offscreen platform of its own; under wine Windows' own needs no display.
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+#endif
     return environment;
 }
 
@@ -71,7 +75,7 @@ Output RunProgram(const std::string &program, const QStringList &arguments,
     process.setProcessEnvironment(environment);
     if (!folder.empty())
         process.setWorkingDirectory(QString::fromStdString(folder));
-    process.start(QString::fromStdString(program), arguments);
+    process.start(QString::fromStdString(ProgramPath(program)), arguments);
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
@@ -294,7 +298,7 @@ TEST_F(StartFileTest, ASecondStartHandsItsFileToTheRunningCopy) {
     QProcess running;
     running.setProcessEnvironment(environment);
     running.setWorkingDirectory(QString::fromStdString(home.Path()));
-    running.start(QUARN_PATH, {});
+    running.start(QString::fromStdString(ProgramPath(QUARN_PATH)), {});
     ASSERT_TRUE(running.waitForStarted(20000));
     auto stop = [&running] {
         if (running.state() != QProcess::NotRunning) {
