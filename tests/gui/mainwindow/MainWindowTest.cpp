@@ -41,6 +41,13 @@ using namespace quarn::test;
 
 namespace {
 
+// What the system's answer for a device that does not exist is called.
+#ifdef _WIN32
+const QString kNoSuchDevice = QStringLiteral("no such port");
+#else
+const QString kNoSuchDevice = QStringLiteral("no such device");
+#endif
+
 class MainWindowTest : public WindowTest {};
 
 QString Row(TMainForm &form, int index) {
@@ -117,8 +124,9 @@ TEST_F(MainWindowTest, StartsAsModelAOnCom1WithChannel000AndNothingUnsaved) {
 TEST_F(MainWindowTest, EditorWorksWithoutAPortAndAReadReportsTheLostRadio) {
     auto form = StartForm(NoDevice(), dialogs);
     // The component's text first, then the device and what is wrong with it.
-    EXPECT_TRUE(StatusText(*form).startsWith("Comport Unavailable. /nonexistent/quarn-test-tty: "
-                                             "no such device"))
+    EXPECT_TRUE(StatusText(*form).startsWith(QStringLiteral("Comport Unavailable. "
+                                                            "/nonexistent/quarn-test-tty: ") +
+                                             kNoSuchDevice))
         << StatusText(*form).toStdString();
     for (const char *item : {"Com11", "Com21", "Com31", "Com41"})
         EXPECT_FALSE(Find<QAction>(*form, item)->isChecked()) << item;
@@ -183,8 +191,9 @@ TEST_F(MainWindowTest, EditorWorksWithoutAPortAndAReadReportsTheLostRadio) {
     dialogs.PromptAnswers.push_back(FileCommandHost::Answer::No);
     Find<QAction>(*form, "Readradio1")->trigger();
     EXPECT_EQ(dialogs.Prompts, 1) << "the edits are unsaved";
-    EXPECT_TRUE(StatusText(*form).startsWith("Comport Unavailable. /nonexistent/quarn-test-tty: "
-                                             "no such device"))
+    EXPECT_TRUE(StatusText(*form).startsWith(QStringLiteral("Comport Unavailable. "
+                                                            "/nonexistent/quarn-test-tty: ") +
+                                             kNoSuchDevice))
         << StatusText(*form).toStdString();
     EXPECT_FALSE(form->ProgressWindow()->isVisible());
     EXPECT_TRUE(Find<QAction>(*form, "Readradio1")->isEnabled());
