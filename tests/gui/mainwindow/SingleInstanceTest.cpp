@@ -100,7 +100,7 @@ private:
 
 TEST(SingleInstanceTest, FirstClaimsLaterCopiesRaiseIt) {
 #ifdef _WIN32
-    GTEST_SKIP() << "under wine a request a copy in this same process sends over the named pipe never reaches the listening copy (between two programs it does: StartUpTest)";
+    GTEST_SKIP() << "under wine a request over the named pipe is not taken while the listening copy, in this same thread, waits for the write to end; between two programs the hand-over works (StartUpTest)";
 #else
     const QString name = TestName("claim");
     QString lockPath;
@@ -161,7 +161,7 @@ TEST(SingleInstanceTest, ALeftOverSocketFileIsReplaced) {
 
 TEST(SingleInstanceTest, ALaterStartHandsItsFileToTheRunningCopy) {
 #ifdef _WIN32
-    GTEST_SKIP() << "under wine a request a copy in this same process sends over the named pipe never reaches the listening copy (between two programs it does: StartUpTest)";
+    GTEST_SKIP() << "under wine a request over the named pipe is not taken while the listening copy, in this same thread, waits for the write to end; between two programs the hand-over works (StartUpTest)";
 #else
     const QString name = TestName("open");
     SingleInstance first(name);
@@ -191,7 +191,7 @@ TEST(SingleInstanceTest, ALaterStartHandsItsFileToTheRunningCopy) {
 
 TEST(SingleInstanceTest, ARequestThatIsTooLongOrNotAnAbsolutePathIsRefused) {
 #ifdef _WIN32
-    GTEST_SKIP() << "under wine a request a copy in this same process sends over the named pipe never reaches the listening copy (between two programs it does: StartUpTest)";
+    GTEST_SKIP() << "under wine a request over the named pipe is not taken while the listening copy, in this same thread, waits for the write to end; between two programs the hand-over works (StartUpTest)";
 #else
     const QString name = TestName("refuse");
     SingleInstance first(name);
@@ -427,7 +427,7 @@ TEST(SingleInstanceTest, ASocketServedByAnotherUserIsIgnored) {
 
 TEST(SingleInstanceTest, TwoCopiesStartedTogetherLeaveOneRunning) {
 #ifdef _WIN32
-    GTEST_SKIP() << "under wine QProcess crashes starting the program from this test program (StartUpTest starts it)";
+    GTEST_SKIP() << "under wine QProcess::start faults here, inside Qt, before the program starts (StartUpTest starts it)";
 #else
     const char *program = std::getenv("QUARN_APP");
     if (!program)
