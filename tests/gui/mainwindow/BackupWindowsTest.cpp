@@ -99,7 +99,7 @@ private:
 // line gives the window and quarnctl the same count and the same note.
 TEST(BackupWindowsTest, TheWindowReadsBackupCountAsQuarnctlDoes) {
 #ifdef _WIN32
-    GTEST_SKIP() << "on Windows the settings are kept in the registry, not in a file of lines";
+    SKIP_ON_WINDOWS("on Windows the settings are kept in the registry, not in a file of lines");
 #else
     ASSERT_EQ(QSettings("Bovanti", "Quarn").fileName().toStdString(), BackupSettings::ConfigFile())
         << "one settings file";
@@ -159,7 +159,7 @@ TEST(BackupWindowsTest, TheWindowKeepsBackupsWhereQuarnctlDoes) {
 // used.
 TEST(BackupWindowsTest, AReadNamesABackupCountThatWasRefused) {
 #ifdef _WIN32
-    GTEST_SKIP() << "on Windows the settings are kept in the registry, not in a file of lines";
+    SKIP_ON_WINDOWS("on Windows the settings are kept in the registry, not in a file of lines");
 #else
     std::filesystem::remove_all(TMainForm::BackupFolder());
     SettingsFileText file(BackupSettings::ConfigFile());

@@ -18,10 +18,14 @@
 #include <string>
 #include <vector>
 
+// A test that does not apply on Windows says why; the build lists it there as skipped with that
+// reason (the reason is one string literal, for the build to read).
+#define SKIP_ON_WINDOWS(reason) GTEST_SKIP() << reason
+
 // Under wine the window's exchange with a COM port is still far slower than quarnctl.exe's (a
 // read through the window takes minutes): a test that reads or writes the virtual radio through
 // the window is skipped on Windows, with this reason, unless QUARN_WINDOW_TRANSFER_TESTS=1 asks
-// for it.
+// for it (the build's option QUARN_WINDOW_TRANSFER_TESTS runs them under ctest).
 #ifdef _WIN32
 #define SKIP_WINDOW_TRANSFER_ON_WINDOWS()                                                          \
     if (!::quarn::test::WindowTransferTestsAsked())                                                \

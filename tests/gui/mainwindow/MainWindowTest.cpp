@@ -63,7 +63,6 @@ void TypeInto(QLineEdit *edit, const QString &text) {
 } // namespace
 
 TEST_F(MainWindowTest, StartsAsModelAOnCom1WithChannel000AndNothingUnsaved) {
-    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced"});
     auto form = StartForm(sim.PtyPath(), dialogs);
 
@@ -732,7 +731,6 @@ TEST_F(MainWindowTest, ASplitChannelWithTheRadiosWholeTransmitRecordIsEditableWi
 }
 
 TEST_F(MainWindowTest, TerminalSendsATypedLineAndShowsTheAnswer) {
-    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     Find<QTabWidget>(*form, "PageControl1")->setCurrentIndex(4);

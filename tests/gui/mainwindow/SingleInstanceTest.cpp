@@ -100,7 +100,7 @@ private:
 
 TEST(SingleInstanceTest, FirstClaimsLaterCopiesRaiseIt) {
 #ifdef _WIN32
-    GTEST_SKIP() << "under wine a request over the named pipe is not taken while the listening copy, in this same thread, waits for the write to end; between two programs the hand-over works (StartUpTest)";
+    SKIP_ON_WINDOWS("under wine a request over the named pipe is not taken while the listening copy, in this same thread, waits for the write to end (between two programs the hand-over works: StartUpTest)");
 #else
     const QString name = TestName("claim");
     QString lockPath;
@@ -139,7 +139,7 @@ TEST(SingleInstanceTest, ALiveSocketIsNeverTakenAway) {
 
 TEST(SingleInstanceTest, ALeftOverSocketFileIsReplaced) {
 #ifdef _WIN32
-    GTEST_SKIP() << "on Windows the copies meet at a named pipe, which leaves no file behind";
+    SKIP_ON_WINDOWS("on Windows the copies meet at a named pipe, which leaves no file behind");
 #else
     const QString name = TestName("stale");
     SingleInstance copy(name);
@@ -161,7 +161,7 @@ TEST(SingleInstanceTest, ALeftOverSocketFileIsReplaced) {
 
 TEST(SingleInstanceTest, ALaterStartHandsItsFileToTheRunningCopy) {
 #ifdef _WIN32
-    GTEST_SKIP() << "under wine a request over the named pipe is not taken while the listening copy, in this same thread, waits for the write to end; between two programs the hand-over works (StartUpTest)";
+    SKIP_ON_WINDOWS("under wine a request over the named pipe is not taken while the listening copy, in this same thread, waits for the write to end (between two programs the hand-over works: StartUpTest)");
 #else
     const QString name = TestName("open");
     SingleInstance first(name);
@@ -191,7 +191,7 @@ TEST(SingleInstanceTest, ALaterStartHandsItsFileToTheRunningCopy) {
 
 TEST(SingleInstanceTest, ARequestThatIsTooLongOrNotAnAbsolutePathIsRefused) {
 #ifdef _WIN32
-    GTEST_SKIP() << "under wine a request over the named pipe is not taken while the listening copy, in this same thread, waits for the write to end; between two programs the hand-over works (StartUpTest)";
+    SKIP_ON_WINDOWS("under wine a request over the named pipe is not taken while the listening copy, in this same thread, waits for the write to end (between two programs the hand-over works: StartUpTest)");
 #else
     const QString name = TestName("refuse");
     SingleInstance first(name);
@@ -281,7 +281,7 @@ TEST(SingleInstanceTest, AnEmptyLockFileOfAnOlderBuildStopsNothing) {
 
 TEST(SingleInstanceTest, OnlyAFolderOfThisUserThatOthersCannotEnterIsUsed) {
 #ifdef _WIN32
-    GTEST_SKIP() << "owners and modes of folders are checked on POSIX systems only";
+    SKIP_ON_WINDOWS("owners and modes of folders are checked on POSIX systems only");
 #else
     if (::getuid() != 0)
         GTEST_SKIP() << "making another user's folder needs root";
@@ -343,7 +343,7 @@ TEST(SingleInstanceTest, OnlyAFolderOfThisUserThatOthersCannotEnterIsUsed) {
 
 TEST(SingleInstanceTest, SomethingOtherThanASocketAtTheSocketsNameIsLeftAlone) {
 #ifdef _WIN32
-    GTEST_SKIP() << "on Windows the copies meet at a named pipe, not at a file in the folder";
+    SKIP_ON_WINDOWS("on Windows the copies meet at a named pipe, not at a file in the folder");
 #else
     PrivateDir dir;
     const QString name = TestName("file");
@@ -368,7 +368,7 @@ TEST(SingleInstanceTest, SomethingOtherThanASocketAtTheSocketsNameIsLeftAlone) {
 
 TEST(SingleInstanceTest, ASocketServedByAnotherUserIsIgnored) {
 #ifdef _WIN32
-    GTEST_SKIP() << "another user serving the name needs root and POSIX sockets; on Windows the pipe admits only this user";
+    SKIP_ON_WINDOWS("another user serving the name needs root and POSIX sockets, and on Windows the pipe admits only this user");
 #else
     if (::getuid() != 0)
         GTEST_SKIP() << "serving a socket as another user needs root";
@@ -427,7 +427,7 @@ TEST(SingleInstanceTest, ASocketServedByAnotherUserIsIgnored) {
 
 TEST(SingleInstanceTest, TwoCopiesStartedTogetherLeaveOneRunning) {
 #ifdef _WIN32
-    GTEST_SKIP() << "under wine QProcess::start faults here, inside Qt, before the program starts (StartUpTest starts it)";
+    SKIP_ON_WINDOWS("under wine QProcess::start faults here, inside Qt, before the program starts (StartUpTest starts it)");
 #else
     const char *program = std::getenv("QUARN_APP");
     if (!program)
