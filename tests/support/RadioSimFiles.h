@@ -38,7 +38,8 @@ inline std::vector<std::string> CompleteLines(const std::string &text) {
     return lines;
 }
 
-inline std::vector<std::string> WithPrefix(const std::vector<std::string> &lines, const char *prefix) {
+inline std::vector<std::string> WithPrefix(const std::vector<std::string> &lines,
+                                           const char *prefix) {
     std::vector<std::string> out;
     for (const std::string &line : lines) {
         if (line.rfind(prefix, 0) == 0) {
@@ -50,7 +51,7 @@ inline std::vector<std::string> WithPrefix(const std::vector<std::string> &lines
 
 // The value of "--name value" or "--name=value" in args, if present.
 inline std::optional<std::string> FindOption(const std::vector<std::string> &args,
-                                      const std::string &name) {
+                                             const std::string &name) {
     std::optional<std::string> found;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == name && i + 1 < args.size()) {

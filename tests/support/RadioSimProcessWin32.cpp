@@ -7,8 +7,8 @@
 //   RELEASE                    ->  OK   (the simulator's stdin is closed)
 // When the connection ends (the test process died), the broker stops the simulator as its
 // --stop-on-stdin-eof would.
-#include "RadioSimProcess.h"
 #include "RadioSimFiles.h"
+#include "RadioSimProcess.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>

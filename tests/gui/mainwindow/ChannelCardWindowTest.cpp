@@ -53,7 +53,9 @@ ChannelCardCommands &Commands(TMainForm &form) {
 
 TEST_F(ChannelCardWindowTest, ExportChannelPdfWritesTheCardAsPdf) {
 #ifdef _WIN32
-    SKIP_ON_WINDOWS("under wine the export's QTemporaryDir faults in Qt's QRandomGenerator::_fillRange (from QTemporaryFileName::generateNext): a fault of the Windows build to mend, not of this test");
+    SKIP_ON_WINDOWS("under wine the export's QTemporaryDir faults in Qt's "
+                    "QRandomGenerator::_fillRange (from QTemporaryFileName::generateNext): a fault "
+                    "of the Windows build to mend, not of this test");
 #else
     auto form = StartForm(NoDevice(), dialogs);
     FillChannels(*form);

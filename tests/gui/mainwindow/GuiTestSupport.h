@@ -19,7 +19,7 @@
 #include <vector>
 
 // A test that does not apply on Windows says why; the build lists it there as skipped with that
-// reason (the reason is one string literal, for the build to read).
+// reason (the reason is string literals only, for the build to read).
 #define SKIP_ON_WINDOWS(reason) GTEST_SKIP() << reason
 
 // Under wine the window's exchange with a COM port is still far slower than quarnctl.exe's (a
@@ -29,7 +29,7 @@
 #ifdef _WIN32
 #define SKIP_WINDOW_TRANSFER_ON_WINDOWS()                                                          \
     if (!::quarn::test::WindowTransferTestsAsked())                                                \
-    GTEST_SKIP() << "a transfer through the window under wine takes minutes (set "                \
+    GTEST_SKIP() << "a transfer through the window under wine takes minutes (set "                 \
                     "QUARN_WINDOW_TRANSFER_TESTS=1 to run it)"
 #else
 #define SKIP_WINDOW_TRANSFER_ON_WINDOWS() static_cast<void>(0)

@@ -71,13 +71,18 @@ public:
             process_.waitForFinished(20000);
         }
     }
-    bool Started() const { return started_; }
+    bool Started() const {
+        return started_;
+    }
     // True once the process has ended; how it ended is then told by ExitedCleanly().
-    bool Ended() { return !started_ || process_.state() == QProcess::NotRunning; }
-    bool Running() { return !Ended(); }
+    bool Ended() {
+        return !started_ || process_.state() == QProcess::NotRunning;
+    }
+    bool Running() {
+        return !Ended();
+    }
     bool ExitedCleanly() {
-        return Ended() && process_.exitStatus() == QProcess::NormalExit &&
-               process_.exitCode() == 0;
+        return Ended() && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
     }
     void Terminate() {
         if (Running()) {
@@ -100,7 +105,9 @@ private:
 
 TEST(SingleInstanceTest, FirstClaimsLaterCopiesRaiseIt) {
 #ifdef _WIN32
-    SKIP_ON_WINDOWS("under wine a request over the named pipe is not taken while the listening copy, in this same thread, waits for the write to end (between two programs the hand-over works: StartUpTest)");
+    SKIP_ON_WINDOWS("under wine a request over the named pipe is not taken while the listening "
+                    "copy, in this same thread, waits for the write to end (between two programs "
+                    "the hand-over works: StartUpTest)");
 #else
     const QString name = TestName("claim");
     QString lockPath;
@@ -161,7 +168,9 @@ TEST(SingleInstanceTest, ALeftOverSocketFileIsReplaced) {
 
 TEST(SingleInstanceTest, ALaterStartHandsItsFileToTheRunningCopy) {
 #ifdef _WIN32
-    SKIP_ON_WINDOWS("under wine a request over the named pipe is not taken while the listening copy, in this same thread, waits for the write to end (between two programs the hand-over works: StartUpTest)");
+    SKIP_ON_WINDOWS("under wine a request over the named pipe is not taken while the listening "
+                    "copy, in this same thread, waits for the write to end (between two programs "
+                    "the hand-over works: StartUpTest)");
 #else
     const QString name = TestName("open");
     SingleInstance first(name);
@@ -191,7 +200,9 @@ TEST(SingleInstanceTest, ALaterStartHandsItsFileToTheRunningCopy) {
 
 TEST(SingleInstanceTest, ARequestThatIsTooLongOrNotAnAbsolutePathIsRefused) {
 #ifdef _WIN32
-    SKIP_ON_WINDOWS("under wine a request over the named pipe is not taken while the listening copy, in this same thread, waits for the write to end (between two programs the hand-over works: StartUpTest)");
+    SKIP_ON_WINDOWS("under wine a request over the named pipe is not taken while the listening "
+                    "copy, in this same thread, waits for the write to end (between two programs "
+                    "the hand-over works: StartUpTest)");
 #else
     const QString name = TestName("refuse");
     SingleInstance first(name);
@@ -368,7 +379,8 @@ TEST(SingleInstanceTest, SomethingOtherThanASocketAtTheSocketsNameIsLeftAlone) {
 
 TEST(SingleInstanceTest, ASocketServedByAnotherUserIsIgnored) {
 #ifdef _WIN32
-    SKIP_ON_WINDOWS("another user serving the name needs root and POSIX sockets, and on Windows the pipe admits only this user");
+    SKIP_ON_WINDOWS("another user serving the name needs root and POSIX sockets, and on Windows "
+                    "the pipe admits only this user");
 #else
     if (::getuid() != 0)
         GTEST_SKIP() << "serving a socket as another user needs root";
@@ -427,18 +439,16 @@ TEST(SingleInstanceTest, ASocketServedByAnotherUserIsIgnored) {
 
 TEST(SingleInstanceTest, TwoCopiesStartedTogetherLeaveOneRunning) {
 #ifdef _WIN32
-    SKIP_ON_WINDOWS("under wine QProcess::start faults here, inside Qt, before the program starts (StartUpTest starts it)");
+    SKIP_ON_WINDOWS("under wine QProcess::start faults here, inside Qt, before the program starts "
+                    "(StartUpTest starts it)");
 #else
     const char *program = std::getenv("QUARN_APP");
     if (!program)
         GTEST_SKIP() << "QUARN_APP names the program to start";
     const PrivateDir scratch;
     const std::string dir = scratch.Path().toStdString();
-    std::vector<std::string> env{"TMPDIR=" + dir,
-                                 "XDG_CONFIG_HOME=" + dir,
-                                 "HOME=" + dir,
-                                 "QT_QPA_PLATFORM=offscreen",
-                                 "QUARN_COM1=" + NoDevice()};
+    std::vector<std::string> env{"TMPDIR=" + dir, "XDG_CONFIG_HOME=" + dir, "HOME=" + dir,
+                                 "QT_QPA_PLATFORM=offscreen", "QUARN_COM1=" + NoDevice()};
 #ifndef _WIN32
     env.push_back("PATH=/usr/bin:/bin");
 #endif

@@ -68,7 +68,7 @@ QProcessEnvironment Environment(const Variables &variables, bool clean = false) 
 
 // Runs a program to its end and gives what it printed on both streams and its exit code.
 Output RunProgram(const std::string &program, const QStringList &arguments,
-           const QProcessEnvironment &environment, const std::string &folder = {}) {
+                  const QProcessEnvironment &environment, const std::string &folder = {}) {
     Output result;
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -95,8 +95,9 @@ Output RunProgram(const std::string &program, const QStringList &arguments,
 
 // Without a display, as on a text console or over ssh.
 Output RunWithoutDisplay(const std::string &program, const QStringList &arguments) {
-    return RunProgram(program, arguments,
-               Environment({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}));
+    return RunProgram(
+        program, arguments,
+        Environment({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}));
 }
 
 TEST(VersionTest, EveryProgramPrintsTheProjectVersion) {
@@ -131,7 +132,8 @@ TEST(CommandLineTest, QuarnAnswersHelpWithoutADisplayAndRefusesUnknownOptions) {
     EXPECT_EQ(help.text.rfind("Usage: quarn [options] [FILE]\n", 0), 0u) << help.text;
 
     // Told from Qt's own options only once the application object took those.
-    const Output wrong = RunProgram(QUARN_PATH, {"--bogus"}, Environment({{"QT_QPA_PLATFORM", "offscreen"}}));
+    const Output wrong =
+        RunProgram(QUARN_PATH, {"--bogus"}, Environment({{"QT_QPA_PLATFORM", "offscreen"}}));
     EXPECT_EQ(wrong.exitCode, 2);
     // (Qt may say something about the environment first.)
     const std::string refusal = "quarn: Unknown option 'bogus'.\nTry 'quarn --help'.\n";
@@ -313,7 +315,8 @@ TEST_F(StartFileTest, ASecondStartHandsItsFileToTheRunningCopy) {
     };
 #ifdef _WIN32
     // The copies meet at a named pipe; the running copy holds its lock file once it listens.
-    const std::string socket = SingleInstance(SingleInstance::DefaultName()).LockPath().toStdString();
+    const std::string socket =
+        SingleInstance(SingleInstance::DefaultName()).LockPath().toStdString();
 #else
     const std::string socket = home.Path() + "/quarn-" + std::to_string(::getuid()) +
                                "/Quarnmutex" + std::to_string(::getuid());
