@@ -1,74 +1,31 @@
 #include "RadioSimProcess.h"
+#include "RadioSimFiles.h"
 
+#include <stdexcept>
+
+// Starting and stopping the simulator, and waiting on its log, are the system's own: here with
+// POSIX calls; on Windows through the host's broker (RadioSimProcessWin32.cpp).
+#ifndef _WIN32
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <spawn.h>
-#include <sstream>
-#include <stdexcept>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
+#endif
 
 namespace quarn::test {
 
+using namespace radiosim_files;
+
+#ifndef _WIN32
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-int RemainingMs(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() < 0 ? 0 : static_cast<int>(left.count());
-}
-
-std::string ReadWholeFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-// Complete lines only: a line still being written has no newline yet.
-std::vector<std::string> CompleteLines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string::npos;
-         end = text.find('\n', start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::vector<std::string> WithPrefix(const std::vector<std::string> &lines, const char *prefix) {
-    std::vector<std::string> out;
-    for (const std::string &line : lines) {
-        if (line.rfind(prefix, 0) == 0) {
-            out.push_back(line.substr(2));
-        }
-    }
-    return out;
-}
-
-// The value of "--name value" or "--name=value" in args, if present.
-std::optional<std::string> FindOption(const std::vector<std::string> &args,
-                                      const std::string &name) {
-    std::optional<std::string> found;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == name && i + 1 < args.size()) {
-            found = args[i + 1];
-        } else if (args[i].rfind(name + "=", 0) == 0) {
-            found = args[i].substr(name.size() + 1);
-        }
-    }
-    return found;
-}
 
 int ExitCode(int status) {
     if (WIFEXITED(status)) {
@@ -230,18 +187,6 @@ void RadioSimProcess::ReleaseStdin() {
     }
 }
 
-std::vector<std::string> RadioSimProcess::RawLog() const {
-    return CompleteLines(ReadWholeFile(logPath_));
-}
-
-std::vector<std::string> RadioSimProcess::LogLines() const {
-    return WithPrefix(RawLog(), "> ");
-}
-
-std::vector<std::string> RadioSimProcess::ReplyLines() const {
-    return WithPrefix(RawLog(), "< ");
-}
-
 bool RadioSimProcess::WaitForLog(const LogPredicate &done, Milliseconds timeout) const {
     int notify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (notify < 0) {
@@ -269,6 +214,20 @@ bool RadioSimProcess::WaitForLog(const LogPredicate &done, Milliseconds timeout)
     }
     ::close(notify);
     return met;
+}
+
+#endif
+
+std::vector<std::string> RadioSimProcess::RawLog() const {
+    return CompleteLines(ReadWholeFile(logPath_));
+}
+
+std::vector<std::string> RadioSimProcess::LogLines() const {
+    return WithPrefix(RawLog(), "> ");
+}
+
+std::vector<std::string> RadioSimProcess::ReplyLines() const {
+    return WithPrefix(RawLog(), "< ");
 }
 
 bool RadioSimProcess::WaitForCommands(std::size_t count, Milliseconds timeout) const {

@@ -3,6 +3,7 @@
 #include "TempDir.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -18,6 +19,11 @@ namespace quarn::test {
 // is $QUARN_RADIOSIM, else the one this build made. The simulator also ends when the test
 // process dies without stopping it (--stop-on-stdin-eof on a pipe held here). Owned by the
 // test.
+//
+// On Windows (under wine) the simulator is a program of the host system: a broker there
+// (tests/support/radiosim-broker, named by $QUARN_RADIOSIM_BROKER as host:port) starts it,
+// maps a free COM port onto its pty and stops it when asked or when the connection ends.
+// PtyPath() is then that port's device, e.g. \\.\COM100, and Pid() the host's process id.
 class RadioSimProcess {
 public:
     using Milliseconds = std::chrono::milliseconds;
@@ -33,7 +39,7 @@ public:
     RadioSimProcess(const RadioSimProcess &) = delete;
     RadioSimProcess &operator=(const RadioSimProcess &) = delete;
 
-    // The pty slave to open, e.g. /dev/pts/3.
+    // The pty slave to open, e.g. /dev/pts/3 (on Windows the COM port mapped onto it).
     const std::string &PtyPath() const { return ptyPath_; }
     pid_t Pid() const { return pid_; }
     bool Running() const { return running_; }
@@ -81,8 +87,15 @@ private:
     std::string dumpPath_;
     std::string ptyPath_;
     pid_t pid_ = -1;
+#ifdef _WIN32
+    // The connection to the broker, held for as long as this object lives.
+    std::uintptr_t broker_ = ~std::uintptr_t(0);
+    // Sends one request line and gives the broker's answer line.
+    std::string Ask(const std::string &request, Milliseconds timeout);
+#else
     int stdout_ = -1; // read end of the child's stdout: end of file means it has exited
     int stdin_ = -1;  // write end of the child's stdin, held for as long as this object lives
+#endif
     bool running_ = false;
     int exitCode_ = -1;
 };

@@ -23,7 +23,8 @@ TempDir::TempDir() {
         const std::filesystem::path candidate =
             base / ("quarn-test-" + std::to_string(random() % 1000000000000ULL));
         if (std::filesystem::create_directory(candidate, error)) {
-            path_ = candidate.string();
+            // With forward slashes on Windows too, as Qt names files there.
+            path_ = candidate.generic_string();
             return;
         }
         if (error) {

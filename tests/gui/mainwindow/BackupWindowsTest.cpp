@@ -98,6 +98,9 @@ private:
 // The window reads BackupCount through Qt's settings and the number by quarnctl's rule: every
 // line gives the window and quarnctl the same count and the same note.
 TEST(BackupWindowsTest, TheWindowReadsBackupCountAsQuarnctlDoes) {
+#ifdef _WIN32
+    SKIP_ON_WINDOWS("on Windows the settings are kept in the registry, not in a file of lines");
+#else
     ASSERT_EQ(QSettings("Bovanti", "Quarn").fileName().toStdString(), BackupSettings::ConfigFile())
         << "one settings file";
     SettingsFileText file(BackupSettings::ConfigFile());
@@ -125,10 +128,19 @@ TEST(BackupWindowsTest, TheWindowReadsBackupCountAsQuarnctlDoes) {
     file.Put("[Settings]\nComPort=1\n");
     EXPECT_EQ(BackupCommands::Count().Keep, kDefaultBackupCount);
     EXPECT_EQ(BackupCommands::Count().Note, "");
+#endif
 }
 
 // The window keeps backups where quarnctl does: a relative XDG_DATA_HOME counts for neither.
 TEST(BackupWindowsTest, TheWindowKeepsBackupsWhereQuarnctlDoes) {
+#ifdef _WIN32
+    // Windows keeps them in the user's roaming application data, which the shell names.
+    const std::string folder = BackupCommands::Folder();
+    EXPECT_EQ(folder, BackupSettings::Folder());
+    const std::string tail = "\\Bovanti\\Quarn\\backups";
+    ASSERT_GT(folder.size(), tail.size()) << folder;
+    EXPECT_EQ(folder.substr(folder.size() - tail.size()), tail) << folder;
+#else
     const char *savedHome = std::getenv("HOME");
     const std::string data = std::getenv("XDG_DATA_HOME"), home = savedHome ? savedHome : "";
     ::setenv("HOME", "/home/quarn-test", 1);
@@ -140,14 +152,19 @@ TEST(BackupWindowsTest, TheWindowKeepsBackupsWhereQuarnctlDoes) {
     savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
     EXPECT_EQ(BackupCommands::Folder(), data + "/Bovanti/Quarn/backups");
     EXPECT_EQ(BackupCommands::Folder(), BackupSettings::Folder());
+#endif
 }
 
 // A BackupCount the window does not take is named after the read, and the default count is
 // used.
 TEST(BackupWindowsTest, AReadNamesABackupCountThatWasRefused) {
+#ifdef _WIN32
+    SKIP_ON_WINDOWS("on Windows the settings are kept in the registry, not in a file of lines");
+#else
     std::filesystem::remove_all(TMainForm::BackupFolder());
     SettingsFileText file(BackupSettings::ConfigFile());
     file.Put("[Settings]\nBackupCount=4294967295\n");
+    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--fill", "4"});
     ScriptedDialogs dialogs;
     auto form = StartForm(sim.PtyPath(), dialogs);
@@ -159,6 +176,7 @@ TEST(BackupWindowsTest, AReadNamesABackupCountThatWasRefused) {
         ". BackupCount \"4294967295\" is not a number from 1 to 10000, so the newest 50 "
         "backups are kept.")))
         << StatusText(*form).toStdString();
+#endif
 }
 
 TEST(BackupWindowsTest, OpenBackupListsNewestFirstAndLoadsTheChoice) {

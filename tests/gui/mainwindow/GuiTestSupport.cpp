@@ -1,6 +1,8 @@
 #include "GuiTestSupport.h"
+#include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QStatusBar>
 #include <QTest>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace quarn::test {
 
@@ -99,7 +102,7 @@ bool WaitFor(const std::function<bool()> &condition, int timeoutMs) {
 }
 
 std::unique_ptr<TMainForm> StartForm(const std::string &com1Device, ScriptedDialogs &dialogs) {
-    ::setenv("QUARN_COM1", com1Device.c_str(), 1);
+    SetEnvironment("QUARN_COM1", com1Device);
     auto form = std::make_unique<TMainForm>();
     form->SetDialogs(&dialogs);
     form->show();
@@ -107,6 +110,19 @@ std::unique_ptr<TMainForm> StartForm(const std::string &com1Device, ScriptedDial
     if (!QTest::qWaitForWindowActive(form.get()))
         ADD_FAILURE() << "the main window did not become active";
     return form;
+}
+
+bool WindowTransferTestsAsked() {
+    const char *asked = std::getenv("QUARN_WINDOW_TRANSFER_TESTS");
+    return asked != nullptr && std::string(asked) == "1";
+}
+
+std::string ProgramPath(const std::string &path) {
+#ifdef _WIN32
+    if (!path.empty() && path.front() == '/')
+        return QCoreApplication::applicationDirPath().left(2).toStdString() + path;
+#endif
+    return path;
 }
 
 std::string NoDevice() {

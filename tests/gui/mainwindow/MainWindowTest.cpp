@@ -41,6 +41,13 @@ using namespace quarn::test;
 
 namespace {
 
+// What the system's answer for a device that does not exist is called.
+#ifdef _WIN32
+const QString kNoSuchDevice = QStringLiteral("no such port");
+#else
+const QString kNoSuchDevice = QStringLiteral("no such device");
+#endif
+
 class MainWindowTest : public WindowTest {};
 
 QString Row(TMainForm &form, int index) {
@@ -116,8 +123,9 @@ TEST_F(MainWindowTest, StartsAsModelAOnCom1WithChannel000AndNothingUnsaved) {
 TEST_F(MainWindowTest, EditorWorksWithoutAPortAndAReadReportsTheLostRadio) {
     auto form = StartForm(NoDevice(), dialogs);
     // The component's text first, then the device and what is wrong with it.
-    EXPECT_TRUE(StatusText(*form).startsWith("Comport Unavailable. /nonexistent/quarn-test-tty: "
-                                             "no such device"))
+    EXPECT_TRUE(StatusText(*form).startsWith(QStringLiteral("Comport Unavailable. "
+                                                            "/nonexistent/quarn-test-tty: ") +
+                                             kNoSuchDevice))
         << StatusText(*form).toStdString();
     for (const char *item : {"Com11", "Com21", "Com31", "Com41"})
         EXPECT_FALSE(Find<QAction>(*form, item)->isChecked()) << item;
@@ -182,14 +190,16 @@ TEST_F(MainWindowTest, EditorWorksWithoutAPortAndAReadReportsTheLostRadio) {
     dialogs.PromptAnswers.push_back(FileCommandHost::Answer::No);
     Find<QAction>(*form, "Readradio1")->trigger();
     EXPECT_EQ(dialogs.Prompts, 1) << "the edits are unsaved";
-    EXPECT_TRUE(StatusText(*form).startsWith("Comport Unavailable. /nonexistent/quarn-test-tty: "
-                                             "no such device"))
+    EXPECT_TRUE(StatusText(*form).startsWith(QStringLiteral("Comport Unavailable. "
+                                                            "/nonexistent/quarn-test-tty: ") +
+                                             kNoSuchDevice))
         << StatusText(*form).toStdString();
     EXPECT_FALSE(form->ProgressWindow()->isVisible());
     EXPECT_TRUE(Find<QAction>(*form, "Readradio1")->isEnabled());
 }
 
 TEST_F(MainWindowTest, ReadRadioFillsTheGridAndChangedOnlyWritesTheEditedChannel) {
+    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--fill", "150"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     auto *bar = form->ProgressWindow()->ProgressBar();
@@ -245,6 +255,7 @@ TEST_F(MainWindowTest, ReadRadioFillsTheGridAndChangedOnlyWritesTheEditedChannel
 // Neither a read nor a write-all loses what the user has without asking first.
 TEST_F(MainWindowTest, ReadRadioAsksAboutEditsAndWriteAllAsksBeforeErasingTheRadio) {
     std::filesystem::remove_all(TMainForm::BackupFolder());
+    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--fill", "20"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     EXPECT_EQ(form->Timer1().timerType(), Qt::PreciseTimer);
@@ -296,6 +307,7 @@ TEST_F(MainWindowTest, ReadRadioAsksAboutEditsAndWriteAllAsksBeforeErasingTheRad
 }
 
 TEST_F(MainWindowTest, CancelStopsATransferAndClosingDuringOneClosesAfterIt) {
+    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--fill", "30"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     QProgressBar *bar = form->ProgressWindow()->ProgressBar();
@@ -515,6 +527,7 @@ TEST_F(MainWindowTest, AChannelThatCannotBeShownIsNotEditableAndChangesNoOther) 
 // A radio of the other model is neither read nor written; the window offers the radio's
 // model, as the Model menu sets it, and after Read radio reads again.
 TEST_F(MainWindowTest, ARadioOfTheOtherModelIsOfferedItsModel) {
+    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--model", "E", "--fill", "5"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     ASSERT_EQ(form->Image().RadioModel, kModelA);
@@ -578,6 +591,7 @@ TEST_F(MainWindowTest, AFileOfTheOtherModelAsksBeforeItLoads) {
     const std::string file = dir.File("two-meter.d7s");
     std::string key;
     {
+        SKIP_WINDOW_TRANSFER_ON_WINDOWS();
         RadioSimProcess a({"--unpaced", "--model", "A", "--fill", "20"});
         auto form = StartForm(a.PtyPath(), dialogs);
         Find<QAction>(*form, "Readradio1")->trigger();
@@ -597,6 +611,7 @@ TEST_F(MainWindowTest, AFileOfTheOtherModelAsksBeforeItLoads) {
     }
     EXPECT_TRUE(dialogs.ModelQuestions.empty());
 
+    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess e({"--unpaced", "--model", "E"});
     auto form = StartForm(e.PtyPath(), dialogs);
     ASSERT_TRUE(Find<QAction>(*form, "E1")->isChecked());

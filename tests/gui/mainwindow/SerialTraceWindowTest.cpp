@@ -67,8 +67,11 @@ TEST_F(SerialTraceWindowTest, SaveSerialTraceWritesWhatWentOverTheLine) {
     SerialTrace::Contents contents;
     std::string error;
     ASSERT_TRUE(SerialTrace::Parse(text, contents, error)) << error << "\n" << text;
-    EXPECT_NE(text.find("\n# port " + sim.PtyPath() + " 9600 baud 8N1\n"), std::string::npos)
-        << text;
+    // The port is named as the trace escapes it (a Windows device's backslashes doubled).
+    std::string port;
+    for (const char c : sim.PtyPath())
+        port += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    EXPECT_NE(text.find("\n# port " + port + " 9600 baud 8N1\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" > ID\\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" < ID TH-D7\\r\n"), std::string::npos) << text;
     EXPECT_TRUE(StatusText(*form).startsWith(

@@ -4,6 +4,7 @@
 #include "QuarnApplication.h"
 #include "RadioSimProcess.h"
 #include "TempDir.h"
+#include "TestEnvironment.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -82,7 +83,7 @@ TEST(ShellTest, PortDialogStoresTheChosenDeviceAndOpensIt) {
     QSettings("Bovanti", "Quarn").clear();
     RadioSimProcess sim({"--unpaced"});
     ScriptedDialogs dialogs;
-    ::unsetenv("QUARN_COM2");
+    UnsetEnvironment("QUARN_COM2");
     auto form = StartForm(NoDevice(), dialogs);
     auto *item = Find<QAction>(*form, "ChooseDevice1");
     ASSERT_NE(item, nullptr);

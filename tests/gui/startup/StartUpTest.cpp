@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTest>
@@ -19,14 +21,14 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 using namespace quarn;
 using namespace quarn::test;
@@ -38,23 +40,64 @@ struct Output {
     int exitCode = -1;
 };
 
-// Runs a shell command line and gives what it printed on both streams and its exit code.
-Output RunShell(const std::string &command) {
+using Variables = std::vector<std::pair<std::string, std::string>>;
+
+// The environment a started program gets: this process's own with the given variables set (an
+// empty value removes one); with clean, only the given ones (on Windows the system's own stay:
+// a Windows program needs them to start at all).
+QProcessEnvironment Environment(const Variables &variables, bool clean = false) {
+#ifdef _WIN32
+    (void)clean;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#else
+    QProcessEnvironment environment =
+        clean ? QProcessEnvironment() : QProcessEnvironment::systemEnvironment();
+#endif
+    for (const auto &[name, value] : variables) {
+        if (value.empty())
+            environment.remove(QString::fromStdString(name));
+        else
+            environment.insert(QString::fromStdString(name), QString::fromStdString(value));
+    }
+#ifdef _WIN32
+    // The program has no offscreen platform of its own; under wine Windows' own needs no display.
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+#endif
+    return environment;
+}
+
+// Runs a program to its end and gives what it printed on both streams and its exit code.
+Output RunProgram(const std::string &program, const QStringList &arguments,
+                  const QProcessEnvironment &environment, const std::string &folder = {}) {
     Output result;
-    std::FILE *pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessEnvironment(environment);
+    if (!folder.empty())
+        process.setWorkingDirectory(QString::fromStdString(folder));
+    process.start(QString::fromStdString(ProgramPath(program)), arguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
         return result;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        result.text += buffer;
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    result.text = process.readAll().toStdString();
+#ifdef _WIN32
+    // A Windows program's lines may end in CR LF.
+    for (std::size_t at = result.text.find("\r\n"); at != std::string::npos;
+         at = result.text.find("\r\n", at))
+        result.text.erase(at, 1);
+#endif
+    if (process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
     return result;
 }
 
 // Without a display, as on a text console or over ssh.
-std::string WithoutDisplay(const std::string &program, const std::string &arguments) {
-    return "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program + "' " + arguments;
+Output RunWithoutDisplay(const std::string &program, const QStringList &arguments) {
+    return RunProgram(
+        program, arguments,
+        Environment({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}));
 }
 
 TEST(VersionTest, EveryProgramPrintsTheProjectVersion) {
@@ -62,10 +105,16 @@ TEST(VersionTest, EveryProgramPrintsTheProjectVersion) {
         const char *name;
         const char *path;
     } programs[] = {
-        {"quarn", QUARN_PATH}, {"quarnctl", QUARNCTL_PATH}, {"radiosim", RADIOSIM_PATH}};
+        {"quarn", QUARN_PATH},
+        {"quarnctl", QUARNCTL_PATH},
+    // The virtual radio is built only where there are pseudo-terminals.
+#ifdef RADIOSIM_PATH
+        {"radiosim", RADIOSIM_PATH},
+#endif
+    };
     for (const auto &program : programs) {
         SCOPED_TRACE(program.name);
-        const Output out = RunShell(WithoutDisplay(program.path, "--version"));
+        const Output out = RunWithoutDisplay(program.path, {"--version"});
         EXPECT_EQ(out.exitCode, 0);
         // "quarn 0.1.0\n", or with the checkout's description: "quarn 0.1.0 (git 34ea420)\n".
         const std::string expected = std::string(program.name) + " " + QUARN_PROJECT_VERSION;
@@ -78,12 +127,13 @@ TEST(VersionTest, EveryProgramPrintsTheProjectVersion) {
 }
 
 TEST(CommandLineTest, QuarnAnswersHelpWithoutADisplayAndRefusesUnknownOptions) {
-    const Output help = RunShell(WithoutDisplay(QUARN_PATH, "--help"));
+    const Output help = RunWithoutDisplay(QUARN_PATH, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.text.rfind("Usage: quarn [options] [FILE]\n", 0), 0u) << help.text;
 
     // Told from Qt's own options only once the application object took those.
-    const Output wrong = RunShell("QT_QPA_PLATFORM=offscreen '" QUARN_PATH "' --bogus");
+    const Output wrong =
+        RunProgram(QUARN_PATH, {"--bogus"}, Environment({{"QT_QPA_PLATFORM", "offscreen"}}));
     EXPECT_EQ(wrong.exitCode, 2);
     // (Qt may say something about the environment first.)
     const std::string refusal = "quarn: Unknown option 'bogus'.\nTry 'quarn --help'.\n";
@@ -226,56 +276,82 @@ TEST_F(StartFileTest, AFileTheSystemAsksToOpenOpensAsAHandedFile) {
 TEST_F(StartFileTest, ASecondStartHandsItsFileToTheRunningCopy) {
     SaveSample(dir.File("handed.d7s"));
     TempDir home;
-    std::vector<std::string> env{"TMPDIR=" + home.Path(),
-                                 "HOME=" + home.Path(),
-                                 "XDG_CONFIG_HOME=" + home.File("config"),
-                                 "XDG_DATA_HOME=" + home.File("data"),
-                                 "QT_QPA_PLATFORM=offscreen",
-                                 "QUARN_COM1=" + NoDevice(),
-                                 "PATH=/usr/bin:/bin"};
+#ifdef _WIN32
+    // Windows keeps the settings in the registry, which every copy shares: the sample's own
+    // recent file goes, so that only the running copy can bring it back.
+    QSettings("Bovanti", "Quarn").clear();
+    QSettings("Bovanti", "Quarn").sync();
+    const Variables variables{{"QT_QPA_PLATFORM", "offscreen"}, {"QUARN_COM1", NoDevice()}};
+#else
+    Variables variables{{"TMPDIR", home.Path()},
+                        {"HOME", home.Path()},
+                        {"XDG_CONFIG_HOME", home.File("config")},
+                        {"XDG_DATA_HOME", home.File("data")},
+                        {"QT_QPA_PLATFORM", "offscreen"},
+                        {"QUARN_COM1", NoDevice()},
+                        {"PATH", "/usr/bin:/bin"}};
     // A sanitizer build's settings reach the copies too.
     for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char *value = std::getenv(name))
-            env.push_back(std::string(name) + "=" + value);
-    std::vector<char *> envp;
-    for (const std::string &e : env)
-        envp.push_back(const_cast<char *>(e.c_str()));
-    envp.push_back(nullptr);
-    char program[] = QUARN_PATH;
-    char *argv[] = {program, nullptr};
+            variables.emplace_back(name, value);
+#endif
+    const QProcessEnvironment environment = Environment(variables, true);
     // The running copy works in another folder than the second start.
-    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(home.Path())));
-    pid_t running = -1;
-    ASSERT_EQ(::posix_spawn(&running, program, nullptr, nullptr, argv, envp.data()), 0);
+    QProcess running;
+    running.setProcessEnvironment(environment);
+    running.setWorkingDirectory(QString::fromStdString(home.Path()));
+    running.start(QString::fromStdString(ProgramPath(QUARN_PATH)), {});
+    ASSERT_TRUE(running.waitForStarted(20000));
     auto stop = [&running] {
-        if (running > 0) {
-            ::kill(running, SIGTERM);
-            ::waitpid(running, nullptr, 0);
-            running = -1;
+        if (running.state() != QProcess::NotRunning) {
+#ifdef _WIN32
+            // A window of the offscreen platform takes no close message: it is ended.
+            running.kill();
+#else
+            running.terminate();
+#endif
+            running.waitForFinished(20000);
         }
     };
+#ifdef _WIN32
+    // The copies meet at a named pipe; the running copy holds its lock file once it listens.
+    const std::string socket =
+        SingleInstance(SingleInstance::DefaultName()).LockPath().toStdString();
+#else
     const std::string socket = home.Path() + "/quarn-" + std::to_string(::getuid()) +
                                "/Quarnmutex" + std::to_string(::getuid());
+#endif
     const bool listening =
         WaitFor([&] { return QFileInfo::exists(QString::fromStdString(socket)); }, 20000);
     if (!listening)
         stop();
     ASSERT_TRUE(listening) << "the first copy listens on " << socket;
 
-    std::string command = "cd '" + dir.Path() + "' && env -i";
-    for (const std::string &e : env)
-        command += " '" + e + "'";
-    const Output second = RunShell(command + " '" QUARN_PATH "' handed.d7s");
+    const Output second = RunProgram(QUARN_PATH, {"handed.d7s"}, environment, dir.Path());
     EXPECT_EQ(second.exitCode, 0) << second.text;
 
+#ifdef _WIN32
+    // Named with either kind of slash.
+    const auto same = [](const QString &text) {
+        return QDir::cleanPath(QDir::fromNativeSeparators(text)).toLower();
+    };
+    const QString handed = same(QString::fromStdString(dir.File("handed.d7s")));
+    const auto opened_file = [&] {
+        QSettings settings("Bovanti", "Quarn");
+        for (const QString &key : settings.allKeys())
+            if (same(settings.value(key).toString()).contains(handed))
+                return true;
+        return false;
+    };
+#else
     const QString settings = QString::fromStdString(home.File("config/Bovanti/Quarn.conf"));
-    const bool opened = WaitFor(
-        [&] {
-            QFile file(settings);
-            return file.open(QIODevice::ReadOnly) &&
-                   file.readAll().contains(QByteArray::fromStdString(dir.File("handed.d7s")));
-        },
-        20000);
+    const auto opened_file = [&] {
+        QFile file(settings);
+        return file.open(QIODevice::ReadOnly) &&
+               file.readAll().contains(QByteArray::fromStdString(dir.File("handed.d7s")));
+    };
+#endif
+    const bool opened = WaitFor(opened_file, 20000);
     stop();
     EXPECT_TRUE(opened) << "the running copy did not open the file";
 }
