@@ -4,8 +4,10 @@
 // own read (Radio, Read radio) in its own Qt event loop; the offscreen platform serves. Both
 // reads are saved and compared byte for byte. bench/windows-read runs it against the virtual
 // radio under wine.
+// With --silent the radio is one that never answers: the window's read waits for its first reply
+// until the reply timer gives up, and the CPU it used while waiting is shown.
 // Usage: quarn_bench_windows_read --quarnctl PATH [--port N] [--runs N] [--out-dir DIR]
-//        [--idle-seconds S]
+//        [--idle-seconds S] [--silent]
 
 #include "MainForm.h"
 #include "QuarnApplication.h"
@@ -44,6 +46,7 @@ struct Options {
     int runs = 1;
     std::string outDir = ".";
     double idleSeconds = 5.0;
+    bool silent = false;
 };
 
 double Seconds(const FILETIME &time) {
@@ -97,10 +100,9 @@ struct Run {
     double Cpu = 0;
 };
 
-// quarnctl.exe read --port COM<n> -o file, timed from its start to its end.
-Run RunQuarnctl(const Options &options, const std::string &out) {
-    std::wstring command = L"\"" + Widen(options.quarnctl) + L"\" read --port COM" +
-                           std::to_wstring(options.port) + L" -o \"" + Widen(out) + L"\"";
+// quarnctl.exe with the given arguments, timed from its start to its end.
+double RunQuarnctl(const Options &options, const std::wstring &arguments) {
+    std::wstring command = L"\"" + Widen(options.quarnctl) + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -112,13 +114,25 @@ Run RunQuarnctl(const Options &options, const std::string &out) {
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     DWORD code = 1;
     ::GetExitCodeProcess(process.hProcess, &code);
-    const double cpu = ProcessCpu(process.hProcess);
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
     if (code != 0)
-        throw std::runtime_error("quarnctl.exe read failed with exit code " +
-                                 std::to_string(code));
-    return {elapsed, cpu};
+        throw std::runtime_error("quarnctl.exe failed with exit code " + std::to_string(code));
+    return elapsed;
+}
+
+// quarnctl.exe read --port COM<n> -o file.
+double QuarnctlRead(const Options &options, const std::string &out) {
+    return RunQuarnctl(options, L"read --port COM" + std::to_wstring(options.port) + L" -o \"" +
+                                    Widen(out) + L"\"");
+}
+
+// The time quarnctl.exe takes to start and end without touching the port.
+double QuarnctlStart(const Options &options) {
+    std::vector<double> starts;
+    for (int i = 0; i < 3; ++i)
+        starts.push_back(RunQuarnctl(options, L"--version"));
+    return Median(starts);
 }
 
 // The window's Radio, Read radio, then Files, Save As into out.
@@ -137,6 +151,20 @@ Run RunWindow(quarn::TMainForm &form, BenchDialogs &dialogs, const std::string &
     return {elapsed, cpu};
 }
 
+// The window's read from a radio that never answers: it waits for the first reply until the
+// reply timer gives up.
+void MeasureSilence(quarn::TMainForm &form, const Options &options) {
+    form.SelectComPort(options.port, true);
+    const double cpuBefore = ProcessCpu(::GetCurrentProcess());
+    const auto start = Clock::now();
+    form.Readradio1Click();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = ProcessCpu(::GetCurrentProcess()) - cpuBefore;
+    std::printf("window waiting for a reply that never comes: %.2f s, CPU %.2f%%, status \"%s\"\n",
+                elapsed, 100.0 * cpu / elapsed,
+                form.statusBar()->currentMessage().toStdString().c_str());
+}
+
 // The window's CPU while it sits in its event loop with the port open and nothing to do.
 double IdleCpuShare(double seconds) {
     const double before = ProcessCpu(::GetCurrentProcess());
@@ -152,31 +180,41 @@ int Measure(const Options &options) {
     form.SetDialogs(&dialogs);
     form.show();
     QTest::qWait(200);
+    if (options.silent) {
+        MeasureSilence(form, options);
+        return 0;
+    }
 
     std::vector<double> window, quarnctl;
     for (int i = 0; i < options.runs; ++i) {
         // One program at a time has the port: the window closes it while quarnctl.exe reads.
         form.SelectComPort(options.port == 1 ? 2 : 1, true);
         const std::string ctlFile = options.outDir + "\\quarnctl-" + std::to_string(i) + ".d7s";
-        const Run ctl = RunQuarnctl(options, ctlFile);
+        const double ctl = QuarnctlRead(options, ctlFile);
         form.SelectComPort(options.port, true);
         const std::string winFile = options.outDir + "\\window-" + std::to_string(i) + ".d7s";
         const Run win = RunWindow(form, dialogs, winFile);
         const bool same = FileBytes(ctlFile) == FileBytes(winFile);
-        std::printf("run %d: window %.2f s (CPU %.2f s), quarnctl.exe %.2f s (CPU %.2f s), "
-                    "ratio %.3f, files %s\n",
-                    i + 1, win.Seconds, win.Cpu, ctl.Seconds, ctl.Cpu, win.Seconds / ctl.Seconds,
+        std::printf("run %d: window %.2f s (CPU %.2f s), quarnctl.exe %.2f s, ratio %.3f, "
+                    "files %s\n",
+                    i + 1, win.Seconds, win.Cpu, ctl, win.Seconds / ctl,
                     same ? "identical" : "DIFFER");
         std::fflush(stdout);
         if (!same)
             return 1;
         window.push_back(win.Seconds);
-        quarnctl.push_back(ctl.Seconds);
+        quarnctl.push_back(ctl);
     }
+    // quarnctl.exe's time holds its own start under wine; the window's does not.
+    form.SelectComPort(options.port == 1 ? 2 : 1, true);
+    const double start = QuarnctlStart(options);
+    form.SelectComPort(options.port, true);
     std::printf("full read on COM%u, median of %d: window %.2f s, quarnctl.exe %.2f s, "
                 "ratio %.3f (goal <= 1.10)\n",
                 options.port, options.runs, Median(window), Median(quarnctl),
                 Median(window) / Median(quarnctl));
+    std::printf("  quarnctl.exe's start alone %.2f s; against its read without it, ratio %.3f\n",
+                start, Median(window) / (Median(quarnctl) - start));
     std::printf("window idle with the port open: CPU %.2f%% of %.0f s\n",
                 100.0 * IdleCpuShare(options.idleSeconds), options.idleSeconds);
     return 0;
@@ -196,6 +234,8 @@ int main(int argc, char **argv) {
     app.add_option("--out-dir", options.outDir, "Folder for the files read");
     app.add_option("--idle-seconds", options.idleSeconds, "Length of the idle measurement")
         ->check(CLI::Range(0.5, 600.0));
+    app.add_flag("--silent", options.silent,
+                 "The radio never answers: measure the window's wait for a reply instead");
     CLI11_PARSE(app, argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
