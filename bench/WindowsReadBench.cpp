@@ -14,8 +14,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <QEventLoop>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -169,7 +171,10 @@ void MeasureSilence(quarn::TMainForm &form, const Options &options) {
 double IdleCpuShare(double seconds) {
     const double before = ProcessCpu(::GetCurrentProcess());
     const auto start = Clock::now();
-    QTest::qWait(static_cast<int>(seconds * 1000));
+    // The event loop itself: QTest::qWait would wake every few milliseconds.
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     return (ProcessCpu(::GetCurrentProcess()) - before) / elapsed;
 }
