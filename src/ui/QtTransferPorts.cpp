@@ -47,8 +47,9 @@ void QtEventPump::WaitForNextEvent() {
     // that announced them was taken by the pass before. A packet's hand-off or the reply
     // timer's tick would then lie handled until something else (a repaint, a timer, the
     // mouse) woke the thread. So when anything has been delivered by the time the dispatcher
-    // is about to sleep, it is woken at once and the pass ends. Other dispatchers keep their
-    // wake-up until they sleep, and this changes nothing for them.
+    // is about to sleep, it is woken at once and the pass ends. Other systems' dispatchers keep
+    // their wake-up signal until they sleep, so there this only ends a pass that would have
+    // ended at once anyway.
     DeliveryCount delivered;
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &delivered,
                      [&delivered, dispatcher] {
