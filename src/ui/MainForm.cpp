@@ -304,9 +304,8 @@ void TMainForm::ConnectPort() {
         QMetaObject::invokeMethod(
             context, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
     };
-    comThread1_.ProcessEvents = [] {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    };
+    // The reply waits' own pump: a hand-off it delivers ends its wait on every system.
+    comThread1_.ProcessEvents = [this] { pump_.WaitForNextEvent(); };
     comThread1_.OnPacketReceived = [this](TComThread *, const std::string &packet) {
         exchange_->ComThread1PacketReceived(packet);
     };

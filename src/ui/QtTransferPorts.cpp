@@ -1,5 +1,6 @@
 #include "QtTransferPorts.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -12,7 +13,49 @@
 
 namespace quarn {
 
+namespace {
+
+// Counts the events the application delivers to this thread's objects while it exists.
+class DeliveryCount : public QObject {
+public:
+    DeliveryCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DeliveryCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    DeliveryCount(const DeliveryCount &) = delete;
+    DeliveryCount &operator=(const DeliveryCount &) = delete;
+    bool Any() const { return count_ != 0; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *) override {
+        ++count_;
+        return false;
+    }
+
+private:
+    unsigned count_ = 0;
+};
+
+} // namespace
+
 void QtEventPump::WaitForNextEvent() {
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher || !QCoreApplication::instance()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return;
+    }
+    // Windows' dispatcher hands the events posted from other threads over first, and then
+    // sleeps until the next window message as though nothing had been handled; the message
+    // that announced them was taken by the pass before. A packet's hand-off or the reply
+    // timer's tick would then lie handled until something else (a repaint, a timer, the
+    // mouse) woke the thread. So when anything has been delivered by the time the dispatcher
+    // is about to sleep, it is woken at once and the pass ends. Other systems' dispatchers keep
+    // their wake-up signal until they sleep, so there this only ends a pass that would have
+    // ended at once anyway.
+    DeliveryCount delivered;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &delivered,
+                     [&delivered, dispatcher] {
+                         if (delivered.Any())
+                             dispatcher->wakeUp();
+                     });
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

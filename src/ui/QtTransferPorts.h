@@ -18,7 +18,9 @@ namespace quarn {
 // The Qt side of the command exchange's surroundings: the event pump of its reply waits, the
 // reply timer, the terminal view and the status line. The main window owns one of each.
 
-// Sleeps in Qt's event loop until an event arrives, then handles what is pending.
+// Sleeps in Qt's event loop until an event arrives, then handles what is pending. Events
+// posted from other threads count as arrivals: the serial reader's hand-off of a packet and a
+// precise timer's tick (the reply timer's) both end the wait once they have been handled.
 class QtEventPump : public EventPump {
 public:
     void WaitForNextEvent() override;
