@@ -349,6 +349,10 @@ void TMainForm::FormCreate() {
     image_.AprsSettings.InitialState();
     page_.InitialState();
     pageControl1_->setCurrentIndex(0);
+    // The window opens with the focus in the channel list, whose current row the editor shows.
+    // Left to the platform, the first control in the focus chain would get it on Windows (the
+    // page tabs), and the editor would stay empty after a read until a row was clicked.
+    memoryPage_->ChannelGrid()->setFocus(Qt::OtherFocusReason);
     UpdateCommandStates();
 }
 
