@@ -201,3 +201,13 @@ TEST_F(KeyboardReachTest, TabLeavesTheTerminalInput) {
     EXPECT_NE(Focused(), input);
     EXPECT_TRUE(input->toPlainText().isEmpty());
 }
+
+// The window opens with the focus in the channel list, so the editor shows its current row, the
+// first channel, from the start: after a load or a read the editor holds that channel's values.
+TEST_F(KeyboardReachTest, TheWindowOpensWithTheFocusInTheChannelList) {
+    auto form = StartForm(NoDevice(), dialogs);
+    auto *grid = Find<QAbstractItemView>(*form, "ChannelStringGrid");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(Focused(), grid) << NameOf(Focused()).toStdString();
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+}
