@@ -164,7 +164,6 @@ TEST(BackupWindowsTest, AReadNamesABackupCountThatWasRefused) {
     std::filesystem::remove_all(TMainForm::BackupFolder());
     SettingsFileText file(BackupSettings::ConfigFile());
     file.Put("[Settings]\nBackupCount=4294967295\n");
-    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--fill", "4"});
     ScriptedDialogs dialogs;
     auto form = StartForm(sim.PtyPath(), dialogs);

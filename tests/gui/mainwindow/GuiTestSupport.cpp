@@ -112,11 +112,6 @@ std::unique_ptr<TMainForm> StartForm(const std::string &com1Device, ScriptedDial
     return form;
 }
 
-bool WindowTransferTestsAsked() {
-    const char *asked = std::getenv("QUARN_WINDOW_TRANSFER_TESTS");
-    return asked != nullptr && std::string(asked) == "1";
-}
-
 std::string ProgramPath(const std::string &path) {
 #ifdef _WIN32
     if (!path.empty() && path.front() == '/')

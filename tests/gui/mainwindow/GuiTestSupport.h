@@ -22,23 +22,9 @@
 // reason (the reason is string literals only, for the build to read).
 #define SKIP_ON_WINDOWS(reason) GTEST_SKIP() << reason
 
-// Under wine the window's exchange with a COM port is still far slower than quarnctl.exe's (a
-// read through the window takes minutes): a test that reads or writes the virtual radio through
-// the window is skipped on Windows, with this reason, unless QUARN_WINDOW_TRANSFER_TESTS=1 asks
-// for it (the build's option QUARN_WINDOW_TRANSFER_TESTS runs them under ctest).
-#ifdef _WIN32
-#define SKIP_WINDOW_TRANSFER_ON_WINDOWS()                                                          \
-    if (!::quarn::test::WindowTransferTestsAsked())                                                \
-    GTEST_SKIP() << "a transfer through the window under wine takes minutes (set "                 \
-                    "QUARN_WINDOW_TRANSFER_TESTS=1 to run it)"
-#else
-#define SKIP_WINDOW_TRANSFER_ON_WINDOWS() static_cast<void>(0)
-#endif
 
 namespace quarn::test {
 
-// Whether QUARN_WINDOW_TRANSFER_TESTS=1 asks for the window's transfers on Windows too.
-bool WindowTransferTestsAsked();
 
 // A program of this build by the path the build system gives (on Windows under wine a host path
 // such as /work/build/src/app/quarn.exe, which names a file only on the drive that maps the

@@ -199,7 +199,6 @@ TEST_F(MainWindowTest, EditorWorksWithoutAPortAndAReadReportsTheLostRadio) {
 }
 
 TEST_F(MainWindowTest, ReadRadioFillsTheGridAndChangedOnlyWritesTheEditedChannel) {
-    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--fill", "150"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     auto *bar = form->ProgressWindow()->ProgressBar();
@@ -255,7 +254,6 @@ TEST_F(MainWindowTest, ReadRadioFillsTheGridAndChangedOnlyWritesTheEditedChannel
 // Neither a read nor a write-all loses what the user has without asking first.
 TEST_F(MainWindowTest, ReadRadioAsksAboutEditsAndWriteAllAsksBeforeErasingTheRadio) {
     std::filesystem::remove_all(TMainForm::BackupFolder());
-    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--fill", "20"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     EXPECT_EQ(form->Timer1().timerType(), Qt::PreciseTimer);
@@ -307,7 +305,6 @@ TEST_F(MainWindowTest, ReadRadioAsksAboutEditsAndWriteAllAsksBeforeErasingTheRad
 }
 
 TEST_F(MainWindowTest, CancelStopsATransferAndClosingDuringOneClosesAfterIt) {
-    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--fill", "30"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     QProgressBar *bar = form->ProgressWindow()->ProgressBar();
@@ -527,7 +524,6 @@ TEST_F(MainWindowTest, AChannelThatCannotBeShownIsNotEditableAndChangesNoOther) 
 // A radio of the other model is neither read nor written; the window offers the radio's
 // model, as the Model menu sets it, and after Read radio reads again.
 TEST_F(MainWindowTest, ARadioOfTheOtherModelIsOfferedItsModel) {
-    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--model", "E", "--fill", "5"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     ASSERT_EQ(form->Image().RadioModel, kModelA);
@@ -591,7 +587,6 @@ TEST_F(MainWindowTest, AFileOfTheOtherModelAsksBeforeItLoads) {
     const std::string file = dir.File("two-meter.d7s");
     std::string key;
     {
-        SKIP_WINDOW_TRANSFER_ON_WINDOWS();
         RadioSimProcess a({"--unpaced", "--model", "A", "--fill", "20"});
         auto form = StartForm(a.PtyPath(), dialogs);
         Find<QAction>(*form, "Readradio1")->trigger();
@@ -611,7 +606,6 @@ TEST_F(MainWindowTest, AFileOfTheOtherModelAsksBeforeItLoads) {
     }
     EXPECT_TRUE(dialogs.ModelQuestions.empty());
 
-    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess e({"--unpaced", "--model", "E"});
     auto form = StartForm(e.PtyPath(), dialogs);
     ASSERT_TRUE(Find<QAction>(*form, "E1")->isChecked());

@@ -120,7 +120,6 @@ TEST_F(MemoryListsTest, EachTabShowsItsGridAndPanels) {
 }
 
 TEST_F(MemoryListsTest, ReadRadioFillsTheVfoCallAndDtmfGrids) {
-    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--fill", "3"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     Find<QAction>(*form, "Readradio1")->trigger();

@@ -221,7 +221,6 @@ TEST_F(SaveCommandsTest, TheWindowsOwnDialogsAskBeforeReplacingAFile) {
 // A read from the radio leaves no current file: the caption names none, and Save asks for a
 // name instead of writing the radio's data over the file loaded before.
 TEST_F(SaveCommandsTest, ReadRadioLeavesNoCurrentFile) {
-    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--fill", "20"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     const std::string file = dir.File("mine.d7s");

@@ -155,7 +155,6 @@ TEST(SettingsPagesTest, CommaSeparatorRewritesTheListsWithAPoint) {
 
 TEST(SettingsPagesTest, ReadRadioFillsEveryPage) {
     QSettings("Bovanti", "Quarn").clear();
-    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--fill", "20"});
     ScriptedDialogs dialogs;
     auto form = StartForm(sim.PtyPath(), dialogs);

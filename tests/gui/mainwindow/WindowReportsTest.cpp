@@ -185,7 +185,6 @@ TEST_F(WindowReportsTest, RecentFilesReopenAndSurviveARestartWithTheWindowSize) 
 // A read reports its steps and time; a cancelled one how far it got. The progress window says
 // which part it reads.
 TEST_F(WindowReportsTest, TransfersReportTheirEndingInTheStatusBar) {
-    SKIP_WINDOW_TRANSFER_ON_WINDOWS();
     RadioSimProcess sim({"--unpaced", "--fill", "20"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     TProgressDialog *progress = form->ProgressWindow();
