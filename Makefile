@@ -37,9 +37,9 @@ configure: setup
 build: $(CONFIGURED)
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Builds only the program, not the tests.
+# Builds the programs (the window and quarnctl), not the tests, and starts the window.
 run: $(CONFIGURED)
-	@cmake --build $(BUILD) -j $(JOBS) --target quarn
+	@cmake --build $(BUILD) -j $(JOBS) --target quarn quarnctl
 	@./scripts/run-quarn $(BUILD)
 
 test: build
