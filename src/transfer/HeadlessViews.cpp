@@ -7,13 +7,23 @@ namespace quarn {
 // A line ends at its LF (the exchange puts one after every CR it shows); text after the last
 // LF is one more, unfinished line.
 int MemoryTerminalView::LineCount() const {
-    auto breaks = static_cast<int>(std::count(text_.begin(), text_.end(), '\n'));
-    return breaks + (text_.empty() || text_.back() == '\n' ? 0 : 1);
+    return breaks_ + (text_.empty() || text_.back() == '\n' ? 0 : 1);
 }
 
 void MemoryTerminalView::DeleteFirstLine() {
-    std::size_t end = text_.find('\n');
-    text_.erase(0, end == std::string::npos ? std::string::npos : end + 1);
+    const std::size_t end = text_.find('\n');
+    if (end == std::string::npos) {
+        text_.clear();
+        return;
+    }
+    text_.erase(0, end + 1);
+    --breaks_;
+}
+
+void MemoryTerminalView::Append(const std::string &text) {
+    text_ += text;
+    History += text;
+    breaks_ += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 } // namespace quarn

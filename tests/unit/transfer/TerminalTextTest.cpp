@@ -1,7 +1,10 @@
 #include "TerminalText.h"
 
+#include "HeadlessViews.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,3 +69,51 @@ TEST(TerminalTextTest, RunsKeepWhetherTheyWereSent) {
 }
 
 } // namespace
+
+namespace quarn::test {
+namespace {
+
+// Lines as the headless view counts them, from its whole text.
+int CountedLines(const std::string &text) {
+    const auto breaks = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    return breaks + (text.empty() || text.back() == '\n' ? 0 : 1);
+}
+
+// The headless view keeps its line count as the text changes; it always equals the count of
+// the text it holds, through appends of whole, partial and several lines, trims and clears.
+TEST(MemoryTerminalViewTest, TheKeptLineCountFollowsEveryChange) {
+    MemoryTerminalView view;
+    EXPECT_EQ(view.LineCount(), 0);
+    const char *pieces[] = {"ID\n", "TH-D7", "\n", "", "MR 0,0,001\nMR 0,0,002\n", "\n\n",
+                            "partial", " line", "\nend\n"};
+    int step = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const char *piece : pieces) {
+            view.Append(piece);
+            ASSERT_EQ(view.LineCount(), CountedLines(view.Text())) << "step " << step;
+            if (++step % 4 == 0) {
+                view.DeleteFirstLine();
+                ASSERT_EQ(view.LineCount(), CountedLines(view.Text())) << "trim " << step;
+            }
+        }
+    }
+    while (view.LineCount() > 0) {
+        const int before = view.LineCount();
+        view.DeleteFirstLine();
+        ASSERT_EQ(view.LineCount(), before - 1);
+        ASSERT_EQ(view.LineCount(), CountedLines(view.Text()));
+    }
+    view.Append("unfinished");
+    EXPECT_EQ(view.LineCount(), 1);
+    view.DeleteFirstLine();
+    EXPECT_EQ(view.Text(), "");
+    EXPECT_EQ(view.LineCount(), 0);
+    view.Append("a\nb\n");
+    view.Clear();
+    EXPECT_EQ(view.LineCount(), 0);
+    view.Append("c");
+    EXPECT_EQ(view.LineCount(), 1);
+}
+
+} // namespace
+} // namespace quarn::test
