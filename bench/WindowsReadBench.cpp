@@ -9,8 +9,10 @@
 // Usage: quarn_bench_windows_read --quarnctl PATH [--port N] [--runs N] [--out-dir DIR]
 //        [--idle-seconds S] [--silent]
 
+#include "CpuTime.h" // with <windows.h>
 #include "MainForm.h"
 #include "QuarnApplication.h"
+#include "WindowsText.h"
 
 #include <CLI/CLI.hpp>
 
@@ -18,14 +20,6 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 
 #include <algorithm>
 #include <chrono>
@@ -51,37 +45,13 @@ struct Options {
     bool silent = false;
 };
 
-double Seconds(const FILETIME &time) {
-    ULARGE_INTEGER value;
-    value.LowPart = time.dwLowDateTime;
-    value.HighPart = time.dwHighDateTime;
-    return static_cast<double>(value.QuadPart) / 1e7;
-}
-
-// User and kernel CPU seconds of a process so far.
-double ProcessCpu(HANDLE process) {
-    FILETIME created, exited, kernel, user;
-    if (!::GetProcessTimes(process, &created, &exited, &kernel, &user))
-        return 0.0;
-    return Seconds(kernel) + Seconds(user);
-}
-
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-std::wstring Widen(const std::string &text) {
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(),
-                                             static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                          length);
-    return wide;
-}
-
 std::string FileBytes(const std::string &path) {
-    std::ifstream in(std::filesystem::path(Widen(path)), std::ios::binary);
+    std::ifstream in(std::filesystem::path(quarn::platform::WideFromUtf8(path)), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -104,7 +74,7 @@ struct Run {
 
 // quarnctl.exe with the given arguments, timed from its start to its end.
 double RunQuarnctl(const Options &options, const std::wstring &arguments) {
-    std::wstring command = L"\"" + Widen(options.quarnctl) + L"\" " + arguments;
+    std::wstring command = L"\"" + quarn::platform::WideFromUtf8(options.quarnctl) + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -126,7 +96,7 @@ double RunQuarnctl(const Options &options, const std::wstring &arguments) {
 // quarnctl.exe read --port COM<n> -o file.
 double QuarnctlRead(const Options &options, const std::string &out) {
     return RunQuarnctl(options, L"read --port COM" + std::to_wstring(options.port) + L" -o \"" +
-                                    Widen(out) + L"\"");
+                                    quarn::platform::WideFromUtf8(out) + L"\"");
 }
 
 // The time quarnctl.exe takes to start and end without touching the port.
@@ -139,11 +109,11 @@ double QuarnctlStart(const Options &options) {
 
 // The window's Radio, Read radio, then Files, Save As into out.
 Run RunWindow(quarn::TMainForm &form, BenchDialogs &dialogs, const std::string &out) {
-    const double cpuBefore = ProcessCpu(::GetCurrentProcess());
+    const double cpuBefore = quarn::bench::ProcessCpuSeconds();
     const auto start = Clock::now();
     form.Readradio1Click();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = ProcessCpu(::GetCurrentProcess()) - cpuBefore;
+    const double cpu = quarn::bench::ProcessCpuSeconds() - cpuBefore;
     const std::string status = form.statusBar()->currentMessage().toStdString();
     dialogs.SavePath = out;
     form.SaveAs1Click();
@@ -157,11 +127,11 @@ Run RunWindow(quarn::TMainForm &form, BenchDialogs &dialogs, const std::string &
 // reply timer gives up.
 void MeasureSilence(quarn::TMainForm &form, const Options &options) {
     form.SelectComPort(options.port, true);
-    const double cpuBefore = ProcessCpu(::GetCurrentProcess());
+    const double cpuBefore = quarn::bench::ProcessCpuSeconds();
     const auto start = Clock::now();
     form.Readradio1Click();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = ProcessCpu(::GetCurrentProcess()) - cpuBefore;
+    const double cpu = quarn::bench::ProcessCpuSeconds() - cpuBefore;
     std::printf("window waiting for a reply that never comes: %.2f s, CPU %.2f%%, status \"%s\"\n",
                 elapsed, 100.0 * cpu / elapsed,
                 form.statusBar()->currentMessage().toStdString().c_str());
@@ -169,14 +139,14 @@ void MeasureSilence(quarn::TMainForm &form, const Options &options) {
 
 // The window's CPU while it sits in its event loop with the port open and nothing to do.
 double IdleCpuShare(double seconds) {
-    const double before = ProcessCpu(::GetCurrentProcess());
+    const double before = quarn::bench::ProcessCpuSeconds();
     const auto start = Clock::now();
     // The event loop itself: QTest::qWait would wake every few milliseconds.
     QEventLoop loop;
     QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
     loop.exec();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    return (ProcessCpu(::GetCurrentProcess()) - before) / elapsed;
+    return (quarn::bench::ProcessCpuSeconds() - before) / elapsed;
 }
 
 int Measure(const Options &options) {
