@@ -22,7 +22,10 @@ public:
     void InitialState();
 
     int CommandCount() const { return CountRows(0, kRows); }
-    void ReadFromRadio(RadioLink &link) { ReadRows(link, 0, kRows); }
+    void ReadFromRadio(RadioLink &link, const ReadSelection &only = {}) {
+        ReadRows(link, 0, kRows, only);
+    }
+    ReadSelection WrittenSteps(bool all) const { return WrittenRows(all, 0, kRows); }
     void WriteToRadio(RadioLink &link, bool all) { WriteRows(link, all, 0, kRows); }
     std::function<void()> ParseFile(SaveFileReader &reader) { return ParseRows(reader, 0, kRows); }
     void LoadFromFile(SaveFileReader &reader) { ParseFile(reader)(); }

@@ -134,10 +134,12 @@ void CallChannelTable::ClearEntry() {
     CollectFromEditor();
 }
 
-void CallChannelTable::ReadFromRadio(RadioLink &link) {
+void CallChannelTable::ReadFromRadio(RadioLink &link, const ReadSelection &only) {
     if (!Available())
         return;
     for (int i = 0; i < kEntryCount; ++i) {
+        if (!Selected(only, static_cast<std::size_t>(i)))
+            continue;
         const std::string n = std::to_string(i);
         // Both records arrive before the entry changes.
         std::string record =
@@ -155,6 +157,13 @@ void CallChannelTable::ReadFromRadio(RadioLink &link) {
     }
     if (state_.Editor.CallsShown())
         ShowInEditor(state_.Editor.CallGridRow - 1);
+}
+
+ReadSelection CallChannelTable::WrittenSteps(bool all) const {
+    ReadSelection steps(kEntryCount, false);
+    for (int i = 0; i < kEntryCount; ++i)
+        steps[static_cast<std::size_t>(i)] = Available() && (all || ChangeMark(i));
+    return steps;
 }
 
 void CallChannelTable::WriteToRadio(RadioLink &link, bool all) {

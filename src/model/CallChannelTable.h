@@ -58,7 +58,8 @@ public:
     // The Clear button: the current entry gets its defaults and is shown; a change marks it.
     void ClearEntry();
 
-    void ReadFromRadio(RadioLink &link);
+    void ReadFromRadio(RadioLink &link, const ReadSelection &only = {});
+    ReadSelection WrittenSteps(bool all) const;
     void WriteToRadio(RadioLink &link, bool all);
 
     void LoadFromFile(SaveFileReader &reader);

@@ -152,9 +152,10 @@ std::vector<std::string> ChannelTable::UnknownValues() const {
     return values;
 }
 
-void ChannelTable::ReadFromRadio(RadioLink &link) {
+void ChannelTable::ReadFromRadio(RadioLink &link, const ReadSelection &only) {
     for (int i = 0; i < kSlotCount; ++i)
-        ReadSlot(link, i);
+        if (Selected(only, static_cast<std::size_t>(i)))
+            ReadSlot(link, i);
     if (state_.Editor.ChannelsShown())
         ShowInEditor(state_.Editor.ChannelGridRow - 1);
 }
@@ -180,6 +181,13 @@ void ChannelTable::ReadSlot(RadioLink &link, int index) {
     // Shown before the step, where a Cancel may end the download.
     UpdateGridRow(index);
     link.StepProgress();
+}
+
+ReadSelection ChannelTable::WrittenSteps(bool all) const {
+    ReadSelection steps(kSlotCount, all);
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        steps[i] = all || marks_[i];
+    return steps;
 }
 
 void ChannelTable::WriteToRadio(RadioLink &link, bool all) {

@@ -62,7 +62,9 @@ public:
     // Each value of a slot the program does not know, "channel 005 shift 3", in slot order.
     std::vector<std::string> UnknownValues() const;
 
-    void ReadFromRadio(RadioLink &link);
+    void ReadFromRadio(RadioLink &link, const ReadSelection &only = {});
+    // The read steps (one per slot) whose values a write, all or changed only, sends.
+    ReadSelection WrittenSteps(bool all) const;
     void ReadSlot(RadioLink &link, int index);
     void WriteToRadio(RadioLink &link, bool all);
     void WriteSlot(RadioLink &link, int index, bool all);

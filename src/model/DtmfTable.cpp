@@ -164,8 +164,10 @@ void DtmfTable::ResetOptions() {
     optionKept_ = {};
 }
 
-void DtmfTable::ReadFromRadio(RadioLink &link) {
+void DtmfTable::ReadFromRadio(RadioLink &link, const ReadSelection &only) {
     for (int i = 0; i < kMemoryCount; ++i) {
+        if (!Selected(only, static_cast<std::size_t>(i)))
+            continue;
         const std::string n = TwoDigits(i);
         // Code and name arrive before the memory changes.
         std::string code = link.QueryCommand("DM " + n + "\r", 7, 100, "");
@@ -181,6 +183,8 @@ void DtmfTable::ReadFromRadio(RadioLink &link) {
     // A value past the known ones shows by the control's rule (the radio group's last item,
     // the flag off, the list without a choice) and stays unknown, so it is never sent back.
     auto read = [&](Option option, const char *query, int start, int count) {
+        if (!Selected(only, static_cast<std::size_t>(kMemoryCount + option)))
+            return;
         std::string kept;
         const int value =
             OptionNumber(link.QueryCommand(std::string(query) + "\r", start, 1, "0"), count, kept);
@@ -212,6 +216,17 @@ std::vector<std::string> DtmfTable::UnknownValues() const {
             values.push_back(std::string(kOptionCommands[option]) + " " +
                              optionKept_.at(static_cast<std::size_t>(option)));
     return values;
+}
+
+ReadSelection DtmfTable::WrittenSteps(bool all) const {
+    ReadSelection steps(kMemoryCount + 3, false);
+    for (int i = 0; i < kMemoryCount; ++i)
+        steps[static_cast<std::size_t>(i)] = all || ChangeMark(i);
+    for (int option = 0; option < 3; ++option)
+        steps[static_cast<std::size_t>(kMemoryCount + option)] =
+            optionKnown_[static_cast<std::size_t>(option)] &&
+            (all || optionMarks_[static_cast<std::size_t>(option)]);
+    return steps;
 }
 
 void DtmfTable::WriteToRadio(RadioLink &link, bool all) {

@@ -79,7 +79,9 @@ public:
     // is known.
     void ResetOptions();
 
-    void ReadFromRadio(RadioLink &link);
+    // Read steps: the ten memories, then the three options.
+    void ReadFromRadio(RadioLink &link, const ReadSelection &only = {});
+    ReadSelection WrittenSteps(bool all) const;
     // Sends each code and name fitted to what the radio keeps (TextFit): a memory from a file
     // or the radio is shown as it is but never sent in a form the radio cannot keep.
     void WriteToRadio(RadioLink &link, bool all);

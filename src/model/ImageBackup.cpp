@@ -41,7 +41,8 @@ std::string LoadImageFile(const std::string &path, RadioImage &image) {
     return LoadImageBytes(bytes, image);
 }
 
-BackupResult BackUpImage(RadioImage &image, const std::string &folder, int keep, std::time_t now) {
+BackupResult BackUpImage(RadioImage &image, const std::string &folder, int keep, std::time_t now,
+                         BackupKind kind) {
     if (folder.empty()) {
         BackupResult result;
         result.Error = "there is no folder for backups";
@@ -55,12 +56,12 @@ BackupResult BackUpImage(RadioImage &image, const std::string &folder, int keep,
         result.Error = e.what();
         return result;
     }
-    return StoreBackup(folder, bytes, ModelLetter(image.RadioModel), now, keep);
+    return StoreBackup(folder, bytes, ModelLetter(image.RadioModel), now, keep, kind);
 }
 
 BackupResult BackUpImage(RadioImage &image, const std::string &folder,
-                         const BackupCountSetting &count, std::time_t now) {
-    BackupResult result = BackUpImage(image, folder, count.Keep, now);
+                         const BackupCountSetting &count, std::time_t now, BackupKind kind) {
+    BackupResult result = BackUpImage(image, folder, count.Keep, now, kind);
     result.Note = count.Note;
     return result;
 }
@@ -79,6 +80,17 @@ std::string BackupReport(const BackupResult &result) {
         break;
     }
     return result.Note.empty() ? report : report + " " + result.Note;
+}
+
+bool LoadNewestRead(const std::string &folder, RadioModelId model, RadioImage &image) {
+    if (folder.empty())
+        return false;
+    auto newest = NewestBackup(folder, ModelLetter(model));
+    if (!newest)
+        return false;
+    image.RadioModel = model;
+    image.Editor.Controls.Model = model;
+    return LoadImageFile(newest->Path, image).empty();
 }
 
 std::string WriteAllNote(const RadioImage &image, const std::string &folder) {

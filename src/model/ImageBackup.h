@@ -27,11 +27,17 @@ std::string LoadImageBytes(const std::string &bytes, RadioImage &image);
 std::string LoadImageFile(const std::string &path, RadioImage &image);
 
 // Keeps the image (just read completely from the radio) as the newest backup of its model.
-BackupResult BackUpImage(RadioImage &image, const std::string &folder, int keep, std::time_t now);
+BackupResult BackUpImage(RadioImage &image, const std::string &folder, int keep, std::time_t now,
+                         BackupKind kind = BackupKind::Read);
 // The same with the count as the settings give it; the result's Note says when the setting was
 // refused.
 BackupResult BackUpImage(RadioImage &image, const std::string &folder,
-                         const BackupCountSetting &count, std::time_t now);
+                         const BackupCountSetting &count, std::time_t now,
+                         BackupKind kind = BackupKind::Read);
+
+// Loads the newest backup of a read of the model into the image; false (and the image as it
+// was) when there is none that loads.
+bool LoadNewestRead(const std::string &folder, RadioModelId model, RadioImage &image);
 
 // The sentence that says where the backup went, or why none was kept, followed by the result's
 // Note.

@@ -23,37 +23,31 @@ void RadioImage::JoinUndoSections() {
 
 std::vector<RadioImage::TransferSection> RadioImage::TransferSections() {
     std::vector<TransferSection> sections;
-    sections.push_back({"memory channels", [this] { return Channels.CommandCount(); },
-                        [this](RadioLink &link) { Channels.ReadFromRadio(link); },
-                        [this](RadioLink &link, bool all) { Channels.WriteToRadio(link, all); }});
-    sections.push_back({"VFOs", [this] { return Vfos.CommandCount(); },
-                        [this](RadioLink &link) { Vfos.ReadFromRadio(link); },
-                        [this](RadioLink &link, bool all) { Vfos.WriteToRadio(link, all); }});
+    // A list section or settings block that reads, writes and selects by its own names.
+    auto add = [&sections](std::string name, auto &section) {
+        sections.push_back(
+            {std::move(name), [&section] { return section.CommandCount(); },
+             [&section](RadioLink &link, const ReadSelection &only) {
+                 section.ReadFromRadio(link, only);
+             },
+             [&section](RadioLink &link, bool all) { section.WriteToRadio(link, all); },
+             [&section](bool all) { return section.WrittenSteps(all); }});
+    };
+    add("memory channels", Channels);
+    add("VFOs", Vfos);
     // With model E the call channels take no step and send nothing.
-    sections.push_back(
-        {"call channels", [this] { return CallChannels.CommandCount(); },
-         [this](RadioLink &link) { CallChannels.ReadFromRadio(link); },
-         [this](RadioLink &link, bool all) { CallChannels.WriteToRadio(link, all); }});
-    sections.push_back({"DTMF memories", [this] { return Dtmf.CommandCount(); },
-                        [this](RadioLink &link) { Dtmf.ReadFromRadio(link); },
-                        [this](RadioLink &link, bool all) { Dtmf.WriteToRadio(link, all); }});
-
-    sections.push_back(
-        {"radio settings", [this] { return RadioSettings.CommandCount(); },
-         [this](RadioLink &link) { RadioSettings.ReadFromRadio(link); },
-         [this](RadioLink &link, bool all) { RadioSettings.WriteToRadio(link, all); }});
+    add("call channels", CallChannels);
+    add("DTMF memories", Dtmf);
+    add("radio settings", RadioSettings);
     sections.push_back(
         {"radio settings extras", [this] { return RadioSettings.ExtrasCommandCount(); },
-         [this](RadioLink &link) { RadioSettings.ReadExtrasFromRadio(link); },
-         [this](RadioLink &link, bool all) { RadioSettings.WriteExtrasToRadio(link, all); }});
-    sections.push_back(
-        {"APRS settings", [this] { return AprsSettings.CommandCount(); },
-         [this](RadioLink &link) { AprsSettings.ReadFromRadio(link); },
-         [this](RadioLink &link, bool all) { AprsSettings.WriteToRadio(link, all); }});
-    sections.push_back(
-        {"SSTV settings", [this] { return SstvSettings.CommandCount(); },
-         [this](RadioLink &link) { SstvSettings.ReadFromRadio(link); },
-         [this](RadioLink &link, bool all) { SstvSettings.WriteToRadio(link, all); }});
+         [this](RadioLink &link, const ReadSelection &only) {
+             RadioSettings.ReadExtrasFromRadio(link, only);
+         },
+         [this](RadioLink &link, bool all) { RadioSettings.WriteExtrasToRadio(link, all); },
+         [this](bool all) { return RadioSettings.WrittenExtrasSteps(all); }});
+    add("APRS settings", AprsSettings);
+    add("SSTV settings", SstvSettings);
     return sections;
 }
 

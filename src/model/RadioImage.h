@@ -41,8 +41,11 @@ public:
     struct TransferSection {
         std::string Name;
         std::function<int()> CommandCount;
-        std::function<void(RadioLink &)> ReadFromRadio;
+        std::function<void(RadioLink &, const ReadSelection &only)> ReadFromRadio;
         std::function<void(RadioLink &, bool all)> WriteToRadio;
+        // The read steps whose values a write, all or changed only, sends: what a backup
+        // before the write and a check after it read.
+        std::function<ReadSelection(bool all)> WrittenSteps;
     };
     // The sections a transfer walks for the current model, in transfer order.
     std::vector<TransferSection> TransferSections();

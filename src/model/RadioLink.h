@@ -1,12 +1,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quarn {
 
 // The sections' road to the radio: one command at a time, and one progress step after each of
 // their transfer steps. The command exchange implements it; tests supply scripted fakes.
 // Every command text ends with its carriage return.
+// Which of a section's read steps a read takes, by step number within the section; an empty
+// selection takes every step. A step left out sends nothing and leaves its entry as it is.
+using ReadSelection = std::vector<bool>;
+
+inline bool Selected(const ReadSelection &only, std::size_t step) {
+    return only.empty() || (step < only.size() && only[step]);
+}
+
 class RadioLink {
 public:
     virtual ~RadioLink() = default;

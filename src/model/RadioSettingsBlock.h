@@ -23,8 +23,14 @@ public:
 
     int CommandCount() const { return CountRows(0, kMainRows); }
     int ExtrasCommandCount() const { return CountRows(kMainRows, kRows); }
-    void ReadFromRadio(RadioLink &link) { ReadRows(link, 0, kMainRows); }
-    void ReadExtrasFromRadio(RadioLink &link) { ReadRows(link, kMainRows, kRows); }
+    void ReadFromRadio(RadioLink &link, const ReadSelection &only = {}) {
+        ReadRows(link, 0, kMainRows, only);
+    }
+    void ReadExtrasFromRadio(RadioLink &link, const ReadSelection &only = {}) {
+        ReadRows(link, kMainRows, kRows, only);
+    }
+    ReadSelection WrittenSteps(bool all) const { return WrittenRows(all, 0, kMainRows); }
+    ReadSelection WrittenExtrasSteps(bool all) const { return WrittenRows(all, kMainRows, kRows); }
     void WriteToRadio(RadioLink &link, bool all) { WriteRows(link, all, 0, kMainRows); }
     void WriteExtrasToRadio(RadioLink &link, bool all) { WriteRows(link, all, kMainRows, kRows); }
 

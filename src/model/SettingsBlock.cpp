@@ -482,9 +482,9 @@ void SettingsBlock::StoreRow(int row, const std::vector<Value> &values, const st
     }
 }
 
-void SettingsBlock::ReadRows(RadioLink &link, int first, int last) {
+void SettingsBlock::ReadRows(RadioLink &link, int first, int last, const ReadSelection &only) {
     for (int r = first; r < last; ++r) {
-        if (!Transferred(r))
+        if (!Transferred(r) || !Selected(only, static_cast<std::size_t>(r - first)))
             continue;
         const SettingRow &row = Row(r);
         std::string reply;
@@ -498,6 +498,14 @@ void SettingsBlock::ReadRows(RadioLink &link, int first, int last) {
         marks_[static_cast<std::size_t>(r)] = false;
         link.StepProgress();
     }
+}
+
+ReadSelection SettingsBlock::WrittenRows(bool all, int first, int last) const {
+    ReadSelection steps(static_cast<std::size_t>(last - first), false);
+    for (int r = first; r < last; ++r)
+        steps[static_cast<std::size_t>(r - first)] =
+            Transferred(r) && (all || marks_[static_cast<std::size_t>(r)]);
+    return steps;
 }
 
 void SettingsBlock::WriteRows(RadioLink &link, bool all, int first, int last) {

@@ -117,7 +117,9 @@ protected:
     // The operations over the rows first to last - 1.
     void ResetRows(int first, int last);
     int CountRows(int first, int last) const;
-    void ReadRows(RadioLink &link, int first, int last);
+    // A selection's step k is row first + k.
+    void ReadRows(RadioLink &link, int first, int last, const ReadSelection &only = {});
+    ReadSelection WrittenRows(bool all, int first, int last) const;
     void WriteRows(RadioLink &link, bool all, int first, int last);
     std::function<void()> ParseRows(SaveFileReader &reader, int first, int last);
     void SaveRows(SaveFileWriter &writer, int first, int last);

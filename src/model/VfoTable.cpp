@@ -234,8 +234,10 @@ void VfoTable::ClearEntry() {
     CollectFromEditor();
 }
 
-void VfoTable::ReadFromRadio(RadioLink &link) {
+void VfoTable::ReadFromRadio(RadioLink &link, const ReadSelection &only) {
     for (int i = 0; i < kEntryCount; ++i) {
+        if (!Selected(only, static_cast<std::size_t>(i)))
+            continue;
         const std::string v = std::to_string(kVfoNumbers[static_cast<std::size_t>(i)]);
         // The entry is stored only once all of its reads arrived and converted.
         std::string record =
@@ -254,6 +256,8 @@ void VfoTable::ReadFromRadio(RadioLink &link) {
         link.StepProgress();
     }
     for (int band = 0; band < 2; ++band) {
+        if (!Selected(only, static_cast<std::size_t>(kEntryCount + band)))
+            continue;
         const std::string reply = link.QueryCommand("PC " + std::to_string(band) + "\r", 6, 1, "");
         // One digit; a power past "EL" is the radio's own, kept as it is and never sent.
         const int value = IntegerOrThrow(reply);
@@ -265,6 +269,16 @@ void VfoTable::ReadFromRadio(RadioLink &link) {
     // Shown after the powers, so the editor never holds a power the table no longer has.
     if (state_.Editor.VfosShown())
         ShowInEditor(state_.Editor.VfoGridRow - 1);
+}
+
+ReadSelection VfoTable::WrittenSteps(bool all) const {
+    ReadSelection steps(kEntryCount + 2, all);
+    for (int i = 0; i < kEntryCount; ++i)
+        steps[static_cast<std::size_t>(i)] = all || ChangeMark(i);
+    // A band's power goes with the mark of the entry that shows it.
+    steps[kEntryCount] = all || ChangeMark(1);
+    steps[kEntryCount + 1] = all || ChangeMark(3);
+    return steps;
 }
 
 void VfoTable::WriteToRadio(RadioLink &link, bool all) {

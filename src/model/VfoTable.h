@@ -88,7 +88,9 @@ public:
     // so a changed-only upload sends the cleared VFO.
     void ClearEntry();
 
-    void ReadFromRadio(RadioLink &link);
+    // Read steps: the six entries (record and limits), then the two band powers.
+    void ReadFromRadio(RadioLink &link, const ReadSelection &only = {});
+    ReadSelection WrittenSteps(bool all) const;
     void WriteToRadio(RadioLink &link, bool all);
 
     void LoadFromFile(SaveFileReader &reader);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -246,12 +247,22 @@ bool BackupName::OlderThan(const BackupName &other) const {
     return std::tie(Date, Time, Sequence) < std::tie(other.Date, other.Time, other.Sequence);
 }
 
-std::string BackupFileName(const std::tm &local, char model, int sequence) {
+const char *BackupKindText(BackupKind kind) {
+    return kind == BackupKind::BeforeWrite ? "before write" : "read";
+}
+
+namespace {
+constexpr const char *kBeforeWriteTag = "_before-write";
+} // namespace
+
+std::string BackupFileName(const std::tm &local, char model, int sequence, BackupKind kind) {
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d_%02d-%02d-%02d_%c", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
                   model);
     std::string name = text;
+    if (kind == BackupKind::BeforeWrite)
+        name.append(kBeforeWriteTag);
     // Appended piece by piece: "literal" + string draws false -Wrestrict warnings from GCC 12
     // at -O3.
     if (sequence > 1)
@@ -278,7 +289,11 @@ std::optional<BackupName> ParseBackupFileName(const std::string &fileName) {
     name.Date = n.substr(0, 10);
     name.Time = n.substr(11, 2) + ":" + n.substr(14, 2) + ":" + n.substr(17, 2);
     name.Model = n[20];
-    const std::string rest = n.substr(21, n.size() - 21 - suffix.size());
+    std::string rest = n.substr(21, n.size() - 21 - suffix.size());
+    if (rest.compare(0, std::string_view(kBeforeWriteTag).size(), kBeforeWriteTag) == 0) {
+        name.Kind = BackupKind::BeforeWrite;
+        rest.erase(0, std::string_view(kBeforeWriteTag).size());
+    }
     if (!rest.empty()) {
         if (rest.size() < 2 || rest.size() > 4 || rest[0] != '-' || rest[1] == '0' ||
             !Digits(rest, 1, rest.size() - 1))
@@ -315,9 +330,9 @@ std::vector<BackupEntry> ListBackups(const std::string &folder) {
     return entries;
 }
 
-std::optional<BackupEntry> NewestBackup(const std::string &folder, char model) {
+std::optional<BackupEntry> NewestBackup(const std::string &folder, char model, BackupKind kind) {
     for (BackupEntry &entry : ListBackups(folder))
-        if (entry.Name.Model == model)
+        if (entry.Name.Model == model && entry.Name.Kind == kind)
             return std::move(entry);
     return std::nullopt;
 }
@@ -358,7 +373,7 @@ std::vector<std::string> PruneBackups(const std::string &folder, int keep) {
 }
 
 BackupResult StoreBackup(const std::string &folder, const std::string &bytes, char model,
-                         std::time_t now, int keep) {
+                         std::time_t now, int keep, BackupKind kind) {
     BackupResult result;
     // The rule for links of every output, before a folder is made behind one.
     if (const platform::LinkResolution links = platform::ResolveLinks(folder);
@@ -371,7 +386,7 @@ BackupResult StoreBackup(const std::string &folder, const std::string &bytes, ch
     FolderLock lock(folder);
     RankedFolder ranked = RankedBackups(folder);
     for (auto entry = ranked.Entries.rbegin(); entry != ranked.Entries.rend(); ++entry) {
-        if (entry->Name.Model != model)
+        if (entry->Name.Model != model || entry->Name.Kind != kind)
             continue;
         std::string old, why;
         if (ReadInputFile(entry->Path, bytes.size() + 1, old, why) && old == bytes) {
@@ -390,7 +405,7 @@ BackupResult StoreBackup(const std::string &folder, const std::string &bytes, ch
     std::string path;
     int err = EEXIST;
     for (int sequence = 1; sequence <= kMaxBackupSequence && err == EEXIST; ++sequence) {
-        path = platform::JoinPath(folder, BackupFileName(local, model, sequence));
+        path = platform::JoinPath(folder, BackupFileName(local, model, sequence, kind));
         err = TakeName(temp, path, bytes);
     }
     platform::RemoveFile(temp);

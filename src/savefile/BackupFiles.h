@@ -39,11 +39,19 @@ namespace quarn {
 // The record of the order the backups were kept in, inside the backups folder.
 inline constexpr const char *kBackupOrderFile = ".backup-order";
 
+// What a backup keeps: a completed read of the radio, or the radio as it was before a write
+// changed it ("2027-01-04_10-42-05_A_before-write.d7s"). Both are counted and pruned alike.
+enum class BackupKind { Read, BeforeWrite };
+
+// "read" or "before write", as the lists of backups name the kind.
+const char *BackupKindText(BackupKind kind);
+
 struct BackupName {
     std::string Date; // "2026-12-15"
     std::string Time; // "17:02:33"
     char Model = 'A';
     int Sequence = 1; // 1 for the plain name, n for "-n"
+    BackupKind Kind = BackupKind::Read;
 
     // Orders by the name alone: date, time, then sequence. Only backups that are not on the
     // record are ordered so.
@@ -59,8 +67,9 @@ struct BackupEntry {
 inline constexpr int kMaxBackupSequence = 999;
 
 // "2026-12-15_17-02-33_A.d7s" for the given local time and model letter; sequence 1 gives the
-// plain name, n > 1 adds "-n".
-std::string BackupFileName(const std::tm &local, char model, int sequence = 1);
+// plain name, n > 1 adds "-n". A backup before a write has "_before-write" before the "-n".
+std::string BackupFileName(const std::tm &local, char model, int sequence = 1,
+                           BackupKind kind = BackupKind::Read);
 
 // The parts of a backup's file name; nothing for a name that is not one: another form, a date
 // or time that cannot be ("2026-13-40", "25-61-00"), a sequence beyond kMaxBackupSequence.
@@ -70,8 +79,9 @@ std::optional<BackupName> ParseBackupFileName(const std::string &fileName);
 // none.
 std::vector<BackupEntry> ListBackups(const std::string &folder);
 
-// The newest backup of the model, if any.
-std::optional<BackupEntry> NewestBackup(const std::string &folder, char model);
+// The newest backup of the model and kind, if any.
+std::optional<BackupEntry> NewestBackup(const std::string &folder, char model,
+                                        BackupKind kind = BackupKind::Read);
 
 // The newest backup in the folder that holds exactly these bytes, if any: a file saved from a
 // read (quarnctl read's output, say) is the image of that read's backup.
@@ -100,7 +110,7 @@ struct BackupResult {
     std::string Note;
 };
 
-// Keeps the bytes as the newest backup of the model in the folder (created, private to the
+// Keeps the bytes as the newest backup of the model and kind in the folder (created, private to the
 // user, when missing), then prunes the backups on the record to `keep`; the backup just kept
 // is never pruned. The file is
 // complete and on the disk before it takes its name, and it takes a name nobody holds: the
@@ -108,7 +118,7 @@ struct BackupResult {
 // backup are not stored again. Kept is reported only for a file that is in the folder and on
 // the record.
 BackupResult StoreBackup(const std::string &folder, const std::string &bytes, char model,
-                         std::time_t now, int keep);
+                         std::time_t now, int keep, BackupKind kind = BackupKind::Read);
 
 // The default number of backups kept.
 inline constexpr int kDefaultBackupCount = 50;

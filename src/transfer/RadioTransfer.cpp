@@ -3,6 +3,9 @@
 #include "Errors.h"
 #include "InputFile.h"
 
+#include <algorithm>
+#include <ctime>
+
 namespace quarn {
 
 namespace {
@@ -25,6 +28,9 @@ std::string FailureMessage(const std::string &text, const char *otherFailure,
         return "Cancelled by user.";
     if (text == "Mode")
         return "Mode error.";
+    // The upload's summary says why the backup before it could not be kept.
+    if (text == "Backup")
+        return {};
     return otherFailure;
 }
 
@@ -232,8 +238,10 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
         exchange_.NoValueFailsWrites = savedNoValue;
         progress_.Hide();
         ShowStoredEntry(upload);
-        outcome.Steps = progress_.Position();
-        outcome.Total = progress_.Maximum();
+        // The summary counts the writes; the backup and the check have their own counts.
+        const int phases = outcome.BackupSteps + outcome.CheckSteps;
+        outcome.Total = progress_.Maximum() - phases;
+        outcome.Steps = std::clamp(progress_.Position() - outcome.BackupSteps, 0, outcome.Total);
         outcome.RadioModel = radioModel_;
         outcome.Took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock() - started);
         outcome.MarksAfter = ChangeMarkCount::Of(image_);
@@ -311,7 +319,7 @@ void RadioTransfer::DownloadFromRadio() {
                 image_.Editor.TabSet1 = EditorPanelState::ChannelsTab;
             for (auto &section : image_.TransferSections()) {
                 progress_.SetSection(section.Name);
-                section.ReadFromRadio(exchange_);
+                section.ReadFromRadio(exchange_, {});
             }
             // Every section is read: what the closing command meets no longer changes that.
             const std::string dual = CloseDownload();
@@ -335,6 +343,58 @@ void RadioTransfer::DownloadFromRadio() {
     }
 }
 
+void RadioTransfer::ReadPhase(RadioImage &into, const std::vector<ReadSelection> &steps,
+                              const std::string &phase) {
+    ReadSelected(into, exchange_, steps,
+                 [&](const std::string &section) { progress_.SetSection(phase + " " + section); });
+}
+
+void RadioTransfer::BackUpRadio(const std::vector<ReadSelection> &steps,
+                                TransferOutcome &outcome) {
+    RadioImage before;
+    before.RadioModel = image_.RadioModel;
+    before.Editor.Controls.Model = image_.RadioModel;
+    before.ResetToDefaults();
+    // What the write does not change is taken from the last read of this model; without one
+    // the whole radio is read.
+    const bool base = LastRead && LastRead(before);
+    before.Editor.TabSet1 = EditorPanelState::NoTab;
+    before.SavedDlSetting = image_.SavedDlSetting;
+    if (!base) {
+        const int whole = before.TransferStepCount();
+        progress_.Prepare(progress_.Caption(),
+                          progress_.Maximum() - outcome.BackupSteps + whole);
+        outcome.BackupSteps = whole;
+    }
+    ReadPhase(before, base ? steps : std::vector<ReadSelection>{},
+              "Backing up the radio\u2026");
+    if (!KeepBeforeWrite)
+        return;
+    const BackupResult kept = KeepBeforeWrite(before);
+    if (kept.Result == BackupResult::Outcome::Failed) {
+        // Writing on without it would lose what the radio holds: stop before the first write.
+        outcome.BackupProblem = kept.Error;
+        throw FailureText("Backup");
+    }
+    outcome.BeforeWriteBackup = kept.Path;
+    outcome.BackupUnchanged = kept.Result == BackupResult::Outcome::Unchanged;
+}
+
+void RadioTransfer::CheckWrittenValues(const std::vector<ReadSelection> &steps,
+                                       TransferOutcome &outcome) {
+    RadioImage written, radio;
+    CopyImage(image_, written);
+    CopyImage(image_, radio);
+    ReadPhase(radio, steps, "Checking\u2026");
+    const WriteCheckResult check = CheckWrite(written, radio);
+    // The image holds what the radio keeps, marked, so nothing claims a value the radio
+    // does not have and a changed-only write sends the written value again.
+    for (const ImageEntry &entry : check.Entries)
+        TakeEntry(radio, image_, entry, true);
+    outcome.Differences = check.Lines;
+    outcome.Checked = true;
+}
+
 void RadioTransfer::UploadToRadio(bool all) {
     all_ = all;
     if (all && !image_.Complete() && !(ConfirmOverwriteAll && ConfirmOverwriteAll(image_.Origin))) {
@@ -351,15 +411,40 @@ void RadioTransfer::UploadToRadio(bool all) {
         image_.CollectEditorEntry();
         // An entry still in the editor is marked only now; the summary counts it as changed.
         outcome.MarksBefore = ChangeMarkCount::Of(image_);
+        // What the write sends, taken before it clears the marks: the backup reads it first
+        // and the check reads it back.
+        const std::vector<ReadSelection> steps = WrittenSteps(image_, all);
+        const int selected = SelectedStepCount(steps);
+        const int writes = progress_.Maximum();
+        outcome.CheckSteps = CheckAfterWrite ? selected : 0;
+        if (BackUpBeforeWrite) {
+            outcome.BackupSteps = selected;
+            if (outcome.BackupSteps + outcome.CheckSteps > 0)
+                progress_.Prepare(progress_.Caption(),
+                                  writes + outcome.BackupSteps + outcome.CheckSteps);
+        } else if (outcome.CheckSteps > 0) {
+            progress_.Prepare(progress_.Caption(), writes + outcome.CheckSteps);
+        }
+        progress_.SetSection("checking the radio");
         RunPrologue("");
+        if (BackUpBeforeWrite) {
+            outcome.Reached = TransferOutcome::Phase::Backup;
+            BackUpRadio(steps, outcome);
+        }
+        outcome.Reached = TransferOutcome::Phase::Write;
         // From here on a write must be taken: "N" is not an answer to it.
         exchange_.NoValueFailsWrites = true;
         for (auto &section : image_.TransferSections()) {
-            progress_.SetSection(section.Name);
+            progress_.SetSection("Writing\u2026 " + section.Name);
             section.WriteToRadio(exchange_, all);
         }
         exchange_.NoValueFailsWrites = false;
+        if (CheckAfterWrite && selected > 0) {
+            outcome.Reached = TransferOutcome::Phase::Check;
+            CheckWrittenValues(steps, outcome);
+        }
         RunEpilogue();
+        outcome.Reached = TransferOutcome::Phase::Done;
         // Settings whose values the radio cannot take were left out; say which.
         status_.SetText(image_.UploadNote());
     });

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "BackupFiles.h"
 #include "CommandExchange.h"
 #include "RadioImage.h"
 #include "TransferPorts.h"
 #include "TransferProgress.h"
 #include "TransferSummary.h"
+#include "WriteCheck.h"
 
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quarn {
 
@@ -51,6 +54,20 @@ public:
     // against the newest backup) stands as its own paragraph before the question itself.
     static std::string OverwriteAllQuestion(ImageOrigin origin, const std::string &note = {});
 
+    // An upload first reads from the radio the values it is about to change and keeps the
+    // radio as it was (BackUpBeforeWrite), and after its last write reads back what it wrote
+    // and compares (CheckAfterWrite): each difference is named, and the image takes what the
+    // radio keeps, marked, so that a changed-only write sends it again. The window and
+    // quarnctl turn both on as their settings say (on unless the user turned them off).
+    bool BackUpBeforeWrite = false;
+    bool CheckAfterWrite = false;
+    // Fills the image with the last complete read of a radio of its model; false when there
+    // is none, and the backup before a write then reads everything.
+    std::function<bool(RadioImage &image)> LastRead;
+    // Keeps the radio as it was before the write. The result's Path is the backup; a failure
+    // stops the upload before anything is written.
+    std::function<BackupResult(RadioImage &before)> KeepBeforeWrite;
+
     // Called when a download has read every section, after the transfer's frame has ended:
     // the window keeps the image as a backup here.
     std::function<void()> DownloadCompleted;
@@ -91,6 +108,12 @@ private:
     // radio did not answer it, so it may still be in the transfer's mode.
     bool RestoreRadio();
     void ShowStoredEntry(bool keepEdits);
+    // The upload's backup before its first write and its check after the last.
+    void BackUpRadio(const std::vector<ReadSelection> &steps, TransferOutcome &outcome);
+    void CheckWrittenValues(const std::vector<ReadSelection> &steps, TransferOutcome &outcome);
+    // Reads the selected steps into the image, each section under the phase's name.
+    void ReadPhase(RadioImage &into, const std::vector<ReadSelection> &steps,
+                   const std::string &phase);
     void ShowStoredEntry();
 
     RadioImage &image_;

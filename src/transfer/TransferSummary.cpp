@@ -85,18 +85,54 @@ std::string SecondsText(std::chrono::milliseconds took) {
     return text;
 }
 
+std::string BeforeWriteBackupText(const TransferOutcome &o) {
+    if (!o.Upload)
+        return {};
+    if (!o.BackupProblem.empty())
+        return "No backup of the radio before writing was kept: " + o.BackupProblem + ".";
+    if (o.BeforeWriteBackup.empty())
+        return {};
+    if (o.BackupUnchanged)
+        return "The radio before writing was the same as the backup " + o.BeforeWriteBackup +
+               ", which is kept.";
+    return "Backup of the radio before writing kept in " + o.BeforeWriteBackup + ".";
+}
+
+std::string WriteCheckText(const TransferOutcome &o) {
+    if (!o.Upload || !o.Checked)
+        return {};
+    if (o.Differences.empty())
+        return "Checked: the radio holds what was written.";
+    std::string text = "Checked: the radio keeps " +
+                       Counted(static_cast<int>(o.Differences.size()), "value", "values") +
+                       " otherwise than written (written -> kept; marked, so that Write radio, "
+                       "Changed only sends them again): ";
+    for (std::size_t i = 0; i < o.Differences.size(); ++i)
+        text += (i == 0 ? "" : "; ") + o.Differences[i];
+    return text + ".";
+}
+
 std::string TransferSummary(const TransferOutcome &outcome, const std::string &procedureText) {
+    const std::string backup = BeforeWriteBackupText(outcome);
     switch (outcome.Ending) {
     case TransferOutcome::End::NotStarted:
         return procedureText;
     case TransferOutcome::End::Finished:
         // The upload's note of settings left out follows what was written.
-        return Joined(Finished(outcome, !procedureText.empty()), procedureText);
+        return Joined(Joined(backup, Finished(outcome, !procedureText.empty())),
+                      Joined(procedureText, WriteCheckText(outcome)));
     case TransferOutcome::End::Cancelled:
     case TransferOutcome::End::Failed:
         break;
     }
-    return Joined(procedureText, Stopped(outcome));
+    if (outcome.Upload && outcome.Reached == TransferOutcome::Phase::Check) {
+        const char *how = outcome.Ending == TransferOutcome::End::Cancelled ? "was cancelled"
+                                                                             : "stopped";
+        return Joined(Joined(procedureText, backup),
+                      std::string("Everything was written; the check after writing ") + how +
+                          ", so what the radio keeps was not compared.");
+    }
+    return Joined(Joined(procedureText, backup), Stopped(outcome));
 }
 
 } // namespace quarn

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quarn {
 
@@ -32,7 +33,27 @@ struct TransferOutcome {
     std::optional<RadioModelId> RadioModel;
     // The radio is not the model the image is for: the transfer stopped before any section.
     bool ModelDiffers = false;
+
+    // An upload's phases: the backup of the radio before it, the writes, the check after.
+    // Steps and Total count the writes only; the other phases' steps are counted here.
+    enum class Phase { Backup, Write, Check, Done };
+    Phase Reached = Phase::Write;
+    int BackupSteps = 0;
+    int CheckSteps = 0;
+    // The backup of the radio before the write: its file, or why none was kept.
+    std::string BeforeWriteBackup;
+    std::string BackupProblem;
+    bool BackupUnchanged = false; // the same as the newest such backup, which stands for it
+    // The check after the write ran to its end; what the radio keeps otherwise than written.
+    bool Checked = false;
+    std::vector<std::string> Differences;
 };
+
+// "Backup of the radio before writing kept in <path>.", or why there is none; empty when the
+// upload kept none and was not asked to.
+std::string BeforeWriteBackupText(const TransferOutcome &outcome);
+// "Checked: the radio holds what was written." or the differences; empty without a check.
+std::string WriteCheckText(const TransferOutcome &outcome);
 
 // The status bar's sentence at a transfer's end. The procedure's own message (a failure's
 // message, the note of settings an upload left out) keeps its words; what happened, how far

@@ -84,7 +84,7 @@ TEST_P(RadioValuesTest, ReadSaveLoadAndWriteKeepTheRadiosValue) {
     for (const auto &[command, reply] : c.replies)
         radio.Replies[command] = reply;
     for (auto &section : image.TransferSections())
-        ASSERT_NO_THROW(section.ReadFromRadio(radio));
+        ASSERT_NO_THROW(section.ReadFromRadio(radio, {}));
     EXPECT_TRUE(Holds(image.UnknownValues(), c.named)) << image.UnknownValuesNote(true);
 
     // What the read stored, the load takes back, and saves again the same.
@@ -129,7 +129,7 @@ TEST(RadioValuesTest, WhatCannotBeAValueIsStillRefused) {
         EXPECT_THROW(
             {
                 for (auto &section : image.TransferSections())
-                    section.ReadFromRadio(radio);
+                    section.ReadFromRadio(radio, {});
             },
             ConversionError);
     }

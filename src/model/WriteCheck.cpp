@@ -1,0 +1,159 @@
+#include "WriteCheck.h"
+
+#include "ImageBackup.h"
+#include "RadioImage.h"
+
+#include <algorithm>
+
+namespace quarn {
+
+namespace {
+
+// Runs f(kind, section) for every section whose entries the undo history keeps.
+template <typename Image, typename F> void ForEachSection(Image &image, F f) {
+    f(ImageEntry::Channel, image.Channels);
+    f(ImageEntry::Vfo, image.Vfos);
+    f(ImageEntry::CallChannel, image.CallChannels);
+    f(ImageEntry::Dtmf, image.Dtmf);
+    f(ImageEntry::RadioSetting, image.RadioSettings);
+    f(ImageEntry::AprsSetting, image.AprsSettings);
+    f(ImageEntry::SstvSetting, image.SstvSettings);
+}
+
+template <typename Entry> bool SameValue(Entry a, Entry b) {
+    a.mark = b.mark = false;
+    return a == b;
+}
+
+// A link that sends nothing: it keeps the commands a write hands it.
+class CommandRecorder : public RadioLink {
+public:
+    std::vector<std::string> Commands;
+    std::string QueryCommand(const std::string &, int, int, const std::string &def) override {
+        return def;
+    }
+    void ExecuteCommand(const std::string &command) override {
+        std::string text = command;
+        while (!text.empty() && (text.back() == '\r' || text.back() == ' '))
+            text.pop_back();
+        Commands.push_back(std::move(text));
+    }
+    void StepProgress() override {}
+};
+
+} // namespace
+
+void CopyImage(RadioImage &from, RadioImage &into) {
+    into.RadioModel = from.RadioModel;
+    into.Editor.Controls.Model = from.RadioModel;
+    into.SavedDlSetting = from.SavedDlSetting;
+    if (std::string why = LoadImageBytes(ImageBytes(from), into); !why.empty())
+        throw std::runtime_error("the image could not be copied: " + why);
+    into.Editor.TabSet1 = EditorPanelState::NoTab;
+}
+
+std::vector<ImageEntry> DifferingEntries(const RadioImage &a, const RadioImage &b) {
+    std::vector<ImageEntry> entries;
+    ForEachSection(a, [&](ImageEntry::Kind kind, const auto &section) {
+        if (kind == ImageEntry::CallChannel && !a.CallChannels.Available())
+            return;
+        const auto left = section.UndoEntries();
+        const auto right = [&]() {
+            std::remove_cvref_t<decltype(left)> entries;
+            ForEachSection(b, [&](ImageEntry::Kind other, const auto &s) {
+                if constexpr (std::is_same_v<decltype(s.UndoEntries()), decltype(left)>)
+                    if (other == kind)
+                        entries = s.UndoEntries();
+            });
+            return entries;
+        }();
+        for (std::size_t i = 0; i < left.size() && i < right.size(); ++i)
+            if (!SameValue(left[i], right[i]))
+                entries.push_back({kind, i});
+    });
+    return entries;
+}
+
+void TakeEntry(const RadioImage &from, RadioImage &into, const ImageEntry &entry, bool mark) {
+    ForEachSection(into, [&](ImageEntry::Kind kind, auto &target) {
+        if (kind != entry.Section)
+            return;
+        ForEachSection(from, [&](ImageEntry::Kind other, const auto &source) {
+            if constexpr (std::is_same_v<decltype(source.UndoEntries()),
+                                         decltype(target.UndoEntries())>)
+                if (other == kind) {
+                    auto value = source.UndoEntries().at(entry.Index);
+                    value.mark = mark;
+                    target.RestoreUndoEntry(entry.Index, value);
+                }
+        });
+    });
+}
+
+std::vector<std::string> WriteCommands(RadioImage &image) {
+    CommandRecorder recorder;
+    const std::string dl = image.SavedDlSetting;
+    for (auto &section : image.TransferSections())
+        section.WriteToRadio(recorder, true);
+    // The dual-mode value goes with the transfer's closing command.
+    recorder.ExecuteCommand("DL " + image.SavedDlSetting);
+    image.SavedDlSetting = dl;
+    return recorder.Commands;
+}
+
+std::vector<ReadSelection> WrittenSteps(RadioImage &image, bool all) {
+    std::vector<ReadSelection> steps;
+    for (auto &section : image.TransferSections())
+        steps.push_back(section.WrittenSteps(all));
+    return steps;
+}
+
+int SelectedStepCount(const std::vector<ReadSelection> &steps) {
+    int count = 0;
+    for (const ReadSelection &section : steps)
+        count += static_cast<int>(std::count(section.begin(), section.end(), true));
+    return count;
+}
+
+void ReadSelected(RadioImage &image, RadioLink &link, const std::vector<ReadSelection> &steps,
+                  const std::function<void(const std::string &)> &onSection) {
+    std::size_t k = 0;
+    for (auto &section : image.TransferSections()) {
+        const ReadSelection only = steps.empty() ? ReadSelection{} : steps.at(k);
+        ++k;
+        if (!steps.empty() && std::find(only.begin(), only.end(), true) == only.end())
+            continue;
+        if (onSection)
+            onSection(section.Name);
+        section.ReadFromRadio(link, only);
+    }
+}
+
+WriteCheckResult CheckWrite(RadioImage &written, RadioImage &radio) {
+    WriteCheckResult result;
+    const std::vector<ImageEntry> differing = DifferingEntries(written, radio);
+    if (differing.empty())
+        return result;
+    RadioImage scratch;
+    CopyImage(written, scratch);
+    const std::vector<std::string> sent = WriteCommands(scratch);
+    for (const ImageEntry &entry : differing) {
+        // The written value, and the radio's in its place: a write of either must send the
+        // same, else the radio does not keep what it was sent.
+        TakeEntry(radio, scratch, entry, false);
+        const bool same = WriteCommands(scratch) == sent;
+        if (!same) {
+            result.Entries.push_back(entry);
+            for (const auto &section : CompareImages(written, scratch, {.OnlyTransferred = true})
+                                           .Sections)
+                for (const std::string &line : section.Lines)
+                    if (std::find(result.Lines.begin(), result.Lines.end(), line) ==
+                        result.Lines.end())
+                        result.Lines.push_back(line);
+        }
+        TakeEntry(written, scratch, entry, false);
+    }
+    return result;
+}
+
+} // namespace quarn
