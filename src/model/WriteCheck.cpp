@@ -4,6 +4,8 @@
 #include "RadioImage.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <type_traits>
 
 namespace quarn {
 
@@ -61,7 +63,8 @@ std::vector<ImageEntry> DifferingEntries(const RadioImage &a, const RadioImage &
         const auto right = [&]() {
             std::remove_cvref_t<decltype(left)> entries;
             ForEachSection(b, [&](ImageEntry::Kind other, const auto &s) {
-                if constexpr (std::is_same_v<decltype(s.UndoEntries()), decltype(left)>)
+                if constexpr (std::is_same_v<decltype(s.UndoEntries()),
+                                             std::remove_cvref_t<decltype(left)>>)
                     if (other == kind)
                         entries = s.UndoEntries();
             });
@@ -136,13 +139,16 @@ WriteCheckResult CheckWrite(RadioImage &written, RadioImage &radio) {
         return result;
     RadioImage scratch;
     CopyImage(written, scratch);
-    const std::vector<std::string> sent = WriteCommands(scratch);
+    std::vector<std::string> sent = WriteCommands(scratch);
+    std::sort(sent.begin(), sent.end());
     for (const ImageEntry &entry : differing) {
-        // The written value, and the radio's in its place: a write of either must send the
-        // same, else the radio does not keep what it was sent.
+        // The radio's value in place of the written one: a write of it must send every
+        // command the written value sent, else the radio does not keep what it was sent. A
+        // value the write left out (one the radio cannot be sent) sends nothing to miss.
         TakeEntry(radio, scratch, entry, false);
-        const bool same = WriteCommands(scratch) == sent;
-        if (!same) {
+        std::vector<std::string> kept = WriteCommands(scratch);
+        std::sort(kept.begin(), kept.end());
+        if (!std::includes(kept.begin(), kept.end(), sent.begin(), sent.end())) {
             result.Entries.push_back(entry);
             for (const auto &section : CompareImages(written, scratch, {.OnlyTransferred = true})
                                            .Sections)

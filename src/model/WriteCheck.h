@@ -48,7 +48,8 @@ void ReadSelected(RadioImage &image, RadioLink &link, const std::vector<ReadSele
 // What the radio keeps against what was written to it. `radio` is the written image with the
 // written entries read back from the radio. A value the radio keeps in another form than it
 // was written (an empty text sent as its stand-in, a text the radio pads) is no difference as
-// long as a write of it would send the same commands.
+// long as a write of it would send every command the written value sent; nor is a value the
+// write left out.
 struct WriteCheckResult {
     std::vector<ImageEntry> Entries; // the entries the radio keeps otherwise
     std::vector<std::string> Lines;  // "Channel 012: name LONGNAME -> LONGNA", written -> kept

@@ -16,6 +16,7 @@ struct FaultConfig {
     long extraLineAfter = -1;   // after the reply to this command (1-based), one unsolicited line
     std::string damageMnemonic{}; // replies to commands of this mnemonic get a damaged field
     std::string refuseLine{};     // this exact command line is answered "?"
+    std::string forgetPrefix{};   // lines that start so are echoed as taken but not kept
 };
 
 // Decides, command by command, what the faulty radio does, and shapes faulty replies. Pure and
@@ -46,6 +47,12 @@ public:
     // refuses a value it does not take.
     bool RefusalDue(std::string_view command) const {
         return !config_.refuseLine.empty() && command == config_.refuseLine;
+    }
+    // True when this command line is to be echoed as if it were taken while the radio keeps
+    // what it held, as a radio that cuts or ignores a value it is sent.
+    bool ForgetDue(std::string_view command) const {
+        return !config_.forgetPrefix.empty() && command.substr(0, config_.forgetPrefix.size()) ==
+                                                    config_.forgetPrefix;
     }
     // True when the command just counted is followed by an unsolicited line, as a radio sends
     // auto-information before "AI 0" takes effect.

@@ -190,8 +190,9 @@ PtyServer::LineResult PtyServer::HandleLine(const std::string &line, bool overlo
     if (action == FaultInjector::Action::StaySilent) {
         return LineResult::Continue;
     }
-    std::string reply =
-        overlong || faults_.RefusalDue(line) ? std::string("?\r") : responder_.Answer(line);
+    std::string reply = overlong || faults_.RefusalDue(line) ? std::string("?\r")
+                        : faults_.ForgetDue(line)                ? std::string(line) + "\r"
+                                                                 : responder_.Answer(line);
     if (reply.empty()) {
         return LineResult::Continue; // a replayed radio that said nothing
     }

@@ -45,6 +45,9 @@ std::string UsageText() {
            "  --damage-field MN      replies to commands of mnemonic MN (e.g. MR) have\n"
            "                         their last value character replaced by a letter\n"
            "  --refuse LINE          answer the command line LINE (e.g. \"DL 0\") with \"?\"\n"
+           "  --forget PREFIX        echo command lines that start with PREFIX as if they\n"
+           "                         were taken, but keep what the radio held (a write's\n"
+           "                         prefix, e.g. \"MNA 0,012,\": a radio that ignores it)\n"
            "  --hangup-after K       answer K commands; the next one closes the pty and\n"
            "                         ends the simulator (the state is dumped first)\n"
            "  --replay FILE          answer from a serial trace that Quarn recorded\n"
@@ -98,7 +101,8 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
                                                   "--turnaround-ms", "--silent-after",
                                                   "--garble-every",  "--hangup-after",
                                                   "--split",         "--extra-line-after",
-                                                  "--damage-field",  "--refuse"};
+                                                  "--damage-field",  "--refuse",
+                                                  "--forget"};
         if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) ==
             std::end(kValueFlags)) {
             return fail("unknown argument " + flag);
@@ -161,6 +165,10 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             if (value.empty())
                 return fail("--refuse must be a command line, e.g. \"DL 0\"");
             o.faults.refuseLine = value;
+        } else if (flag == "--forget") {
+            if (value.empty())
+                return fail("--forget must be the start of a command line, e.g. \"MNA 0,012,\"");
+            o.faults.forgetPrefix = value;
         } else if (flag == "--hangup-after") {
             if (!ParseNumber(value, 0, kMaxCount, o.faults.hangupAfter)) {
                 return fail("--hangup-after must be a count");

@@ -65,6 +65,11 @@ TEST(FaultInjectorTest, DamagedFieldKeepsTheMnemonic) {
     EXPECT_TRUE(FaultInjector({.refuseLine = "DL 0"}).RefusalDue("DL 0"));
     EXPECT_FALSE(FaultInjector({.refuseLine = "DL 0"}).RefusalDue("DL 1"));
     EXPECT_FALSE(FaultInjector({}).RefusalDue(""));
+    FaultInjector forget({.forgetPrefix = "MNA 0,012,"});
+    EXPECT_TRUE(forget.ForgetDue("MNA 0,012,LONGNAME"));
+    EXPECT_FALSE(forget.ForgetDue("MNA 0,012"));
+    EXPECT_FALSE(forget.ForgetDue("MNA 0,013,X"));
+    EXPECT_FALSE(FaultInjector({}).ForgetDue("MNA 0,012,X"));
     FaultInjector faults({.damageMnemonic = "MR"});
     EXPECT_TRUE(faults.DamageDue("MR 0,0,001"));
     EXPECT_FALSE(faults.DamageDue("MNA 0,001"));

@@ -48,6 +48,8 @@ TEST(SimOptionsTest, ReadsEveryOption) {
                                          "MR",
                                          "--refuse",
                                          "DL 0",
+                                         "--forget",
+                                         "MNA 0,012,",
                                          "--log",
                                          "sim.log",
                                          "--link",
@@ -69,6 +71,7 @@ TEST(SimOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.faults.extraLineAfter, 2);
     EXPECT_EQ(o.faults.damageMnemonic, "MR");
     EXPECT_EQ(o.faults.refuseLine, "DL 0");
+    EXPECT_EQ(o.faults.forgetPrefix, "MNA 0,012,");
     EXPECT_EQ(o.logPath, "sim.log");
     EXPECT_EQ(o.linkPath, "/tmp/x");
 
