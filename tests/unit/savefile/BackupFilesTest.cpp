@@ -90,6 +90,10 @@ TEST(BackupNameTest, NamesCarryDateTimeModelAndSequence) {
     local.tm_sec = 3;
     EXPECT_EQ(BackupFileName(local, 'A'), "2026-12-05_07-02-03_A.d7s");
     EXPECT_EQ(BackupFileName(local, 'E', 2), "2026-12-05_07-02-03_E-2.d7s");
+    EXPECT_EQ(BackupFileName(local, 'A', 1, BackupKind::BeforeWrite),
+              "2026-12-05_07-02-03_A_before-write.d7s");
+    EXPECT_EQ(BackupFileName(local, 'E', 3, BackupKind::BeforeWrite),
+              "2026-12-05_07-02-03_E_before-write-3.d7s");
 }
 
 TEST(BackupNameTest, ParsesOnlyBackupNames) {
@@ -99,8 +103,16 @@ TEST(BackupNameTest, ParsesOnlyBackupNames) {
         const char *date, *time;
         char model;
         int sequence;
+        BackupKind kind = BackupKind::Read;
     };
     const Case cases[] = {
+        {"2027-01-04_10-42-05_A_before-write.d7s", true, "2027-01-04", "10:42:05", 'A', 1,
+         BackupKind::BeforeWrite},
+        {"2027-01-04_10-42-05_E_before-write-2.d7s", true, "2027-01-04", "10:42:05", 'E', 2,
+         BackupKind::BeforeWrite},
+        {"2027-01-04_10-42-05_A-2_before-write.d7s", false, "", "", 0, 0},
+        {"2027-01-04_10-42-05_A_before-writes.d7s", false, "", "", 0, 0},
+        {"2027-01-04_10-42-05_A_after-write.d7s", false, "", "", 0, 0},
         {"2026-12-15_17-02-33_A.d7s", true, "2026-12-15", "17:02:33", 'A', 1},
         {"2026-12-15_17-02-33_E-12.d7s", true, "2026-12-15", "17:02:33", 'E', 12},
         {"2026-12-15_17-02-33_X.d7s", false, "", "", 0, 0},
@@ -133,6 +145,7 @@ TEST(BackupNameTest, ParsesOnlyBackupNames) {
         EXPECT_EQ(name->Time, c.time);
         EXPECT_EQ(name->Model, c.model);
         EXPECT_EQ(name->Sequence, c.sequence);
+        EXPECT_EQ(name->Kind, c.kind);
     }
 }
 
@@ -189,6 +202,26 @@ TEST_F(BackupFilesTest, KeepsANewReadAndSkipsTheSameContentAgain) {
                                         "2026-12-15_17-08-00_A.d7s"}));
     EXPECT_EQ(NewestBackup(folder_, 'A')->Path, sameSecond.Path);
     EXPECT_EQ(NewestBackup(folder_, 'E')->Name.Time, "17:06:00");
+}
+
+// A backup before a write is counted and pruned with the reads, but the newest read of a model
+// is the newest backup of a read, and the same bytes of the other kind are kept again.
+TEST_F(BackupFilesTest, BackupsBeforeAWriteAreAKindOfTheirOwn) {
+    const BackupResult read = Keep("image one\r\n", At(10, 0, 0), 3);
+    const BackupResult before =
+        StoreBackup(folder_, "image one\r\n", 'A', At(10, 1, 0), 3, BackupKind::BeforeWrite);
+    ASSERT_EQ(before.Result, BackupResult::Outcome::Kept);
+    EXPECT_EQ(fs::path(before.Path).filename(), "2026-12-15_10-01-00_A_before-write.d7s");
+    EXPECT_EQ(NewestBackup(folder_, 'A')->Path, read.Path);
+    EXPECT_EQ(NewestBackup(folder_, 'A', BackupKind::BeforeWrite)->Path, before.Path);
+    EXPECT_EQ(StoreBackup(folder_, "image one\r\n", 'A', At(10, 2, 0), 3, BackupKind::BeforeWrite)
+                  .Result,
+              BackupResult::Outcome::Unchanged);
+    Keep("image two\r\n", At(10, 3, 0), 3);
+    Keep("image three\r\n", At(10, 4, 0), 3);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"2026-12-15_10-04-00_A.d7s",
+                                                  "2026-12-15_10-03-00_A.d7s",
+                                                  "2026-12-15_10-01-00_A_before-write.d7s"}));
 }
 
 TEST_F(BackupFilesTest, PrunesTheOldestBeyondTheCountAndLeavesOtherFiles) {
