@@ -220,6 +220,16 @@ int QuarnCtl::RunCommand(int argc, const char *const *argv) {
                      "Write only the values that differ from this file (the radio holds it)")
         ->check(CLI::ExistingFile);
     write->add_option("FILE", input, "The .d7s file to write to the radio")->required();
+    WriteChecks checks{
+        BackupSettings::Flag(BackupSettings::kBackUpBeforeWriteKey, true),
+        BackupSettings::Flag(BackupSettings::kCheckAfterWriteKey, true)};
+    bool noBackup = false, noCheck = false;
+    write->add_flag("--no-backup", noBackup,
+                    "Do not keep the radio's values that the write changes as a backup before "
+                    "it");
+    write->add_flag("--no-check", noCheck,
+                    "Do not read back and compare what was written; without it, values the "
+                    "radio keeps otherwise than written make the exit code 3");
 
     std::string tracePath;
     for (CLI::App *command : {read, write})
@@ -250,8 +260,12 @@ int QuarnCtl::RunCommand(int argc, const char *const *argv) {
     std::string older, newer;
     CLI::App *diff = app.add_subcommand(
         "diff", "Show what differs between two .d7s files; exit 0 same, 1 different, 2 trouble");
-    diff->add_option("OLD", older, "The older .d7s file")->required();
-    diff->add_option("NEW", newer, "The newer .d7s file")->required();
+    std::string diffPort;
+    diff->add_option("--port", diffPort,
+                     "Read the radio on this serial device and compare it (as OLD) with the "
+                     "one FILE given (as NEW); the window's image and files are not changed");
+    diff->add_option("OLD", older, "The older .d7s file (with --port: the file)")->required();
+    diff->add_option("NEW", newer, "The newer .d7s file");
 
     // CLI11 prints help, the version and usage errors; they go to this tool's own streams.
     auto usage = [&](const CLI::Error &e) {
@@ -297,8 +311,12 @@ int QuarnCtl::RunCommand(int argc, const char *const *argv) {
     if (read->parsed() || write->parsed()) {
         if (!tracePath.empty())
             trace_ = std::make_unique<SerialTrace>(VersionText());
-        const int code =
-            read->parsed() ? Read(port, readModel, output) : Write(port, writeModel, input, changedFrom);
+        if (noBackup)
+            checks.Backup = false;
+        if (noCheck)
+            checks.Check = false;
+        const int code = read->parsed() ? Read(port, readModel, output)
+                                        : Write(port, writeModel, input, changedFrom, checks);
         return SaveTrace(tracePath, code);
     }
     if (exportCsv->parsed())
@@ -307,8 +325,20 @@ int QuarnCtl::RunCommand(int argc, const char *const *argv) {
         return ExportHtml(input, output);
     if (importCsv->parsed())
         return ImportCsv(csv, base, model, output);
-    if (diff->parsed())
+    if (diff->parsed()) {
+        if (diff->count("--port") > 0) {
+            if (!newer.empty()) {
+                Fail("diff --port compares the radio with one file: give FILE only.");
+                return 2;
+            }
+            return DiffRadio(diffPort, older);
+        }
+        if (newer.empty()) {
+            Fail("diff needs two files, OLD and NEW, or --port and one file.");
+            return 2;
+        }
         return Diff(older, newer);
+    }
     return Check(input);
 }
 
@@ -361,7 +391,7 @@ int QuarnCtl::Read(const std::string &port, const std::string &model, const std:
 }
 
 int QuarnCtl::Write(const std::string &port, const std::string &model, const std::string &input,
-                    const std::string &changedFrom) {
+                    const std::string &changedFrom, WriteChecks checks) {
     if (!PortGiven(port))
         return Fail(kNoPort);
     const bool changedOnly = !changedFrom.empty();
@@ -397,6 +427,22 @@ int QuarnCtl::Write(const std::string &port, const std::string &model, const std
     RadioSession session(image, err_);
     session.SetTrace(trace_.get());
     session.TakeRadioModel(!fileModel);
+    RadioTransfer &transfer = session.Transfer();
+    transfer.BackUpBeforeWrite = checks.Backup;
+    transfer.CheckAfterWrite = checks.Check;
+    const std::string folder = BackupSettings::Folder();
+    const BackupCountSetting count = BackupSettings::Count();
+    transfer.LastRead = [&](RadioImage &into) {
+        return LoadNewestRead(folder, into.RadioModel, into);
+    };
+    transfer.KeepBeforeWrite = [&](RadioImage &before) {
+        if (folder.empty()) {
+            BackupResult none;
+            none.Error = "there is no folder for backups";
+            return none;
+        }
+        return BackUpImage(before, folder, count, std::time(nullptr), BackupKind::BeforeWrite);
+    };
     auto watcher = std::make_unique<InterruptWatcher>(session);
     if (std::string error = session.Open(port); !error.empty())
         return Fail(error);
@@ -412,12 +458,69 @@ int QuarnCtl::Write(const std::string &port, const std::string &model, const std
     // Only the radio said which model the file is for: say so, whatever the write's end.
     if (!fileModel && outcome.RadioModel)
         Warn(FileModels::AssumedText(input, *outcome.RadioModel));
-    if (!failure.empty())
-        return Fail(Sentence(failure));
+    const std::string backup = BeforeWriteBackupText(outcome);
+    if (!failure.empty()) {
+        // Where the radio's old values went matters most when the write stopped.
+        if (!outcome.BeforeWriteBackup.empty())
+            Say(backup);
+        return Fail(Sentence(failure) + (outcome.BackupProblem.empty() ? "" : " " + backup));
+    }
     Warn(session.Note());
+    if (!backup.empty())
+        Say(backup);
     Say("Wrote " + input + " to the radio" +
         (changedOnly ? " (only what differs from the older file)." : "."));
-    return 0;
+    if (!outcome.Checked)
+        return 0;
+    if (outcome.Differences.empty()) {
+        Say("Checked: the radio holds what was written.");
+        return 0;
+    }
+    std::fprintf(err_, "quarnctl: The radio keeps %zu %s otherwise than written (written -> "
+                       "kept):\n",
+                 outcome.Differences.size(), outcome.Differences.size() == 1 ? "value" : "values");
+    for (const std::string &line : outcome.Differences)
+        std::fprintf(err_, "  %s\n", EscapeControlCharacters(line).c_str());
+    return kDifferencesFound;
+}
+
+int QuarnCtl::DiffRadio(const std::string &port, const std::string &file) {
+    if (!PortGiven(port)) {
+        Fail(kNoPort);
+        return 2;
+    }
+    RadioImage radio;
+    radio.RadioModel = kModelA;
+    radio.ResetToDefaults();
+    RadioSession session(radio, err_);
+    session.TakeRadioModel(true);
+    auto watcher = std::make_unique<InterruptWatcher>(session);
+    if (std::string error = session.Open(port); !error.empty()) {
+        Fail(error);
+        return 2;
+    }
+    const std::string failure = session.Download();
+    watcher.reset();
+    if (!failure.empty()) {
+        Fail(Sentence(failure));
+        return 2;
+    }
+    // A completed read is kept like every other.
+    const BackupResult backup = BackUpImage(radio, BackupSettings::Folder(), BackupSettings::Count(),
+                                            std::time(nullptr));
+    if (backup.Result == BackupResult::Outcome::Failed)
+        Warn(BackupReport(backup));
+    RadioImage image;
+    image.RadioModel = radio.RadioModel;
+    image.ResetToDefaults();
+    if (std::string error = ImageFile::Load(file, image); !error.empty()) {
+        Fail(error);
+        return 2;
+    }
+    const ImageDifferences differences =
+        CompareImages(radio, image, {.OnlyTransferred = true});
+    Print(differences.Text());
+    return differences.Same() ? 0 : 1;
 }
 
 int QuarnCtl::ExportCsv(const std::string &input, const std::string &output) {

@@ -12,7 +12,9 @@ namespace quarn {
 // quarnctl: the radio transfers and the file tools of the window on the command line, over
 // the same headless core. Parses the arguments, runs one command and gives the exit code:
 // 0 when it succeeded, 1 when it failed (the reason on the error stream), and CLI11's own
-// non-zero code for a usage error; diff exits as diff does (0 same, 1 different, 2 trouble).
+// non-zero code for a usage error; diff exits as diff does (0 same, 1 different, 2 trouble);
+// write exits with kDifferencesFound when it wrote everything but the check after it found
+// values the radio keeps otherwise.
 // Output that does not reach the output stream completely (a full disk, /dev/full) fails the
 // command like any other trouble. An output file is written completely or not at all. Every
 // completed read is also kept in the backup folder the window uses.
@@ -22,12 +24,19 @@ public:
 
     int Run(int argc, const char *const *argv);
 
+    static constexpr int kDifferencesFound = 3;
+
 private:
     // Parses the arguments and runs the command; Run adds the check of the output stream.
     int RunCommand(int argc, const char *const *argv);
     int Read(const std::string &port, const std::string &model, const std::string &output);
+    // The write's safety: a backup of the radio before it and a check of what it wrote.
+    struct WriteChecks {
+        bool Backup = true;
+        bool Check = true;
+    };
     int Write(const std::string &port, const std::string &model, const std::string &input,
-              const std::string &changedFrom);
+              const std::string &changedFrom, WriteChecks checks);
     int ExportCsv(const std::string &input, const std::string &output);
     // The channels in use as a printable HTML page (the window's channel card).
     int ExportHtml(const std::string &input, const std::string &output);
@@ -36,6 +45,8 @@ private:
     int Check(const std::string &input);
     // Exits as diff does: 0 same image, 1 different, 2 trouble.
     int Diff(const std::string &older, const std::string &newer);
+    // The radio (read into an image of its own) against the file, as diff shows two files.
+    int DiffRadio(const std::string &port, const std::string &file);
 
     // With a path, writes the run's serial trace there and says where it went; the exit code
     // of the run, or 1 when the trace could not be written.

@@ -53,6 +53,9 @@ public:
     // How the last transfer ended, with the model the radio named.
     const TransferOutcome &Outcome() const { return transfer_.LastOutcome(); }
 
+    // The transfer procedures, for the upload's backup and check settings.
+    RadioTransfer &Transfer() { return transfer_; }
+
     // Presses Cancel from any thread (a signal watcher): the transfer ends after its step.
     void Cancel();
 

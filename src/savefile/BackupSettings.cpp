@@ -259,6 +259,28 @@ BackupCountSetting BackupSettings::Count() {
     return CountFromConfig(text);
 }
 
+bool BackupSettings::FlagFromValue(const std::optional<std::string> &value, bool fallback) {
+    if (!value)
+        return fallback;
+    const std::string_view text = Trim(*value);
+    if (text == "true" || text == "1")
+        return true;
+    if (text == "false" || text == "0")
+        return false;
+    return fallback;
+}
+
+bool BackupSettings::Flag(const char *key, bool fallback) {
+    const platform::SettingsLocation location =
+        platform::SettingsLocationFor(platform::kHostSystem, platform::HostEnvironment());
+    if (location.Kind != platform::SettingsLocation::Store::IniFile)
+        return FlagFromValue(platform::ReadStoredSetting(location, "Settings", key), fallback);
+    std::string text, why;
+    if (!ReadInputFile(location.Where, kMaxConfigBytes, text, why))
+        return fallback;
+    return FlagFromValue(IniValue(text, "Settings", key), fallback);
+}
+
 BackupCountSetting BackupSettings::CountFromConfig(const std::string &text) {
     return ParseBackupCount(IniValue(text, "Settings", "BackupCount"));
 }

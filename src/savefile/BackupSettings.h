@@ -57,6 +57,16 @@ public:
     // The count in a settings file's text.
     static BackupCountSetting CountFromConfig(const std::string &text);
 
+    // The upload's before-write backup and its check after the write: the window's Radio menu
+    // items "Back up the radio before writing" and "Check after writing", stored as
+    // BackUpBeforeWrite and CheckAfterWrite in the Settings group; both on unless set off.
+    static constexpr const char *kBackUpBeforeWriteKey = "BackUpBeforeWrite";
+    static constexpr const char *kCheckAfterWriteKey = "CheckAfterWrite";
+    static bool Flag(const char *key, bool fallback);
+    // A stored flag's text as Qt writes a bool ("true", "false"; also 1 and 0); anything else
+    // is the fallback.
+    static bool FlagFromValue(const std::optional<std::string> &value, bool fallback);
+
     // The value of `key` in the `[group]` of an INI text as Qt's INI reader gives it: the last
     // of several, blanks around it dropped, quotes taken away (what they enclose kept as it
     // is), backslash escapes read, the line cut at a `;` outside quotes, the parts of a list

@@ -149,6 +149,15 @@ std::vector<std::string> SimArgs(std::vector<std::string> extra) {
     return extra;
 }
 
+// A write's report: where the radio's old values went, what was written, and the check.
+bool WroteAndChecked(const std::string &out, const std::string &file) {
+    const std::string wrote = "\nWrote " + file + " to the radio.\nChecked: the radio holds what "
+                              "was written.\n";
+    return out.rfind("Backup of the radio before writing kept in ", 0) == 0 &&
+           out.find("_before-write") != std::string::npos && out.size() > wrote.size() &&
+           out.compare(out.size() - wrote.size(), wrote.size(), wrote) == 0;
+}
+
 TEST(QuarnCtlTest, ReadBacksUpTheRadioAndWriteRestoresIt) {
     TempDir dir;
     const std::string backup = dir.File("backup.d7s");
@@ -310,6 +319,71 @@ TEST(QuarnCtlTest, WriteChangedFromSendsOnlyWhatDiffers) {
     }
     EXPECT_EQ(writes, (std::vector<std::string>{"MW 0,0,003", "MNA 0,003"}));
     EXPECT_EQ(DumpedSlots(sim)[3].Name, "RENAMED");
+}
+
+// A write keeps the radio's old values, checks what it wrote, and says both; a value the radio
+// does not keep makes the exit code 3 and is named. Both can be turned off.
+TEST(QuarnCtlTest, WriteBacksUpAndChecksWhatItWrote) {
+    TempDir dir;
+    RadioSimProcess sim(SimArgs({"--fill", "10", "--forget", "MNA 0,003,"}));
+    const std::string before = dir.File("before.d7s"), after = dir.File("after.d7s");
+    ASSERT_EQ(RunQuarnCtl({"read", "--port", sim.PtyPath(), "-o", before}).Code, 0);
+    std::string text = Slurp(before);
+    std::size_t at = 0;
+    for (int line = 1; line < 12; ++line)
+        at = text.find("\r\n", at) + 2;
+    const std::string old = text.substr(at, text.find("\r\n", at) - at);
+    text.replace(at, old.size(), "RENAMED");
+    std::ofstream(after, std::ios::binary) << text;
+    fs::remove_all(BackupFolder());
+
+    const Result write = RunQuarnCtl(
+        {"write", "--port", sim.PtyPath(), "--model", "A", "--changed-from", before, after});
+    EXPECT_EQ(write.Code, 3) << write.Err;
+    EXPECT_EQ(write.Err, "quarnctl: The radio keeps 1 value otherwise than written (written -> "
+                         "kept):\n  Channel 003: name RENAMED -> " +
+                             (old.empty() ? std::string("(none)") : old) + "\n");
+    const std::vector<std::string> kept = Backups();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(kept[0].find("_A_before-write.d7s"), std::string::npos);
+    EXPECT_EQ(write.Out.rfind("Backup of the radio before writing kept in " + BackupFolder() +
+                                  "/" + kept[0] + ".\n",
+                              0),
+              0u)
+        << write.Out;
+    // The backup is the radio as it was: writing it back sends what the radio held.
+    EXPECT_EQ(Slurp(BackupFolder() + "/" + kept[0]), Slurp(before));
+
+    const Result unchecked = RunQuarnCtl(
+        {"write", "--port", sim.PtyPath(), "--model", "A", "--no-backup", "--no-check",
+         "--changed-from", before, after});
+    EXPECT_EQ(unchecked.Code, 0) << unchecked.Err;
+    EXPECT_EQ(unchecked.Out, "Wrote " + after + " to the radio (only what differs from the older "
+                                                "file).\n");
+    EXPECT_EQ(Backups().size(), 1u);
+}
+
+TEST(QuarnCtlTest, DiffWithAPortComparesTheRadioWithAFile) {
+    TempDir dir;
+    RadioSimProcess sim(SimArgs({"--fill", "10"}));
+    const std::string read = dir.File("read.d7s"), edited = dir.File("edited.d7s");
+    ASSERT_EQ(RunQuarnCtl({"read", "--port", sim.PtyPath(), "-o", read}).Code, 0);
+    const Result same = RunQuarnCtl({"diff", "--port", sim.PtyPath(), read});
+    EXPECT_EQ(same.Code, 0) << same.Err;
+    EXPECT_EQ(same.Out, "No differences: the two images are the same.\n");
+    {
+        RadioImage image;
+        ASSERT_EQ(ImageFile::Load(read, image), "");
+        image.Channels.AssignIfChanged(150, "00145500000,0,0,0,0,0,,09,,09,000600000,0,0", "NEW",
+                                       "");
+        ASSERT_EQ(ImageFile::Save(edited, image), "");
+    }
+    const Result differ = RunQuarnCtl({"diff", "--port", sim.PtyPath(), edited});
+    EXPECT_EQ(differ.Code, 1) << differ.Err;
+    EXPECT_EQ(differ.Out, RunQuarnCtl({"diff", read, edited}).Out);
+    EXPECT_NE(differ.Out.find("Channel 150: empty -> 145.500 MHz, name NEW"), std::string::npos)
+        << differ.Out;
+    EXPECT_EQ(RunQuarnCtl({"diff", "--port", sim.PtyPath(), read, edited}).Code, 2);
 }
 
 // What was read goes back without a change: the DTMF options, which files do not hold, are
@@ -563,7 +637,7 @@ TEST(QuarnCtlTest, WriteTakesTheRadiosModelAndRefusesAFileForTheOther) {
     RadioSimProcess e(SimArgs({"--model", "E"}));
     const Result write = RunQuarnCtl({"write", "--port", e.PtyPath(), file});
     ASSERT_EQ(write.Code, 0) << write.Err;
-    EXPECT_EQ(write.Out, "Wrote " + file + " to the radio.\n");
+    EXPECT_TRUE(WroteAndChecked(write.Out, file)) << write.Out;
     auto sentWrite = [](const std::vector<std::string> &log, const std::string &mnemonic) {
         return std::any_of(log.begin(), log.end(), [&](const std::string &line) {
             return line.rfind(mnemonic + " ", 0) == 0;
@@ -673,7 +747,7 @@ TEST(QuarnCtlTest, WriteTakesTheModelQuarnRemembersForTheFile) {
         const Result toA = RunQuarnCtl({"write", "--port", a.PtyPath(), file});
         EXPECT_EQ(toA.Code, 0) << toA.Err;
         EXPECT_EQ(toA.Err.find("model"), std::string::npos) << toA.Err;
-        EXPECT_EQ(toA.Out, "Wrote " + file + " to the radio.\n");
+        EXPECT_TRUE(WroteAndChecked(toA.Out, file)) << toA.Out;
     }
     {
         // The file's bytes remembered for model E, the older file's for model A.
@@ -711,7 +785,7 @@ TEST(QuarnCtlTest, WriteTakesTheModelQuarnRemembersForTheFile) {
     }
     const Result assumed = RunQuarnCtl({"write", "--port", e.PtyPath(), edited});
     EXPECT_EQ(assumed.Code, 0) << assumed.Err;
-    EXPECT_EQ(assumed.Out, "Wrote " + edited + " to the radio.\n");
+    EXPECT_TRUE(WroteAndChecked(assumed.Out, edited)) << assumed.Out;
     EXPECT_EQ(assumed.Err.rfind("quarnctl: The model of edited.d7s is not known (no --model was "
                                 "given, its name is not a backup's, no backup holds the same, "
                                 "and Quarn has not loaded or saved it), so it was taken for a "
