@@ -132,6 +132,45 @@ void ReadSelected(RadioImage &image, RadioLink &link, const std::vector<ReadSele
     }
 }
 
+namespace {
+
+// The compare's lines for one entry of `to` put into a copy of `from`.
+std::vector<std::string> LinesOf(RadioImage &from, RadioImage &scratch, const RadioImage &to,
+                                 const ImageEntry &entry) {
+    TakeEntry(to, scratch, entry, false);
+    std::vector<std::string> lines;
+    for (const auto &section : CompareImages(from, scratch, {.OnlyTransferred = true}).Sections)
+        lines.insert(lines.end(), section.Lines.begin(), section.Lines.end());
+    TakeEntry(from, scratch, entry, false);
+    return lines;
+}
+
+} // namespace
+
+std::vector<EntryChange> EntryChanges(RadioImage &from, RadioImage &to) {
+    std::vector<EntryChange> changes;
+    const std::vector<ImageEntry> differing = DifferingEntries(from, to);
+    if (differing.empty())
+        return changes;
+    RadioImage scratch;
+    CopyImage(from, scratch);
+    for (const ImageEntry &entry : differing)
+        for (const std::string &line : LinesOf(from, scratch, to, entry)) {
+            auto same = std::find_if(changes.begin(), changes.end(),
+                                     [&](const EntryChange &c) { return c.Text == line; });
+            if (same == changes.end())
+                changes.push_back({{entry}, line});
+            else
+                same->Entries.push_back(entry);
+        }
+    return changes;
+}
+
+void MarkEntries(RadioImage &image, const std::vector<ImageEntry> &entries) {
+    for (const ImageEntry &entry : entries)
+        TakeEntry(image, image, entry, true);
+}
+
 WriteCheckResult CheckWrite(RadioImage &written, RadioImage &radio) {
     WriteCheckResult result;
     const std::vector<ImageEntry> differing = DifferingEntries(written, radio);
@@ -148,16 +187,13 @@ WriteCheckResult CheckWrite(RadioImage &written, RadioImage &radio) {
         TakeEntry(radio, scratch, entry, false);
         std::vector<std::string> kept = WriteCommands(scratch);
         std::sort(kept.begin(), kept.end());
+        TakeEntry(written, scratch, entry, false);
         if (!std::includes(kept.begin(), kept.end(), sent.begin(), sent.end())) {
             result.Entries.push_back(entry);
-            for (const auto &section : CompareImages(written, scratch, {.OnlyTransferred = true})
-                                           .Sections)
-                for (const std::string &line : section.Lines)
-                    if (std::find(result.Lines.begin(), result.Lines.end(), line) ==
-                        result.Lines.end())
-                        result.Lines.push_back(line);
+            for (const std::string &line : LinesOf(written, scratch, radio, entry))
+                if (std::find(result.Lines.begin(), result.Lines.end(), line) == result.Lines.end())
+                    result.Lines.push_back(line);
         }
-        TakeEntry(written, scratch, entry, false);
     }
     return result;
 }

@@ -45,6 +45,18 @@ int SelectedStepCount(const std::vector<ReadSelection> &steps);
 void ReadSelected(RadioImage &image, RadioLink &link, const std::vector<ReadSelection> &steps,
                   const std::function<void(const std::string &section)> &onSection = {});
 
+// One line of a compare with the entries it stands for (the values of one setting share it).
+struct EntryChange {
+    std::vector<ImageEntry> Entries;
+    std::string Text; // "Channel 012: name RPT -> RPT2", from -> to
+};
+// Every entry that a write to `from`'s radio would change to `to`'s value, each with the
+// compare's line for it, in save-file order; what the model does not transfer is left out.
+std::vector<EntryChange> EntryChanges(RadioImage &from, RadioImage &to);
+
+// Marks the entries in the image, as an edit marks them.
+void MarkEntries(RadioImage &image, const std::vector<ImageEntry> &entries);
+
 // What the radio keeps against what was written to it. `radio` is the written image with the
 // written entries read back from the radio. A value the radio keeps in another form than it
 // was written (an empty text sent as its stand-in, a text the radio pads) is no difference as

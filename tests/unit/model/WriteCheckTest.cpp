@@ -83,4 +83,26 @@ TEST(WriteCheckTest, TakeEntryCopiesOneEntryWithTheMarkAsked) {
               (std::vector<ImageEntry>{{ImageEntry::Channel, 8}}));
 }
 
+// The compare with the radio lists each differing entry once, with the entries of one
+// setting on one line, and marking them makes a changed-only write send exactly those.
+TEST(WriteCheckTest, EntryChangesNameEachEntryOnce) {
+    WrittenAndRead images;
+    RadioImage &radio = images.radio, &window = images.written;
+    window.Channels.RestoreUndoEntry(12, {{kRpt, "", "RPT2"}, false});
+    window.Channels.RestoreUndoEntry(40, {{kRpt, "", "NEW"}, false});
+    images.Text(window, "StatusTextEdit", "QRV");
+    const std::vector<EntryChange> changes = EntryChanges(radio, window);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].Text, "Channel 012: name RPT -> RPT2");
+    EXPECT_EQ(changes[0].Entries, (std::vector<ImageEntry>{{ImageEntry::Channel, 12}}));
+    EXPECT_EQ(changes[1].Text, "Channel 040: empty -> 145.500 MHz, name NEW");
+    EXPECT_EQ(changes[2].Text, "APRS, Status Text: (none) -> QRV");
+
+    MarkEntries(window, changes[1].Entries);
+    EXPECT_TRUE(window.Channels.ChangeMark(40));
+    EXPECT_FALSE(window.Channels.ChangeMark(12));
+    EXPECT_EQ(window.Channels.At(40).Name, "NEW");
+    EXPECT_TRUE(EntryChanges(window, window).empty());
+}
+
 } // namespace
