@@ -200,7 +200,9 @@ std::string FileCommands::ReplaceFileQuestion(const std::string &path) {
 std::string FileCommands::BackupDescription(const std::string &path) {
     const std::string name = BaseName(path);
     if (const auto backup = ParseBackupFileName(name))
-        return "from backup " + backup->Date + " " + backup->Time + " (" + backup->Model + ")";
+        return std::string(backup->Kind == BackupKind::BeforeWrite ? "from backup before write "
+                                                                    : "from backup ") +
+               backup->Date + " " + backup->Time + " (" + backup->Model + ")";
     return "from backup " + DisplayPath(name);
 }
 

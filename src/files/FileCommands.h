@@ -126,7 +126,8 @@ public:
     // The question before a file is replaced: "The file PATH already exists. Replace it?".
     static std::string ReplaceFileQuestion(const std::string &path);
     // The description of an image loaded from this backup: "from backup 2026-12-15 17:02:33
-    // (A)" for a backup's name, else "from backup " and the file's name.
+    // (A)" for a backup's name ("from backup before write ..." for a backup kept before a
+    // write), else "from backup " and the file's name.
     static std::string BackupDescription(const std::string &path);
     // True when the file lies in the backups folder (symbolic links followed).
     bool InBackupFolder(const std::string &path) const;

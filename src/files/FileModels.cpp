@@ -120,6 +120,17 @@ bool FileModels::LoadAsks(const KnownFileModel &file, RadioModelId window) {
     return file.Known() && file.Model != window;
 }
 
+namespace {
+
+// ", a read of a " or, for a backup kept before a write, ", the radio before a write to a ".
+std::string BackupOf(const std::string &backup) {
+    const auto name = ParseBackupFileName(backup);
+    return name && name->Kind == BackupKind::BeforeWrite ? ", the radio before a write to a "
+                                                         : ", a read of a ";
+}
+
+} // namespace
+
 std::string FileModels::LoadQuestion(const std::string &path, const KnownFileModel &file,
                                      RadioModelId window) {
     const std::string name = DisplayPath(BaseName(path));
@@ -131,7 +142,7 @@ std::string FileModels::LoadQuestion(const std::string &path, const KnownFileMod
         break;
     case KnownFileModel::Source::SameAsBackup:
         what = name + " holds the same as the backup " + DisplayPath(file.Backup) +
-               ", a read of a " + model;
+               BackupOf(file.Backup) + model;
         break;
     default:
         what = name + " was last loaded or saved for a " + model;
@@ -162,7 +173,7 @@ std::string FileModels::KeptText(RadioModelId model) {
 std::string FileModels::RememberedText(const std::string &path, const KnownFileModel &file) {
     if (file.From == KnownFileModel::Source::SameAsBackup)
         return DisplayPath(BaseName(path)) + " holds the same as the backup " +
-               DisplayPath(file.Backup) + ", a read of a " + ModelName(file.Model) + ".";
+               DisplayPath(file.Backup) + BackupOf(file.Backup) + ModelName(file.Model) + ".";
     if (file.From != KnownFileModel::Source::Remembered)
         return {};
     return "Quarn last loaded or saved " + DisplayPath(BaseName(path)) + " for a " +

@@ -18,7 +18,8 @@ TBackupDialog::TBackupDialog(QWidget *parent) : QDialog(parent) {
     list_ = new QTreeWidget(this);
     list_->setObjectName("BackupList");
     list_->setRootIsDecorated(false);
-    list_->setHeaderLabels({tr("Date"), tr("Time"), tr("Model"), tr("Channels in use")});
+    list_->setHeaderLabels(
+        {tr("Date"), tr("Time"), tr("Model"), tr("Channels in use"), tr("Kind")});
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list_->setMinimumSize(420, 260);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this);
@@ -46,7 +47,8 @@ void TBackupDialog::Fill(const std::string &folder) {
             backup.ChannelsInUse < 0 ? tr("does not load") : QString::number(backup.ChannelsInUse);
         auto *item = new QTreeWidgetItem(list_, {QString::fromStdString(name.Date),
                                                  QString::fromStdString(name.Time),
-                                                 QString(QChar(name.Model)), channels});
+                                                 QString(QChar(name.Model)), channels,
+                                                 tr(BackupKindText(name.Kind))});
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     }
     if (list_->topLevelItemCount() > 0)

@@ -26,6 +26,7 @@
 #include "SstvSettingsPage.h"
 #include "StatusReports.h"
 #include "TraceCommands.h"
+#include "WriteSafetyCommands.h"
 #include "TransferSummary.h"
 
 #include <QApplication>
@@ -125,6 +126,7 @@ TMainForm::TMainForm(QWidget *parent)
     backups_ = std::make_unique<BackupCommands>(image_, page_, *files_, statusLine_, this);
     // Every completed read is kept; a backup that cannot be written only says so.
     transfer_->DownloadCompleted = [this] { backups_->KeepRead(); };
+    AddWriteSafety();
     modelOffer_ = new ModelOffer(this, statusLine_);
     modelOffer_->SwitchModel = [this](RadioModelId model) { SelectModel(model); };
     modelOffer_->ReadAgain = [this] { RunTransfer([this] { transfer_->DownloadFromRadio(); }); };
@@ -255,7 +257,8 @@ void TMainForm::BuildMenus() {
     all1_ = AddAction(write, tr("&All"), "All1");
     changedOnly1_ = AddAction(write, tr("&Changed only"), "Changedonly1");
     changedOnly1_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
-    radio->addSeparator();
+    radioMenu_ = radio;
+    afterWrite1_ = radio->addSeparator();
     QMenu *ports = AddMenu(radio, tr("&Com Port"), "ComPort1");
     comPort1_ = ports->menuAction();
     const char *comNames[] = {"Com11", "Com21", "Com31", "Com41"};
@@ -609,7 +612,21 @@ void TMainForm::Changedonly1Click() {
     RunTransfer([this] { transfer_->UploadToRadio(false); });
 }
 
-void TMainForm::RunTransfer(const std::function<void()> &procedure) {
+void TMainForm::AddWriteSafety() {
+    safety_ = std::make_unique<WriteSafetyCommands>(
+        image_, *transfer_, *exchange_, *progress_, statusLine_,
+        [this](RadioTransfer &transfer, const std::function<void()> &procedure) {
+            RunTransfer(procedure, &transfer);
+        },
+        this);
+    // The items follow Write radio; the menu's other items keep their mnemonics.
+    safety_->AddActions(radioMenu_, afterWrite1_);
+    connect(radioMenu_, &QMenu::aboutToShow, this,
+            [this] { safety_->UpdateState(!TransferRunning()); });
+    CompleteMnemonics(radioMenu_);
+}
+
+void TMainForm::RunTransfer(const std::function<void()> &procedure, RadioTransfer *transfer) {
     if (TransferRunning())
         return;
     ++transferDepth_;
@@ -631,12 +648,13 @@ void TMainForm::RunTransfer(const std::function<void()> &procedure) {
         throw;
     }
     // The procedure's own message (a failure's, the upload's note) stays first.
-    statusLine_.SetText(TransferSummary(transfer_->LastOutcome(), statusLine_.Text()));
+    const RadioTransfer &ran = transfer ? *transfer : *transfer_;
+    statusLine_.SetText(TransferSummary(ran.LastOutcome(), statusLine_.Text()));
     const bool closing = closeRequested_;
     finish();
     reports_->RefreshNow();
     if (!closing)
-        modelOffer_->AfterTransfer(transfer_->LastOutcome());
+        modelOffer_->AfterTransfer(ran.LastOutcome());
 }
 
 void TMainForm::UpdateCommandStates() {
@@ -649,6 +667,8 @@ void TMainForm::UpdateCommandStates() {
         a->setEnabled(idle);
     if (recent_)
         recent_->UpdateState();
+    if (safety_)
+        safety_->UpdateState(idle);
     if (editWiring_)
         editWiring_->UpdateStates(!idle);
 }

@@ -21,6 +21,7 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 class QTabWidget;
 class QFileDialog;
 
@@ -46,6 +47,7 @@ class BackupCommands;
 class CurrentFileView;
 class RecentFilesMenu;
 class TraceCommands;
+class WriteSafetyCommands;
 
 // The program's main window: menus, pages, status bar and dialogs, and the owner of the radio
 // image, the serial port, the command exchange and the transfer procedures for the life of the
@@ -174,7 +176,11 @@ private:
     void ConnectPort();
     void FormCreate();
     void FormClose();
-    void RunTransfer(const std::function<void()> &procedure);
+    // transfer: the procedure object whose outcome the status bar sums up; the window's own
+    // when none is given.
+    void RunTransfer(const std::function<void()> &procedure, RadioTransfer *transfer = nullptr);
+    // The Radio menu's backup, check, undo and compare items.
+    void AddWriteSafety();
     void UpdateCommandStates();
     void InstallEntryRule(QWidget *under);
     std::array<LazyPage *, 3> SettingsTabs() const;
@@ -244,6 +250,9 @@ private:
     std::unique_ptr<BackupCommands> backups_;
     std::unique_ptr<CurrentFileView> currentFile_;
     std::unique_ptr<TraceCommands> traces_;
+    std::unique_ptr<WriteSafetyCommands> safety_;
+    QMenu *radioMenu_ = nullptr;
+    QAction *afterWrite1_ = nullptr; // the separator after Write radio
     QAction *saveSerialTrace1_ = nullptr;
     QByteArray keptGeometry_; // the window's size and place from the last run
     int transferDepth_ = 0;

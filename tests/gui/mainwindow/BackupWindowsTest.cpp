@@ -42,13 +42,14 @@ std::time_t At(int day, int hour) {
 }
 
 // Keeps an image with the first `used` channels in use as a backup read at the given time.
-std::string KeepBackup(int used, RadioModelId model, std::time_t when) {
+std::string KeepBackup(int used, RadioModelId model, std::time_t when,
+                       BackupKind kind = BackupKind::Read) {
     RadioImage image;
     image.RadioModel = model;
     image.ResetToDefaults();
     for (int i = 0; i < used; ++i)
         image.Channels.RestoreUndoEntry(static_cast<std::size_t>(i), {{kUsed, "", "B"}, false});
-    const BackupResult result = BackUpImage(image, TMainForm::BackupFolder(), 50, when);
+    const BackupResult result = BackUpImage(image, TMainForm::BackupFolder(), 50, when, kind);
     EXPECT_EQ(result.Result, BackupResult::Outcome::Kept) << result.Error;
     return result.Path;
 }
@@ -184,6 +185,7 @@ TEST(BackupWindowsTest, OpenBackupListsNewestFirstAndLoadsTheChoice) {
     const std::string oldest = KeepBackup(3, kModelA, At(14, 9));
     KeepBackup(1, kModelA, At(15, 8));
     KeepBackup(7, kModelE, At(15, 18));
+    KeepBackup(2, kModelA, At(15, 19), BackupKind::BeforeWrite);
     ScriptedDialogs dialogs;
     auto form = StartForm(NoDevice(), dialogs);
 
@@ -192,12 +194,14 @@ TEST(BackupWindowsTest, OpenBackupListsNewestFirstAndLoadsTheChoice) {
     ASSERT_NE(list, nullptr);
     // Choose the oldest as soon as the dialog runs.
     QTimer::singleShot(0, dialog, [&] {
-        ASSERT_EQ(list->topLevelItemCount(), 3);
-        EXPECT_EQ(Row(list, 0), (QStringList{"2026-12-15", "18:00:00", "E", "7"}));
-        EXPECT_EQ(Row(list, 1), (QStringList{"2026-12-15", "08:00:00", "A", "1"}));
-        EXPECT_EQ(Row(list, 2), (QStringList{"2026-12-14", "09:00:00", "A", "3"}));
+        ASSERT_EQ(list->topLevelItemCount(), 4);
+        EXPECT_EQ(Row(list, 0),
+                  (QStringList{"2026-12-15", "19:00:00", "A", "2", "before write"}));
+        EXPECT_EQ(Row(list, 1), (QStringList{"2026-12-15", "18:00:00", "E", "7", "read"}));
+        EXPECT_EQ(Row(list, 2), (QStringList{"2026-12-15", "08:00:00", "A", "1", "read"}));
+        EXPECT_EQ(Row(list, 3), (QStringList{"2026-12-14", "09:00:00", "A", "3", "read"}));
         EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
-        list->setCurrentItem(list->topLevelItem(2));
+        list->setCurrentItem(list->topLevelItem(3));
         dialog->accept();
     });
     Find<QAction>(*form, "OpenBackup1")->trigger();

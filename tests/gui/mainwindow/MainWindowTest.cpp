@@ -237,9 +237,14 @@ TEST_F(MainWindowTest, ReadRadioFillsTheGridAndChangedOnlyWritesTheEditedChannel
     EXPECT_TRUE(Row(*form, 5).endsWith("-NEWNAME"));
     const std::size_t before = sim.LogLines().size();
     Find<QAction>(*form, "Changedonly1")->trigger();
-    EXPECT_TRUE(
-        StatusText(*form).startsWith("Wrote 1 changed entry and 0 settings to the radio in "))
-        << StatusText(*form).toStdString();
+    // The radio's old values are kept first, and what was written is checked.
+    const QString wrote = StatusText(*form);
+    EXPECT_TRUE(wrote.startsWith("Backup of the radio before writing kept in ")) << wrote.toStdString();
+    EXPECT_TRUE(wrote.contains("_before-write.d7s. Wrote 1 changed entry and 0 settings to the "
+                               "radio in "))
+        << wrote.toStdString();
+    EXPECT_TRUE(wrote.endsWith(" Checked: the radio holds what was written."))
+        << wrote.toStdString();
     auto log = sim.LogLines();
     std::vector<std::string> writes;
     for (std::size_t i = before; i < log.size(); ++i)
@@ -285,7 +290,8 @@ TEST_F(MainWindowTest, ReadRadioAsksAboutEditsAndWriteAllAsksBeforeErasingTheRad
         << StatusText(*form).toStdString();
     EXPECT_EQ(Find<QLineEdit>(*form, "MemoryNameEdit")->text(), "HOME");
     Find<QAction>(*form, "All1")->trigger();
-    EXPECT_TRUE(StatusText(*form).startsWith("Wrote every entry and setting to the radio: "))
+    EXPECT_TRUE(StatusText(*form).contains(
+        "_before-write.d7s. Wrote every entry and setting to the radio: "))
         << StatusText(*form).toStdString();
     EXPECT_EQ(dialogs.OverwriteQuestions.size(), 1u);
     EXPECT_EQ(sim.LogLines().back(), "DL 0");

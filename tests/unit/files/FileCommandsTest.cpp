@@ -710,8 +710,10 @@ TEST_F(FileCommandsTest, ABackupOpensWithoutAFileAndSaveAsksForAName) {
     files.BackupFolder = [&backups] { return backups.string(); };
     const std::string backup = (backups / "2026-12-15_10-00-00_A.d7s").string();
     const std::string other = (backups / "kept.d7s").string();
+    const std::string beforeWrite = (backups / "2027-01-04_10-42-05_A_before-write.d7s").string();
     WriteAll(backup, GoodFile());
     WriteAll(other, GoodFile());
+    WriteAll(beforeWrite, GoodFile());
 #ifndef _WIN32
     // Symbolic links need administrator rights on Windows.
     fs::create_symlink(backup, dir / "link.d7s");
@@ -729,6 +731,7 @@ TEST_F(FileCommandsTest, ABackupOpensWithoutAFileAndSaveAsksForAName) {
         {(backups / "." / "2026-12-15_10-00-00_A.d7s").string(),
          "from backup 2026-12-15 10:00:00 (A)"},
         {other, "from backup kept.d7s"},
+        {beforeWrite, "from backup before write 2027-01-04 10:42:05 (A)"},
     };
 #ifndef _WIN32
     cases.push_back({Path("link.d7s"), "from backup link.d7s"});
