@@ -18,6 +18,7 @@
 #include "RadioImage.h"
 #include "RadioSession.h"
 #include "Version.h"
+#include "WriteCheck.h"
 
 #include <CLI/CLI.hpp>
 
@@ -32,26 +33,6 @@
 namespace quarn {
 
 namespace {
-
-// Accepts every command and answers nothing: writing the image to it clears every change
-// mark, so that a later load marks exactly what differs. The sections' own write walk does
-// it, so every section takes part without a list here.
-class MarkClearingLink : public RadioLink {
-public:
-    std::string QueryCommand(const std::string &, int, int, const std::string &def) override {
-        return def;
-    }
-    void ExecuteCommand(const std::string &) override {}
-    void StepProgress() override {}
-};
-
-void ClearChangeMarks(RadioImage &image) {
-    MarkClearingLink link;
-    for (auto &section : image.TransferSections())
-        section.WriteToRadio(link, true);
-    // Dual waits for a closing "DL" that this walk does not send.
-    image.RadioSettings.ConfirmHandedOver();
-}
 
 RadioModelId ModelOf(const std::string &text) {
     return text == "E" || text == "e" ? kModelE : kModelA;

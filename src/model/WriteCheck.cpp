@@ -45,6 +45,18 @@ public:
 
 } // namespace
 
+void ClearChangeMarks(RadioImage &image) {
+    // The sections' own write walk clears the marks, so every section takes part without a
+    // list here.
+    CommandRecorder nowhere;
+    const std::string dl = image.SavedDlSetting;
+    for (auto &section : image.TransferSections())
+        section.WriteToRadio(nowhere, true);
+    // Dual waits for a closing "DL" that this walk does not send.
+    image.RadioSettings.ConfirmHandedOver();
+    image.SavedDlSetting = dl;
+}
+
 void CopyImage(RadioImage &from, RadioImage &into) {
     into.RadioModel = from.RadioModel;
     into.Editor.Controls.Model = from.RadioModel;
@@ -52,6 +64,8 @@ void CopyImage(RadioImage &from, RadioImage &into) {
     if (std::string why = LoadImageBytes(ImageBytes(from), into); !why.empty())
         throw std::runtime_error("the image could not be copied: " + why);
     into.Editor.TabSet1 = EditorPanelState::NoTab;
+    // A load marks what differs from what the image held before.
+    ClearChangeMarks(into);
 }
 
 std::vector<ImageEntry> DifferingEntries(const RadioImage &a, const RadioImage &b) {

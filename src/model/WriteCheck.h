@@ -21,8 +21,12 @@ struct ImageEntry {
     bool operator==(const ImageEntry &) const = default;
 };
 
-// Copies every value a save file holds from one image into another, with the model; the copy
-// shows no entry in its editor, so nothing an editor holds is stored into it later.
+// Clears every change mark of the image, as a write of everything does, without a radio.
+void ClearChangeMarks(RadioImage &image);
+
+// Copies every value a save file holds from one image into another, with the model and no
+// change mark; the copy shows no entry in its editor, so nothing an editor holds is stored
+// into it later.
 void CopyImage(RadioImage &from, RadioImage &into);
 
 // The entries whose values differ between two images of the same model (marks aside), in

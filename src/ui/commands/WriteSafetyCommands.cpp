@@ -142,6 +142,7 @@ void WriteSafetyCommands::UndoLastWrite() {
         return;
     }
     backup.Editor.TabSet1 = EditorPanelState::NoTab;
+    ClearChangeMarks(backup);
     // The radio holds the window's values where the write sent them; only what the backup
     // holds otherwise goes back.
     std::vector<ImageEntry> entries;

@@ -129,6 +129,7 @@ public:
     EditorCommandWiring &EditCommands() { return *editWiring_; }
     const TComThread &ComPort() const { return comThread1_; }
     TProgressDialog *ProgressWindow() const { return progressDialog_; }
+    RadioTransfer &Transfer() { return *transfer_; }
     TPortDialog *PortDialog();
     TBackupDialog *BackupDialog();
     TCompareWindow *CompareWindow();
