@@ -6,6 +6,7 @@
 #include "CommandExchange.h"
 #include "HeadlessEventLoop.h"
 #include "HeadlessViews.h"
+#include "ImageBackup.h"
 #include "RadioImage.h"
 #include "RadioSimProcess.h"
 #include "RadioTransfer.h"
@@ -107,6 +108,7 @@ int Run(const BenchOptions &options) {
     }
 
     // One procedure, measured from its first command to its last reply.
+    double lastElapsed = 0;
     auto measure = [&](const char *what, const std::function<void()> &procedure) {
         writer.BytesOut = writer.Commands = 0;
         bytesIn = packets = 0;
@@ -117,7 +119,8 @@ int Run(const BenchOptions &options) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         const double cpuProcess = CpuSeconds(RUSAGE_SELF) - cpuProcessBefore;
         const double cpuThread = CpuSeconds(RUSAGE_THREAD) - cpuThreadBefore;
-        if (!status.Text().empty()) {
+        lastElapsed = elapsed;
+        if (!status.Text().empty() && !transfer.LastOutcome().Checked) {
             std::fprintf(stderr, "%s failed: %s\n", what, status.Text().c_str());
             return false;
         }
@@ -155,6 +158,44 @@ int Run(const BenchOptions &options) {
         return 1;
     if (!measure("Upload", [&] { transfer.UploadToRadio(true); }))
         return 1;
+    const double plainAll = lastElapsed;
+
+    // The same writes with the backup of the radio before them and the check after them; the
+    // backup takes what the write does not change from the download.
+    const std::string read = ImageBytes(image);
+    std::string kept;
+    transfer.LastRead = [&](RadioImage &into) { return LoadImageBytes(read, into).empty(); };
+    transfer.KeepBeforeWrite = [&](RadioImage &before) {
+        kept = ImageBytes(before);
+        BackupResult result;
+        result.Result = BackupResult::Outcome::Kept;
+        return result;
+    };
+    auto safe = [&](bool on) { transfer.BackUpBeforeWrite = transfer.CheckAfterWrite = on; };
+    safe(true);
+    if (!measure("Upload with backup and check", [&] { transfer.UploadToRadio(true); }))
+        return 1;
+    std::printf("  against the plain upload  %.2fx\n", lastElapsed / plainAll);
+
+    // A changed-only write of a few channels, plain and then checked.
+    const int changed = 20;
+    auto edit = [&](const char *name) {
+        for (int i = 0; i < changed; ++i) {
+            const ChannelTable::Slot slot = image.Channels.At(i * 10);
+            image.Channels.AssignIfChanged(i * 10, slot.RxRecord, name, slot.TxRecord);
+        }
+    };
+    safe(false);
+    edit("PLAIN");
+    if (!measure("Changed-only upload of 20 channels", [&] { transfer.UploadToRadio(false); }))
+        return 1;
+    const double plainChanged = lastElapsed;
+    safe(true);
+    edit("CHECKED");
+    if (!measure("Changed-only upload of 20 channels with backup and check",
+                 [&] { transfer.UploadToRadio(false); }))
+        return 1;
+    std::printf("  against the plain changed-only upload  %.2fx\n", lastElapsed / plainChanged);
     port.ComClose();
     return 0;
 }
