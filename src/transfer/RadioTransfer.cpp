@@ -362,8 +362,9 @@ void RadioTransfer::BackUpRadio(const std::vector<ReadSelection> &steps,
     before.SavedDlSetting = image_.SavedDlSetting;
     if (!base) {
         const int whole = before.TransferStepCount();
-        progress_.Prepare(progress_.Caption(),
-                          progress_.Maximum() - outcome.BackupSteps + whole);
+        if (!progress_.Cancelled())
+            progress_.Prepare(progress_.Caption(),
+                              progress_.Maximum() - outcome.BackupSteps + whole);
         outcome.BackupSteps = whole;
     }
     ReadPhase(before, base ? steps : std::vector<ReadSelection>{},
@@ -411,22 +412,17 @@ void RadioTransfer::UploadToRadio(bool all) {
         image_.CollectEditorEntry();
         // An entry still in the editor is marked only now; the summary counts it as changed.
         outcome.MarksBefore = ChangeMarkCount::Of(image_);
-        // What the write sends, taken before it clears the marks: the backup reads it first
-        // and the check reads it back.
+        RunPrologue("");
+        // What the write sends (for the model the radio named), taken before it clears the
+        // marks: the backup reads it first and the check reads it back.
         const std::vector<ReadSelection> steps = WrittenSteps(image_, all);
         const int selected = SelectedStepCount(steps);
-        const int writes = progress_.Maximum();
+        outcome.BackupSteps = BackUpBeforeWrite ? selected : 0;
         outcome.CheckSteps = CheckAfterWrite ? selected : 0;
-        if (BackUpBeforeWrite) {
-            outcome.BackupSteps = selected;
-            if (outcome.BackupSteps + outcome.CheckSteps > 0)
-                progress_.Prepare(progress_.Caption(),
-                                  writes + outcome.BackupSteps + outcome.CheckSteps);
-        } else if (outcome.CheckSteps > 0) {
-            progress_.Prepare(progress_.Caption(), writes + outcome.CheckSteps);
-        }
-        progress_.SetSection("checking the radio");
-        RunPrologue("");
+        // One bar over every phase. A Cancel pressed already takes effect at the first step.
+        if (outcome.BackupSteps + outcome.CheckSteps > 0 && !progress_.Cancelled())
+            progress_.Prepare(progress_.Caption(), image_.TransferStepCount() +
+                                                       outcome.BackupSteps + outcome.CheckSteps);
         if (BackUpBeforeWrite) {
             outcome.Reached = TransferOutcome::Phase::Backup;
             BackUpRadio(steps, outcome);
