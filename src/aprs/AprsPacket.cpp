@@ -341,7 +341,8 @@ const char *MicEStatusName(int bits, bool custom, bool mixed) {
 }
 
 bool MicE(std::string_view destination, std::string_view info, Packet &p) {
-    if (destination.size() < 6 || info.size() < 9)
+    // The longitude's three bytes at least; a packet cut after them keeps its position.
+    if (destination.size() < 6 || info.size() < 4)
         return false;
     MicEChar d[6];
     for (int i = 0; i < 6; ++i) {
@@ -365,9 +366,14 @@ bool MicE(std::string_view destination, std::string_view info, Packet &p) {
         return false;
 
     auto byte = [&](std::size_t i) { return static_cast<int>(static_cast<unsigned char>(info[i])); };
-    for (std::size_t i = 1; i <= 6; ++i)
-        if (byte(i) < 28 || byte(i) > 127)
-            return false;
+    auto valid = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i <= to; ++i)
+            if (i >= info.size() || byte(i) < 28 || byte(i) > 127)
+                return false;
+        return true;
+    };
+    if (!valid(1, 3))
+        return false;
     int lonDegrees = byte(1) - 28;
     if (d[4].high)
         lonDegrees += 100;
@@ -383,27 +389,30 @@ bool MicE(std::string_view destination, std::string_view info, Packet &p) {
         return false;
     const double lon = lonDegrees + (lonMinutes + lonHundredths / 100.0) / 60.0;
 
-    const int sp = byte(4) - 28, dc = byte(5) - 28, se = byte(6) - 28;
-    int speed = sp * 10 + dc / 10;
-    if (speed >= 800)
-        speed -= 800;
-    int course = (dc % 10) * 100 + se;
-    if (course >= 400)
-        course -= 400;
-
     p.latitude = d[3].high ? lat : -lat;
     p.longitude = d[5].high ? -lon : lon;
-    p.symbolCode = info[7];
-    p.symbolTable = info[8];
-    if (course >= 1 && course <= 360)
-        p.course = course;
-    p.speedKnots = speed;
+    if (valid(4, 6)) {
+        const int sp = byte(4) - 28, dc = byte(5) - 28, se = byte(6) - 28;
+        int speed = sp * 10 + dc / 10;
+        if (speed >= 800)
+            speed -= 800;
+        int course = (dc % 10) * 100 + se;
+        if (course >= 400)
+            course -= 400;
+        if (course >= 1 && course <= 360)
+            p.course = course;
+        p.speedKnots = speed;
+    }
+    if (info.size() >= 9) {
+        p.symbolCode = info[7];
+        p.symbolTable = info[8];
+    }
     p.micE = true;
     p.micEBits = bits;
     p.micECustom = anyCustom;
     p.micEStatus = MicEStatusName(bits, anyCustom, anyCustom && anyStandard);
 
-    std::string_view rest = info.substr(9);
+    std::string_view rest = info.size() >= 9 ? info.substr(9) : std::string_view();
     // A Kenwood radio puts its kind first: '>' a TH-D7 (with '=' at the end a TH-D72, '^' a
     // TH-D74), ']' a TM-D700 (with '=' a TM-D710).
     bool kenwood = false;
@@ -425,12 +434,21 @@ bool MicE(std::string_view destination, std::string_view info, Packet &p) {
 
 // ---- messages, objects, items, status, weather ----
 
-bool MessagePacket(std::string_view info, Packet &p) {
-    if (info.size() < 11 || info[10] != ':')
-        return false;
+// The addressee is 9 characters padded with blanks, then ':'. One that is shorter and not
+// padded (a common fault) is taken up to its ':'; without a ':' the message has no text.
+void MessagePacket(std::string_view info, Packet &p) {
     Message m;
-    m.addressee = std::string(Trim(info.substr(1, 9)));
-    std::string_view text = info.substr(11);
+    std::string_view text;
+    if (info.size() >= 11 && info[10] == ':') {
+        m.addressee = std::string(Trim(info.substr(1, 9)));
+        text = info.substr(11);
+    } else if (const auto colon = info.substr(0, 11).find(':', 1);
+               colon != std::string_view::npos) {
+        m.addressee = std::string(Trim(info.substr(1, colon - 1)));
+        text = info.substr(colon + 1);
+    } else {
+        m.addressee = std::string(Trim(info.substr(1, 9)));
+    }
     if ((text.starts_with("ack") || text.starts_with("rej")) && text.size() > 3 &&
         text.size() <= 3 + 5 + 1 && text.find(' ') == std::string_view::npos) {
         (text[0] == 'a' ? m.ack : m.rej) = true;
@@ -449,7 +467,6 @@ bool MessagePacket(std::string_view info, Packet &p) {
     p.type = PacketType::Message;
     p.comment = m.text;
     p.message = std::move(m);
-    return true;
 }
 
 bool ObjectPacket(std::string_view info, Packet &p) {
@@ -538,7 +555,7 @@ void DecodePayload(std::string_view destination, std::string_view info, Packet &
     case '>': done = StatusPacket(info, p); break;
     case ';': done = ObjectPacket(info, p); break;
     case ')': done = ItemPacket(info, p); break;
-    case ':': done = MessagePacket(info, p); break;
+    case ':': MessagePacket(info, p); return;
     case '_': done = PositionlessWeather(info, p); break;
     default: break;
     }
@@ -546,13 +563,40 @@ void DecodePayload(std::string_view destination, std::string_view info, Packet &
         return;
     // A position without timestamp may follow other text, its '!' within the first 40
     // characters (older digipeaters' beacons).
-    if (info[0] != '!' && info[0] != '=' && info[0] != ':' && info[0] != ';' && info[0] != ')') {
+    if (std::string_view("!=/@`'>;):_").find(info[0]) == std::string_view::npos) {
         const auto bang = info.substr(0, 40).find('!');
         if (bang != std::string_view::npos && bang > 0 &&
             PositionPacket(info.substr(bang), false, p))
             return;
     }
+    // A packet whose data type is known but whose body is broken keeps its type, without the
+    // values that could not be read, and the information field as its comment.
     p.type = PacketType::Other;
+    switch (info[0]) {
+    case '!': case '=': case '/': case '@': case '`': case '\'':
+        p.type = PacketType::Position;
+        break;
+    case ';':
+        p.type = PacketType::Object;
+        p.objectName = std::string(Trim(info.substr(1, 9)));
+        p.killed = info.size() > 10 && info[10] == '_';
+        break;
+    case ')': {
+        p.type = PacketType::Item;
+        const auto end = info.substr(0, 11).find_first_of("!_", 1);
+        if (end != std::string_view::npos && end >= 4) {
+            p.objectName = std::string(Trim(info.substr(1, end - 1)));
+            p.killed = info[end] == '_';
+        }
+        break;
+    }
+    case '_':
+        p.type = PacketType::Weather;
+        p.weather = Weather{};
+        break;
+    default:
+        break;
+    }
     p.comment = std::string(info);
 }
 

@@ -27,6 +27,7 @@ struct Case {
     std::optional<std::string> comment = {};
     std::string object = {};
     bool killed = false;
+    bool noPosition = false;
 };
 
 double Minutes(double degrees, double minutes) {
@@ -132,27 +133,41 @@ const Case kCases[] = {
      .line = "N0CALL>APRS:hello there", .type = PacketType::Other, .comment = "hello there"},
     {.name = "empty information field is other",
      .line = "N0CALL>APRS:", .type = PacketType::Other, .comment = ""},
-    {.name = "truncated uncompressed position",
-     .line = "N0CALL>APRS:!4903.50N/0720", .type = PacketType::Other},
-    {.name = "latitude past 90",
-     .line = "N0CALL>APRS:!9103.50N/07201.75W>", .type = PacketType::Other},
-    {.name = "minutes of 60",
-     .line = "N0CALL>APRS:!4960.00N/07201.75W>", .type = PacketType::Other},
-    {.name = "truncated compressed position",
-     .line = "N0CALL>APRS:!/5L!!<*e", .type = PacketType::Other},
-    {.name = "truncated Mic-E",
-     .line = "N0CALL>T2SP0W:`c51!f", .type = PacketType::Other},
-    {.name = "Mic-E with a short destination",
-     .line = "N0CALL>T2SP:`c51!f?>/", .type = PacketType::Other},
-    {.name = "Mic-E with a destination that is no Mic-E",
-     .line = "N0CALL>APRS!!:`c51!f?>/", .type = PacketType::Other},
-    {.name = "truncated object", .line = "N0CALL>APRS:;LEADER   *0923", .type = PacketType::Other},
-    {.name = "object without position",
-     .line = "N0CALL>APRS:;LEADER   *092345zsomething", .type = PacketType::Other},
+    // Broken bodies keep the type their first character names, without a position.
+    {.name = "truncated uncompressed position", .line = "N0CALL>APRS:!4903.50N/0720",
+     .type = PacketType::Position, .comment = "!4903.50N/0720", .noPosition = true},
+    {.name = "latitude past 90", .line = "N0CALL>APRS:!9103.50N/07201.75W>",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "longitude past 180", .line = "N0CALL>APRS:!4903.50N/18101.75W>",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "minutes of 60", .line = "N0CALL>APRS:!4960.00N/07201.75W>",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "letters in the latitude", .line = "N0CALL>APRS:=4903.5xN/07201.75W>",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "truncated compressed position", .line = "N0CALL>APRS:!/5L!!<*e",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "truncated timestamp", .line = "N0CALL>APRS:@0923",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "Mic-E cut after its longitude", .line = "N0CALL>T2SP0W:`c51!f",
+     .type = PacketType::Position, .lat = Minutes(42, 30.07), .lon = Minutes(-71, 25.21)},
+    {.name = "Mic-E cut before its longitude", .line = "N0CALL>T2SP0W:`c5",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "Mic-E with a short destination", .line = "N0CALL>T2SP:`c51!f?>/",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "Mic-E with a destination that is no Mic-E", .line = "N0CALL>APRS!!:`c51!f?>/",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "truncated object", .line = "N0CALL>APRS:;LEADER   *0923",
+     .type = PacketType::Object, .object = "LEADER", .noPosition = true},
+    {.name = "object without position", .line = "N0CALL>APRS:;LEADER   _092345zsomething",
+     .type = PacketType::Object, .object = "LEADER", .killed = true, .noPosition = true},
     {.name = "item with a long name", .line = "N0CALL>APRS:)ABCDEFGHIJK!4903.50N/07201.75WA",
-     .type = PacketType::Other},
-    {.name = "truncated message", .line = "N0CALL>APRS::W1AW", .type = PacketType::Other},
-    {.name = "truncated weather", .line = "N0CALL>APRS:_1009", .type = PacketType::Other},
+     .type = PacketType::Item, .noPosition = true},
+    {.name = "truncated item", .line = "N0CALL>APRS:)AB", .type = PacketType::Item,
+     .noPosition = true},
+    {.name = "truncated message", .line = "N0CALL>APRS::W1AW", .type = PacketType::Message,
+     .comment = ""},
+    {.name = "truncated weather", .line = "N0CALL>APRS:_1009", .type = PacketType::Weather,
+     .noPosition = true},
     {.name = "control characters stay in the comment",
      .line = std::string("N0CALL>APRS:>a\x01\x7f\xff", 17), .type = PacketType::Status,
      .comment = std::string("a\x01\x7f\xff", 4)},
@@ -176,7 +191,7 @@ TEST_P(DecodeTest, DecodesTheLine) {
         ASSERT_TRUE(packet->longitude.has_value());
         EXPECT_NEAR(*packet->longitude, *c.lon, 1e-5);
     }
-    if (c.type == PacketType::Other) {
+    if (c.type == PacketType::Other || c.noPosition) {
         EXPECT_FALSE(packet->latitude.has_value());
         EXPECT_FALSE(packet->longitude.has_value());
     }
@@ -299,6 +314,11 @@ TEST(DecodeMessage, AcksRejectsBulletinsAndIds) {
     EXPECT_EQ(m.addressee, "W1AW-9");
     EXPECT_TRUE(m.rej);
     EXPECT_EQ(m.id, "AB");
+
+    m = message("W1AW:Short{12");
+    EXPECT_EQ(m.addressee, "W1AW");
+    EXPECT_EQ(m.text, "Short");
+    EXPECT_EQ(m.id, "12");
 
     m = message("BLN1     :Net tonight");
     EXPECT_TRUE(m.IsBulletin());
