@@ -160,8 +160,10 @@ bool CourseSpeed(std::string_view text, std::optional<int> &first, std::optional
     if (text.size() < 7 || text[3] != '/')
         return false;
     auto field = [](std::string_view f, std::optional<int> &out) {
-        if (AllDigits(f)) {
-            out = Number(f);
+        // Digits, some senders with leading blanks instead of zeros.
+        const auto first = f.find_first_not_of(' ');
+        if (first != std::string_view::npos && AllDigits(f.substr(first))) {
+            out = Number(f.substr(first));
             return true;
         }
         for (char c : f)
@@ -432,6 +434,101 @@ bool MicE(std::string_view destination, std::string_view info, Packet &p) {
     return true;
 }
 
+// ---- raw GPS sentences ----
+
+// "ddmm.mmmm" (latitude) or "dddmm.mmmm" (longitude) and its hemisphere letter.
+std::optional<double> NmeaAngle(std::string_view text, std::string_view hemisphere, int degreeDigits,
+                                double limit) {
+    const auto dot = text.find('.');
+    const std::size_t whole = dot == std::string_view::npos ? text.size() : dot;
+    if (whole != static_cast<std::size_t>(degreeDigits + 2) || !AllDigits(text.substr(0, whole)) ||
+        (dot != std::string_view::npos && dot + 1 < text.size() &&
+         !AllDigits(text.substr(dot + 1))) ||
+        hemisphere.size() != 1)
+        return std::nullopt;
+    const int degrees = Number(text.substr(0, degreeDigits));
+    double minutes = Number(text.substr(degreeDigits, 2));
+    double scale = 0.1;
+    if (dot != std::string_view::npos)
+        for (char c : text.substr(dot + 1)) {
+            minutes += (c - '0') * scale;
+            scale /= 10;
+        }
+    const double value = degrees + minutes / 60.0;
+    if (minutes >= 60.0 || value > limit)
+        return std::nullopt;
+    const char h = hemisphere[0];
+    if (h == 'S' || h == 'W')
+        return -value;
+    if (h == 'N' || h == 'E')
+        return value;
+    return std::nullopt;
+}
+
+std::optional<double> NmeaNumber(std::string_view text) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        text.remove_prefix(1);
+    const auto dot = text.find('.');
+    const std::string_view whole = text.substr(0, dot);
+    const std::string_view fraction =
+        dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    if (!AllDigits(whole) || (!fraction.empty() && !AllDigits(fraction)) || whole.size() > 9)
+        return std::nullopt;
+    double value = Number(whole);
+    double scale = 0.1;
+    for (char c : fraction.substr(0, 9)) {
+        value += (c - '0') * scale;
+        scale /= 10;
+    }
+    return negative ? -value : value;
+}
+
+// The position of a GPS receiver's sentence as a tracker sends it: $..RMC (with speed and
+// course), $..GGA (with altitude) or $..GLL. The checksum is not checked.
+bool NmeaPosition(std::string_view info, Packet &p) {
+    if (info.size() < 6 || info[0] != '$')
+        return false;
+    std::vector<std::string_view> fields;
+    std::string_view rest = info.substr(0, info.find('*'));
+    while (true) {
+        const auto comma = rest.find(',');
+        fields.push_back(rest.substr(0, comma));
+        if (comma == std::string_view::npos || fields.size() > 32)
+            break;
+        rest.remove_prefix(comma + 1);
+    }
+    const std::string_view kind = fields[0].substr(3);
+    std::size_t at = 0;
+    if (kind == "RMC" && fields.size() >= 9 && fields[2] == "A")
+        at = 3;
+    else if (kind == "GGA" && fields.size() >= 10 && !fields[6].empty() && fields[6] != "0")
+        at = 2;
+    else if (kind == "GLL" && fields.size() >= 5 && (fields.size() < 7 || fields[6] != "V"))
+        at = 1;
+    if (at == 0)
+        return false;
+    const auto lat = NmeaAngle(fields[at], fields[at + 1], 2, 90.0);
+    const auto lon = NmeaAngle(fields[at + 2], fields[at + 3], 3, 180.0);
+    if (!lat || !lon)
+        return false;
+    p.type = PacketType::Position;
+    p.latitude = lat;
+    p.longitude = lon;
+    if (kind == "RMC") {
+        if (const auto speed = NmeaNumber(fields[7]); speed && *speed >= 0)
+            p.speedKnots = speed;
+        if (const auto course = NmeaNumber(fields[8]); course && *course >= 0 && *course < 360)
+            p.course = static_cast<int>(std::lround(*course)) == 0
+                           ? 360
+                           : static_cast<int>(std::lround(*course));
+    } else if (kind == "GGA" && fields[10] == "M") {
+        if (const auto metres = NmeaNumber(fields[9]))
+            p.altitudeFeet = *metres / 0.3048;
+    }
+    return true;
+}
+
 // ---- messages, objects, items, status, weather ----
 
 // The addressee is 9 characters padded with blanks, then ':'. One that is shorter and not
@@ -557,6 +654,7 @@ void DecodePayload(std::string_view destination, std::string_view info, Packet &
     case ')': done = ItemPacket(info, p); break;
     case ':': MessagePacket(info, p); return;
     case '_': done = PositionlessWeather(info, p); break;
+    case '$': done = NmeaPosition(info, p); break;
     default: break;
     }
     if (done)

@@ -51,6 +51,10 @@ const char *const kLines[] = {
     "N0CALL>T2SPPW:`~51!f?>/",
     "N0CALL>E2DP0W:`c51!f?k/>hello",
     "N0CALL>TUPP0W:`c51!f?[/",
+    // raw GPS sentences
+    "N0CALL>GPSLJ,WIDE1-1:$GPRMC,063909,A,3349.4302,N,11700.3721,W,43.022,89.3,291099,13.6,E*52",
+    "N0CALL>GPS:$GPGGA,102705,5157.9762,N,00029.3256,W,1,04,2.0,75.7,M,47.6,M,,*62",
+    "N0CALL>APRS:!4903.50N/07201.75W>  1/  2",
     // status, objects, items, messages
     "K6TZ-11>APTW14,K6ERN,W6SCE-10*:>Net at 8pm",
     "K6TZ>APRS:>092345zNet at 8pm",
@@ -154,6 +158,40 @@ std::optional<std::string> FindDecodeAprs() {
     return std::nullopt;
 }
 
+// The kind of packet decode_aprs's description names, by this decoder's names.
+std::string KindOf(const std::string &description) {
+    // The words, then a comma; a message's words go on with its id and addressee.
+    struct Kind {
+        std::string_view words;
+        const char *kind;
+        bool more;
+    };
+    const Kind kinds[] = {
+        {"Positionless Weather Report", "weather", false},
+        {"Weather Report", "weather", false},
+        {"Position", "position", false},
+        {"Position with time", "position", false},
+        {"MIC-E", "position", false},
+        {"Raw GPS data", "position", false},
+        {"Status Report", "status", false},
+        {"Object", "object", false},
+        {"Killed Object", "object", false},
+        {"Item", "item", false},
+        {"Killed Item", "item", false},
+        {"APRS Message", "message", true},
+        {"ACK message", "message", true},
+        {"REJ message", "message", true},
+    };
+    for (const Kind &k : kinds) {
+        if (!description.starts_with(k.words))
+            continue;
+        const std::size_t n = k.words.size();
+        if (description.size() == n || description[n] == ',' || (k.more && description[n] == ' '))
+            return k.kind;
+    }
+    return "other";
+}
+
 // Runs decode_aprs on the lines and reads what it says of each, in the order given.
 std::vector<Reading> RunDecodeAprs(const std::string &program, const std::vector<std::string> &lines) {
     TempDir dir;
@@ -189,7 +227,11 @@ std::vector<Reading> RunDecodeAprs(const std::string &program, const std::vector
                (i + 1 >= lines.size() || outLines[end] != lines[i + 1]))
             ++end;
         Reading &r = readings[i];
-        // Complaints come first, without a comma; the description is the first line with one.
+        // Complaints come first, without a comma; the description is the first line that
+        // names a known kind, else the first line with a comma.
+        for (std::size_t k = at; k < end && r.description.empty(); ++k)
+            if (KindOf(outLines[k]) != "other")
+                r.description = outLines[k];
         for (std::size_t k = at; k < end && r.description.empty(); ++k)
             if (outLines[k].find(", ") != std::string::npos)
                 r.description = outLines[k];
@@ -207,25 +249,6 @@ std::vector<Reading> RunDecodeAprs(const std::string &program, const std::vector
         at = end;
     }
     return readings;
-}
-
-// The kind of packet decode_aprs's description names, by this decoder's names.
-std::string KindOf(const std::string &description) {
-    const std::pair<const char *, const char *> kinds[] = {
-        {"Positionless Weather Report", "weather"}, {"Weather Report", "weather"},
-        {"Position", "position"},                   {"MIC-E", "position"},
-        {"Status Report", "status"},                {"Object", "object"},
-        {"Killed Object", "object"},                {"Item", "item"},
-        {"Killed Item", "item"},                    {"APRS Message", "message"},
-        {"ACK message", "message"},                 {"REJ message", "message"},
-    };
-    for (const auto &[words, kind] : kinds)
-        if (description.starts_with(words) &&
-            (description.size() == std::string_view(words).size() ||
-             description[std::string_view(words).size()] == ',' ||
-             description[std::string_view(words).size()] == ' '))
-            return kind;
-    return "other";
 }
 
 // decode_aprs's name of a symbol, from a plain position line that carries it.
