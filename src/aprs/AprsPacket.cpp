@@ -203,12 +203,13 @@ std::string_view WeatherValues(std::string_view text, Weather &w) {
         std::optional<int> ignored;
         switch (key) {
         case 'c': width = 3, target = &w.windDirection; break;
-        case 's': width = 3, target = &w.windSpeed; break;
+        // After a position's wind extension, 's' is the snowfall.
+        case 's': width = 3, target = w.windSpeed ? &ignored : &w.windSpeed; break;
         case 'g': width = 3, target = &w.windGust; break;
         case 't': width = 3, target = &w.temperature; break;
         case 'r': width = 3, target = &w.rainLastHour; break;
-        case 'p': width = 3, target = &ignored; break;
-        case 'P': width = 3, target = &ignored; break;
+        case 'p': width = 3, target = &w.rainLast24Hours; break;
+        case 'P': width = 3, target = &w.rainSinceMidnight; break;
         case 'h': width = 2, target = &w.humidity; break;
         case 'b': width = 5, target = &w.pressure; break;
         case 'L': width = 3, target = &ignored; break;

@@ -355,13 +355,15 @@ TEST(DecodeMessage, AcksRejectsBulletinsAndIds) {
 
 TEST(DecodeWeather, ValuesOfPositionAndPositionlessReports) {
     const auto p = DecodeMonitorLine(
-        "N0CALL>APRS:@092345z4903.50N/07201.75W_220/004g005t077r001p000P000h50b09900wRSW");
+        "N0CALL>APRS:@092345z4903.50N/07201.75W_220/004g005t077r001p012P003h50b09900s010wRSW");
     ASSERT_TRUE(p && p->weather);
     EXPECT_EQ(p->weather->windDirection, 220);
     EXPECT_EQ(p->weather->windSpeed, 4);
     EXPECT_EQ(p->weather->windGust, 5);
     EXPECT_EQ(p->weather->temperature, 77);
     EXPECT_EQ(p->weather->rainLastHour, 1);
+    EXPECT_EQ(p->weather->rainLast24Hours, 12);
+    EXPECT_EQ(p->weather->rainSinceMidnight, 3);
     EXPECT_EQ(p->weather->humidity, 50);
     EXPECT_EQ(p->weather->pressure, 9900);
     EXPECT_FALSE(p->course.has_value());
