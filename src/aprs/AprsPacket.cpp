@@ -499,6 +499,9 @@ bool NmeaPosition(std::string_view info, Packet &p) {
             break;
         rest.remove_prefix(comma + 1);
     }
+    // "$" and a talker of two letters, then the sentence's name.
+    if (fields[0].size() != 6)
+        return false;
     const std::string_view kind = fields[0].substr(3);
     std::size_t at = 0;
     if (kind == "RMC" && fields.size() >= 9 && fields[2] == "A")
@@ -523,7 +526,7 @@ bool NmeaPosition(std::string_view info, Packet &p) {
             p.course = static_cast<int>(std::lround(*course)) == 0
                            ? 360
                            : static_cast<int>(std::lround(*course));
-    } else if (kind == "GGA" && fields[10] == "M") {
+    } else if (kind == "GGA" && fields.size() >= 11 && fields[10] == "M") {
         if (const auto metres = NmeaNumber(fields[9]))
             p.altitudeFeet = *metres / 0.3048;
     }
