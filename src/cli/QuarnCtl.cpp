@@ -143,7 +143,15 @@ CLI::App *AddMonitorCommand(CLI::App &app, MonitorOptions &options) {
     monitor
         ->add_option("--seconds", options.seconds,
                      "Stop after this many seconds (without it: at Ctrl+C)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Validator(
+            [](std::string &text) -> std::string {
+                // Up to some 31 years: the clock's range holds the end of the run.
+                double value = 0;
+                if (!CLI::detail::lexical_cast(text, value) || !(value > 0) || value > 1e9)
+                    return "must be a number of seconds above 0, at most 1000000000";
+                return "";
+            },
+            "SECONDS"));
     monitor->add_flag("--json", options.json,
                       "One JSON object a line: from, to, path, type, lat, lon, symbol, comment, "
                       "raw and what else the packet gives");

@@ -199,5 +199,16 @@ TEST(QuarnCtlMonitorTest, APortThatDoesNotOpenFails) {
     EXPECT_EQ(monitor.Out(), "");
 }
 
+TEST(QuarnCtlMonitorTest, SecondsThatAreNoTimeAreAUsageError) {
+    for (const char *seconds : {"0", "-1", "soon", "1e300", "nan"}) {
+        Monitor monitor({"--port", "/dev/null", "--seconds", seconds});
+        EXPECT_NE(monitor.Wait(), 0) << seconds;
+        EXPECT_NE(monitor.Err().find("--seconds: must be a number of seconds above 0"),
+                  std::string::npos)
+            << monitor.Err();
+        EXPECT_EQ(monitor.Out(), "");
+    }
+}
+
 } // namespace
 } // namespace quarn::test
