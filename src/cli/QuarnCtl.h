@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ private:
     int Diff(const std::string &older, const std::string &newer);
     // The radio (read into an image of its own) against the file, as diff shows two files.
     int DiffRadio(const std::string &port, const std::string &file);
+
+    // Listens on the port and prints each received line decoded (JSON: one object a line)
+    // until the seconds are up (none: until Ctrl+C); sends nothing to the radio.
+    int Monitor(const std::string &port, std::optional<double> seconds, bool json);
 
     // With a path, writes the run's serial trace there and says where it went; the exit code
     // of the run, or 1 when the trace could not be written.
