@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+
+namespace quarn {
+
+// Ends the event loop at the first idle moment after the window has painted its first frame:
+// the first paint event of the window posts a zero-timer, which runs once everything pending
+// has been handled. For measuring start-up (the window and the bare window of bench/ stop at
+// the same point); nothing is closed or saved on the way out.
+class QuitWhenIdle : public QObject {
+public:
+    explicit QuitWhenIdle(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace quarn
