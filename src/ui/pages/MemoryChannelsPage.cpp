@@ -27,6 +27,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace quarn {
 
 namespace {
@@ -40,7 +42,11 @@ QLabel *MakeLabel(const QString &text, const char *name, QWidget *parent) {
     return Named(new QLabel(text, parent), name);
 }
 
-QTableWidget *MakeGrid(const char *name, int rows, QWidget *parent, int columns = 3) {
+// A grid of read-only items; init gives an item its first values before the grid holds it
+// (an item the grid holds tells the grid of every change).
+QTableWidget *MakeGrid(const char *name, int rows, QWidget *parent, int columns = 3,
+                       const std::function<void(QTableWidgetItem &, int row, int column)> &init =
+                           {}) {
     auto *grid = Named(new QTableWidget(rows, columns, parent), name);
     grid->setHorizontalHeaderLabels(QStringList(columns, QString()));
     grid->verticalHeader()->hide();
@@ -60,6 +66,8 @@ QTableWidget *MakeGrid(const char *name, int rows, QWidget *parent, int columns 
         for (int c = 0; c < columns; ++c) {
             auto *item = new QTableWidgetItem;
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (init)
+                init(*item, r, c);
             grid->setItem(r, c, item);
         }
     return grid;
@@ -162,14 +170,16 @@ MemoryChannelsPage::MemoryChannelsPage(RadioImage &image, MemoryEditorPage &page
 
 void MemoryChannelsPage::BuildGrids() {
     // The channel text, then read-only columns of what a user looks for in a channel.
-    channelGrid_ = MakeGrid("ChannelStringGrid", ChannelTable::kSlotCount, this, ColumnCount);
+    channelGrid_ = MakeGrid("ChannelStringGrid", ChannelTable::kSlotCount, this, ColumnCount,
+                            [](QTableWidgetItem &item, int row, int column) {
+                                if (column == ChannelColumn)
+                                    item.setText(Show(ChannelTable::ChannelId(row)));
+                                else if (column == LockoutColumn)
+                                    item.setTextAlignment(Qt::AlignCenter);
+                            });
     channelGrid_->setHorizontalHeaderLabels({QString(), tr("Ch."), tr("MHz-Name"), tr("Name"),
                                              tr("Lockout"), tr("Shift"), tr("Offset"), tr("Tone"),
                                              tr("Step")});
-    for (int i = 0; i < ChannelTable::kSlotCount; ++i) {
-        channelGrid_->item(i, ChannelColumn)->setText(Show(ChannelTable::ChannelId(i)));
-        channelGrid_->item(i, LockoutColumn)->setTextAlignment(Qt::AlignCenter);
-    }
     const QFontMetrics metrics = channelGrid_->fontMetrics();
     const int pad = 3 * metrics.averageCharWidth() / 2;
     // The channel text may elide a long name at the default window size: the Name column beside
@@ -723,17 +733,24 @@ void MemoryChannelsPage::MirrorMarks() {
 }
 
 void MemoryChannelsPage::MirrorChannelRow(int index) {
-    channelGrid_->item(index, TextColumn)->setText(Show(image_.Channels.GridText(index)));
+    // Only what differs is written: every write tells the grid, and most cells of a fresh or a
+    // re-read row hold what they held (an empty cell shows as an empty text).
+    auto put = [this, index](int column, int role, const QString &value) {
+        QTableWidgetItem *item = channelGrid_->item(index, column);
+        if (item->data(role).toString() != value)
+            item->setData(role, value);
+    };
+    put(TextColumn, Qt::DisplayRole, Show(image_.Channels.GridText(index)));
     const ChannelTable::Slot &slot = image_.Channels.At(index);
     const ChannelSummary summary = SummarizeChannel(slot.RxRecord, slot.TxRecord,
                                                     image_.Editor.Controls.Separator, slot.Name);
-    channelGrid_->item(index, NameColumn)->setText(Show(summary.Name));
-    QTableWidgetItem *lockout = channelGrid_->item(index, LockoutColumn);
-    lockout->setText(summary.Lockout ? QString::fromUtf8(kLockoutMark) : QString());
-    lockout->setData(Qt::AccessibleTextRole, summary.Lockout ? tr("Locked out") : QString());
+    put(NameColumn, Qt::DisplayRole, Show(summary.Name));
+    put(LockoutColumn, Qt::DisplayRole,
+        summary.Lockout ? QString::fromUtf8(kLockoutMark) : QString());
+    put(LockoutColumn, Qt::AccessibleTextRole, summary.Lockout ? tr("Locked out") : QString());
     int column = ShiftColumn;
     for (const std::string *text : {&summary.Shift, &summary.Offset, &summary.Tone, &summary.Step})
-        channelGrid_->item(index, column++)->setText(Show(*text));
+        put(column++, Qt::DisplayRole, Show(*text));
 }
 
 } // namespace quarn
