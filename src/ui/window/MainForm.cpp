@@ -100,7 +100,6 @@ TMainForm::TMainForm(QWidget *parent)
     statusLine_.Attach(statusBar());
     reports_ = new StatusReports(image_, this);
     statusBar()->addPermanentWidget(reports_->MarkedField());
-    terminalView_.Attach(terminalPage_->ReceiveView());
 
     // The progress window is created once with the main window and reused; the question and
     // the About box are created when first needed and then reused.
@@ -140,9 +139,6 @@ TMainForm::TMainForm(QWidget *parent)
     csv_ = std::make_unique<ChannelCsvCommands>(image_, *this);
     csv_->CurrentFile = [this] { return files_->CurrentFile(); };
     traces_->CurrentFile = [this] { return files_->CurrentFile(); };
-    terminalPage_->SendCommand = [this](const std::string &command) {
-        exchange_->SendTerminalLine(command);
-    };
     image_.Observer = this;
     ConnectPort();
     InstallEntryRule(this);
@@ -198,8 +194,20 @@ void TMainForm::BuildPages() {
     aprsTab_ = addSettingsTab(aprsPage_, tr("APRS"));
     sstvTab_ = addSettingsTab(sstvPage_, tr("SSTV/Sky Command"));
 
-    terminalPage_ = new PacketTerminalPage(pageControl1_);
-    pageControl1_->addTab(terminalPage_, tr("Packet Terminal"));
+    // So is the terminal: until then the terminal view keeps what the exchange writes into it,
+    // and the box shows all of it when it is made.
+    terminalTab_ = new LazyPage(
+        [this](QWidget *parent) {
+            terminalPage_ = new PacketTerminalPage(parent);
+            terminalPage_->SendCommand = [this](const std::string &command) {
+                exchange_->SendTerminalLine(command);
+            };
+            terminalView_.Attach(terminalPage_->ReceiveView());
+            return terminalPage_;
+        },
+        pageControl1_);
+    terminalTab_->Built = [this](QWidget *contents) { SettingsPageBuilt(contents); };
+    pageControl1_->addTab(terminalTab_, tr("Packet Terminal"));
     setCentralWidget(pageControl1_);
 }
 
@@ -428,6 +436,7 @@ void TMainForm::SettingsPageBuilt(QWidget *contents) {
 void TMainForm::BuildAllPages() {
     for (LazyPage *tab : SettingsTabs())
         tab->Build();
+    terminalTab_->Build();
 }
 
 void TMainForm::ReadFile1Click() {
