@@ -153,9 +153,8 @@ MemoryChannelsPage::MemoryChannelsPage(RadioImage &image, MemoryEditorPage &page
     auto *left = new QVBoxLayout;
     left->setSpacing(0);
     left->addWidget(channelGrid_);
-    left->addWidget(vfoGrid_);
-    left->addWidget(callGrid_);
-    left->addWidget(dtmfGrid_);
+    // The VFO, Call and DTMF grids come here when first needed (BuildListGrids).
+    listColumn_ = left;
     left->addWidget(cnaLabel_);
     left->addWidget(tabSet1_);
     auto *layout = new QHBoxLayout(this);
@@ -202,10 +201,6 @@ void MemoryChannelsPage::BuildGrids() {
     channelGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
     channelGrid_->viewport()->installEventFilter(this);
     channelGrid_->setMinimumWidth(190);
-
-    vfoGrid_ = MakeGrid("VFOStringGrid", 4, this);
-    callGrid_ = MakeGrid("CallStringGrid", 2, this);
-    dtmfGrid_ = MakeGrid("DTMFStringGrid", 10, this);
 
     // Model E has no call channels: a plain note stands where their list would be, so the
     // list tabs stay where they are on every tab.
@@ -697,9 +692,13 @@ void MemoryChannelsPage::MirrorEditor() {
     offsetButtons_->button(0)->setVisible(!l.HideSplitPanel);
     dtmfGroupBox_->setVisible(l.DTMFGroupBox);
     channelGrid_->setVisible(l.ChannelStringGrid);
-    vfoGrid_->setVisible(l.VFOStringGrid);
-    callGrid_->setVisible(l.CallStringGrid);
-    dtmfGrid_->setVisible(l.DTMFStringGrid);
+    if (lists_ && (l.VFOStringGrid || l.CallStringGrid || l.DTMFStringGrid))
+        BuildListGrids();
+    if (vfoGrid_) {
+        vfoGrid_->setVisible(l.VFOStringGrid);
+        callGrid_->setVisible(l.CallStringGrid);
+        dtmfGrid_->setVisible(l.DTMFStringGrid);
+    }
     clearButton_->setVisible(l.ClearButton);
     cnaLabel_->setVisible(l.CNALabel);
 
@@ -724,6 +723,31 @@ void MemoryChannelsPage::MirrorEditor() {
         QSignalBlocker block(channelGrid_);
         channelGrid_->setCurrentCell(row, std::max(channelGrid_->currentColumn(), 1));
     }
+}
+
+void MemoryChannelsPage::BuildListGrids() {
+    if (vfoGrid_)
+        return;
+    vfoGrid_ = MakeGrid("VFOStringGrid", 4, this);
+    callGrid_ = MakeGrid("CallStringGrid", 2, this);
+    dtmfGrid_ = MakeGrid("DTMFStringGrid", 10, this);
+    // Where they would have stood had they been made with the page: under the channel grid,
+    // and after it in the order Tab visits the controls.
+    int at = listColumn_->indexOf(channelGrid_) + 1;
+    QWidget *before = channelGrid_;
+    for (QTableWidget *grid : {vfoGrid_, callGrid_, dtmfGrid_}) {
+        grid->setVisible(false);
+        listColumn_->insertWidget(at++, grid);
+        QWidget::setTabOrder(before, grid);
+        before = grid;
+    }
+    lists_->AttachGrids(vfoGrid_, callGrid_, dtmfGrid_);
+    const EditorLayout &l = page_.Layout();
+    vfoGrid_->setVisible(l.VFOStringGrid);
+    callGrid_->setVisible(l.CallStringGrid);
+    dtmfGrid_->setVisible(l.DTMFStringGrid);
+    if (ListGridsBuilt)
+        ListGridsBuilt();
 }
 
 void MemoryChannelsPage::MirrorMarks() {

@@ -178,6 +178,7 @@ void TMainForm::BuildPages() {
     pageControl1_ = new QTabWidget(this);
     pageControl1_->setObjectName("PageControl1");
     memoryPage_ = new MemoryChannelsPage(image_, page_, pageControl1_);
+    memoryPage_->ListGridsBuilt = [this] { NameControls(memoryPage_); };
     pageControl1_->addTab(memoryPage_, tr("Memory Channels"));
 
     // The settings pages are built when first shown; the image holds their values.
@@ -437,6 +438,7 @@ void TMainForm::BuildAllPages() {
     for (LazyPage *tab : SettingsTabs())
         tab->Build();
     terminalTab_->Build();
+    memoryPage_->BuildListGrids();
 }
 
 void TMainForm::ReadFile1Click() {

@@ -113,8 +113,8 @@ public:
     void SetFileDialogRunner(std::function<int(QFileDialog &dialog)> run);
     // Brings the window to the front (a second copy of the program asked for it).
     void BringToFront();
-    // Builds the settings pages and the terminal if they have not been shown yet (screenshots
-    // and tests, which look at every control).
+    // Builds the settings pages, the terminal and the grids of the VFO, Call and DTMF lists if
+    // they have not been shown yet (screenshots and tests, which look at every control).
     void BuildAllPages();
     // Loads a save file named on the command line, through the same load as Files, Load.
     bool OpenFile(const QString &path);
