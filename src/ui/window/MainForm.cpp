@@ -147,6 +147,9 @@ TMainForm::TMainForm(QWidget *parent)
 
     move(194, 115);
     FormCreate();
+    // The count of marked changes stands in the status bar from the first frame, so the bar is
+    // not laid out again once the window shows.
+    reports_->RefreshNow();
 }
 
 void TMainForm::showEvent(QShowEvent *event) {
