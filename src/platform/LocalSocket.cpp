@@ -68,8 +68,8 @@ int ConnectLocalSocket(const std::string &path, int timeoutMs) {
     const int descriptor = NewSocket();
     if (descriptor < 0)
         return -1;
-    int connected = ::connect(descriptor, reinterpret_cast<const sockaddr *>(&address),
-                              sizeof address);
+    int connected =
+        ::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address);
     if (connected != 0 && (errno == EAGAIN || errno == EINPROGRESS || errno == EINTR) &&
         WaitFor(descriptor, POLLOUT, timeoutMs)) {
         int error = 0;

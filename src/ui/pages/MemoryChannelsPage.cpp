@@ -42,11 +42,13 @@ QLabel *MakeLabel(const QString &text, const char *name, QWidget *parent) {
     return Named(new QLabel(text, parent), name);
 }
 
-// A grid of read-only items; init gives an item its first values before the grid holds it
-// (an item the grid holds tells the grid of every change).
+// Gives an item its first values before the grid holds it (an item the grid holds tells the
+// grid of every change).
+using ItemInit = std::function<void(QTableWidgetItem &item, int row, int column)>;
+
+// A grid of read-only items.
 QTableWidget *MakeGrid(const char *name, int rows, QWidget *parent, int columns = 3,
-                       const std::function<void(QTableWidgetItem &, int row, int column)> &init =
-                           {}) {
+                       const ItemInit &init = {}) {
     auto *grid = Named(new QTableWidget(rows, columns, parent), name);
     grid->setHorizontalHeaderLabels(QStringList(columns, QString()));
     grid->verticalHeader()->hide();

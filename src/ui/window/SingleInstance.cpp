@@ -183,7 +183,8 @@ SingleInstance::Claim SingleInstance::ClaimBySocket(int timeoutMs) {
 
 bool SingleInstance::AskRunningCopyToRaise(int timeoutMs) {
 #ifndef Q_OS_WIN
-    const int socket = platform::ConnectLocalSocket(SystemPath(SocketPath()), std::max(timeoutMs, 0));
+    const int socket =
+        platform::ConnectLocalSocket(SystemPath(SocketPath()), std::max(timeoutMs, 0));
     if (socket < 0)
         return false;
     if (!PeerIsThisUser(socket)) {
@@ -193,9 +194,9 @@ bool SingleInstance::AskRunningCopyToRaise(int timeoutMs) {
         return false;
     }
     // A request is small: the system takes it at once, whatever is left of the deadline.
-    delivered_ = platform::WriteAllTo(socket, request_.constData(),
-                                      static_cast<std::size_t>(request_.size()),
-                                      std::max(timeoutMs, 100));
+    delivered_ =
+        platform::WriteAllTo(socket, request_.constData(),
+                             static_cast<std::size_t>(request_.size()), std::max(timeoutMs, 100));
     platform::CloseDescriptor(socket);
     return true;
 #else

@@ -69,7 +69,8 @@ private:
         // A fit at another width measures mostly the same parts again: each is measured once
         // per message and font.
         const QString shown = QString::fromStdString(ElideMessage(
-            whole_.toStdString(), contentsRect().width(), [this, &metrics](const std::string &part) {
+            whole_.toStdString(), contentsRect().width(),
+            [this, &metrics](const std::string &part) {
                 const auto known = widths_.find(part);
                 if (known != widths_.end())
                     return known->second;

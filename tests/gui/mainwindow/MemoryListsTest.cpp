@@ -53,8 +53,7 @@ TEST_F(MemoryListsTest, ListGridsMadeWhenFirstChosenShowTheImage) {
     EXPECT_FALSE(form->findChild<QTableWidget *>("CallStringGrid")->isVisible());
     EXPECT_FALSE(form->findChild<QTableWidget *>("DTMFStringGrid")->isVisible());
     EXPECT_EQ(vfoGrid->accessibleName(), "VFOs");
-    EXPECT_EQ(form->findChild<QTableWidget *>("DTMFStringGrid")->accessibleName(),
-              "DTMF memories");
+    EXPECT_EQ(form->findChild<QTableWidget *>("DTMFStringGrid")->accessibleName(), "DTMF memories");
     const RadioImage &image = form->Image();
     const char *labels[] = {"118", "144", "S144", "440"};
     for (int i = 0; i < 4; ++i) {
