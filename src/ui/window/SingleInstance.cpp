@@ -286,11 +286,16 @@ void SingleInstance::Serve(int connection) {
     auto reader = std::make_shared<InstanceRequestReader>();
     auto *notifier = new QSocketNotifier(connection, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this, connection, notifier, reader] {
+        // Not again while its messages are handled: opening a file may ask a question first,
+        // and the question's own event loop would read on from inside this one.
+        notifier->setEnabled(false);
         char buffer[4096];
         for (;;) {
             const long got = platform::ReadSomeFrom(connection, buffer, sizeof buffer);
-            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                return; // the rest is still to come
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                notifier->setEnabled(true); // the rest is still to come
+                return;
+            }
             if (got > 0) {
                 Handle(reader->Take(std::string_view(buffer, static_cast<std::size_t>(got))));
                 if (!reader->Overlong())
@@ -301,7 +306,6 @@ void SingleInstance::Serve(int connection) {
             Handle(reader->Finish());
             break;
         }
-        notifier->setEnabled(false);
         platform::CloseDescriptor(connection);
         notifier->deleteLater();
     });
