@@ -3,6 +3,7 @@
 #include "HandOver.h"
 #include "MainForm.h"
 #include "QuarnApplication.h"
+#include "QuitWhenIdle.h"
 #include "SingleInstance.h"
 #include "StartFile.h"
 #include "Version.h"
@@ -56,6 +57,9 @@ int main(int argc, char **argv) {
     try {
         quarn::TMainForm form;
         quarn::OpenStartFile(form, commandLine);
+        // For measuring start-up (bench/run-startup): end once the window stands still.
+        if (qEnvironmentVariable("QUARN_QUIT_WHEN_IDLE") == QLatin1String("1"))
+            new quarn::QuitWhenIdle(&form);
         form.show();
         // Later starts, and on macOS a file opened from Finder, hand their files over from now.
         quarn::ConnectHandOver(app, instance, form);

@@ -27,6 +27,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace quarn {
 
 namespace {
@@ -40,7 +42,13 @@ QLabel *MakeLabel(const QString &text, const char *name, QWidget *parent) {
     return Named(new QLabel(text, parent), name);
 }
 
-QTableWidget *MakeGrid(const char *name, int rows, QWidget *parent, int columns = 3) {
+// Gives an item its first values before the grid holds it (an item the grid holds tells the
+// grid of every change).
+using ItemInit = std::function<void(QTableWidgetItem &item, int row, int column)>;
+
+// A grid of read-only items.
+QTableWidget *MakeGrid(const char *name, int rows, QWidget *parent, int columns = 3,
+                       const ItemInit &init = {}) {
     auto *grid = Named(new QTableWidget(rows, columns, parent), name);
     grid->setHorizontalHeaderLabels(QStringList(columns, QString()));
     grid->verticalHeader()->hide();
@@ -60,6 +68,8 @@ QTableWidget *MakeGrid(const char *name, int rows, QWidget *parent, int columns 
         for (int c = 0; c < columns; ++c) {
             auto *item = new QTableWidgetItem;
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (init)
+                init(*item, r, c);
             grid->setItem(r, c, item);
         }
     return grid;
@@ -145,9 +155,8 @@ MemoryChannelsPage::MemoryChannelsPage(RadioImage &image, MemoryEditorPage &page
     auto *left = new QVBoxLayout;
     left->setSpacing(0);
     left->addWidget(channelGrid_);
-    left->addWidget(vfoGrid_);
-    left->addWidget(callGrid_);
-    left->addWidget(dtmfGrid_);
+    // The VFO, Call and DTMF grids come here when first needed (BuildListGrids).
+    listColumn_ = left;
     left->addWidget(cnaLabel_);
     left->addWidget(tabSet1_);
     auto *layout = new QHBoxLayout(this);
@@ -162,14 +171,16 @@ MemoryChannelsPage::MemoryChannelsPage(RadioImage &image, MemoryEditorPage &page
 
 void MemoryChannelsPage::BuildGrids() {
     // The channel text, then read-only columns of what a user looks for in a channel.
-    channelGrid_ = MakeGrid("ChannelStringGrid", ChannelTable::kSlotCount, this, ColumnCount);
+    channelGrid_ = MakeGrid("ChannelStringGrid", ChannelTable::kSlotCount, this, ColumnCount,
+                            [](QTableWidgetItem &item, int row, int column) {
+                                if (column == ChannelColumn)
+                                    item.setText(Show(ChannelTable::ChannelId(row)));
+                                else if (column == LockoutColumn)
+                                    item.setTextAlignment(Qt::AlignCenter);
+                            });
     channelGrid_->setHorizontalHeaderLabels({QString(), tr("Ch."), tr("MHz-Name"), tr("Name"),
                                              tr("Lockout"), tr("Shift"), tr("Offset"), tr("Tone"),
                                              tr("Step")});
-    for (int i = 0; i < ChannelTable::kSlotCount; ++i) {
-        channelGrid_->item(i, ChannelColumn)->setText(Show(ChannelTable::ChannelId(i)));
-        channelGrid_->item(i, LockoutColumn)->setTextAlignment(Qt::AlignCenter);
-    }
     const QFontMetrics metrics = channelGrid_->fontMetrics();
     const int pad = 3 * metrics.averageCharWidth() / 2;
     // The channel text may elide a long name at the default window size: the Name column beside
@@ -192,10 +203,6 @@ void MemoryChannelsPage::BuildGrids() {
     channelGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
     channelGrid_->viewport()->installEventFilter(this);
     channelGrid_->setMinimumWidth(190);
-
-    vfoGrid_ = MakeGrid("VFOStringGrid", 4, this);
-    callGrid_ = MakeGrid("CallStringGrid", 2, this);
-    dtmfGrid_ = MakeGrid("DTMFStringGrid", 10, this);
 
     // Model E has no call channels: a plain note stands where their list would be, so the
     // list tabs stay where they are on every tab.
@@ -687,9 +694,13 @@ void MemoryChannelsPage::MirrorEditor() {
     offsetButtons_->button(0)->setVisible(!l.HideSplitPanel);
     dtmfGroupBox_->setVisible(l.DTMFGroupBox);
     channelGrid_->setVisible(l.ChannelStringGrid);
-    vfoGrid_->setVisible(l.VFOStringGrid);
-    callGrid_->setVisible(l.CallStringGrid);
-    dtmfGrid_->setVisible(l.DTMFStringGrid);
+    if (lists_ && (l.VFOStringGrid || l.CallStringGrid || l.DTMFStringGrid))
+        BuildListGrids();
+    if (vfoGrid_) {
+        vfoGrid_->setVisible(l.VFOStringGrid);
+        callGrid_->setVisible(l.CallStringGrid);
+        dtmfGrid_->setVisible(l.DTMFStringGrid);
+    }
     clearButton_->setVisible(l.ClearButton);
     cnaLabel_->setVisible(l.CNALabel);
 
@@ -716,6 +727,31 @@ void MemoryChannelsPage::MirrorEditor() {
     }
 }
 
+void MemoryChannelsPage::BuildListGrids() {
+    if (vfoGrid_)
+        return;
+    vfoGrid_ = MakeGrid("VFOStringGrid", 4, this);
+    callGrid_ = MakeGrid("CallStringGrid", 2, this);
+    dtmfGrid_ = MakeGrid("DTMFStringGrid", 10, this);
+    // Where they would have stood had they been made with the page: under the channel grid,
+    // and after it in the order Tab visits the controls.
+    int at = listColumn_->indexOf(channelGrid_) + 1;
+    QWidget *before = channelGrid_;
+    for (QTableWidget *grid : {vfoGrid_, callGrid_, dtmfGrid_}) {
+        grid->setVisible(false);
+        listColumn_->insertWidget(at++, grid);
+        QWidget::setTabOrder(before, grid);
+        before = grid;
+    }
+    lists_->AttachGrids(vfoGrid_, callGrid_, dtmfGrid_);
+    const EditorLayout &l = page_.Layout();
+    vfoGrid_->setVisible(l.VFOStringGrid);
+    callGrid_->setVisible(l.CallStringGrid);
+    dtmfGrid_->setVisible(l.DTMFStringGrid);
+    if (ListGridsBuilt)
+        ListGridsBuilt();
+}
+
 void MemoryChannelsPage::MirrorMarks() {
     for (int i = 0; i < ChannelTable::kSlotCount; ++i)
         ShowChangeMark(channelGrid_, i, image_.Channels.ChangeMark(i));
@@ -723,17 +759,24 @@ void MemoryChannelsPage::MirrorMarks() {
 }
 
 void MemoryChannelsPage::MirrorChannelRow(int index) {
-    channelGrid_->item(index, TextColumn)->setText(Show(image_.Channels.GridText(index)));
+    // Only what differs is written: every write tells the grid, and most cells of a fresh or a
+    // re-read row hold what they held (an empty cell shows as an empty text).
+    auto put = [this, index](int column, int role, const QString &value) {
+        QTableWidgetItem *item = channelGrid_->item(index, column);
+        if (item->data(role).toString() != value)
+            item->setData(role, value);
+    };
+    put(TextColumn, Qt::DisplayRole, Show(image_.Channels.GridText(index)));
     const ChannelTable::Slot &slot = image_.Channels.At(index);
     const ChannelSummary summary = SummarizeChannel(slot.RxRecord, slot.TxRecord,
                                                     image_.Editor.Controls.Separator, slot.Name);
-    channelGrid_->item(index, NameColumn)->setText(Show(summary.Name));
-    QTableWidgetItem *lockout = channelGrid_->item(index, LockoutColumn);
-    lockout->setText(summary.Lockout ? QString::fromUtf8(kLockoutMark) : QString());
-    lockout->setData(Qt::AccessibleTextRole, summary.Lockout ? tr("Locked out") : QString());
+    put(NameColumn, Qt::DisplayRole, Show(summary.Name));
+    put(LockoutColumn, Qt::DisplayRole,
+        summary.Lockout ? QString::fromUtf8(kLockoutMark) : QString());
+    put(LockoutColumn, Qt::AccessibleTextRole, summary.Lockout ? tr("Locked out") : QString());
     int column = ShiftColumn;
     for (const std::string *text : {&summary.Shift, &summary.Offset, &summary.Tone, &summary.Step})
-        channelGrid_->item(index, column++)->setText(Show(*text));
+        put(column++, Qt::DisplayRole, Show(*text));
 }
 
 } // namespace quarn

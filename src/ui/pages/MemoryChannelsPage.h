@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QButtonGroup;
@@ -22,6 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QTabBar;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace quarn {
 
@@ -76,6 +78,12 @@ public:
     QTabBar *TabSet() const { return tabSet1_; }
     // The VFO, Call and DTMF lists.
     MemoryListPanels *Lists() const { return lists_; }
+    // Makes the grids of the VFO, Call and DTMF lists if they are not made yet: they are made
+    // when one of these lists is first chosen (a grid costs start-up time), filled from the
+    // image then.
+    void BuildListGrids();
+    // Runs once, right after those grids are made.
+    std::function<void()> ListGridsBuilt;
 
 private:
     void BuildGrids();
@@ -93,10 +101,12 @@ private:
     MemoryEditorPage &page_;
 
     QTableWidget *channelGrid_;
-    QTableWidget *vfoGrid_;
-    QTableWidget *callGrid_;
-    QTableWidget *dtmfGrid_;
+    // Null until BuildListGrids.
+    QTableWidget *vfoGrid_ = nullptr;
+    QTableWidget *callGrid_ = nullptr;
+    QTableWidget *dtmfGrid_ = nullptr;
     QTabBar *tabSet1_;
+    QVBoxLayout *listColumn_ = nullptr;
 
     QFrame *rxPanel_;
     QLineEdit *rxFreqEdit_;

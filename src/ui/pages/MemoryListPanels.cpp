@@ -25,12 +25,14 @@ void SetHeadings(QTableWidget *grid, const QString &label, const QString &value)
 }
 
 void SetCell(QTableWidget *grid, int row, int column, const QString &text) {
+    if (!grid)
+        return;
     if (QTableWidgetItem *item = grid->item(row, column))
         item->setText(text);
 }
 
 void SetCurrentRow(QTableWidget *grid, int row) {
-    if (row < 0 || row >= grid->rowCount() || grid->currentRow() == row)
+    if (!grid || row < 0 || row >= grid->rowCount() || grid->currentRow() == row)
         return;
     QSignalBlocker block(grid);
     grid->setCurrentCell(row, std::max(grid->currentColumn(), 1));
@@ -46,7 +48,7 @@ void SetText(QLineEdit *edit, const QString &text) {
 } // namespace
 
 void ShowChangeMark(QTableWidget *grid, int row, bool marked) {
-    QTableWidgetItem *item = grid->item(row, 0);
+    QTableWidgetItem *item = grid ? grid->item(row, 0) : nullptr;
     if (!item)
         return;
     const QString text = marked ? QString::fromUtf8(kChangeMark) : QString();
@@ -61,12 +63,21 @@ void ShowChangeMark(QTableWidget *grid, int row, bool marked) {
 
 MemoryListPanels::MemoryListPanels(RadioImage &image, MemoryEditorPage &page, QWidget *memoryPage)
     : QObject(memoryPage), image_(image), page_(page),
-      vfoGrid_(Child<QTableWidget>(memoryPage, "VFOStringGrid")),
-      callGrid_(Child<QTableWidget>(memoryPage, "CallStringGrid")),
-      dtmfGrid_(Child<QTableWidget>(memoryPage, "DTMFStringGrid")),
       lowerVfoEdit_(Child<QLineEdit>(memoryPage, "LowerVFOEdit")),
       upperVfoEdit_(Child<QLineEdit>(memoryPage, "UpperVFOEdit")),
       powerComboBox_(Child<QComboBox>(memoryPage, "PowerComboBox")) {
+    // Three digits each: "000;1; ".
+    const QString mask = QString::fromStdString(ToQtInputMask("000;1; "));
+    for (QLineEdit *edit : {lowerVfoEdit_, upperVfoEdit_})
+        edit->setInputMask(mask);
+    Connect();
+}
+
+void MemoryListPanels::AttachGrids(QTableWidget *vfoGrid, QTableWidget *callGrid,
+                                   QTableWidget *dtmfGrid) {
+    vfoGrid_ = vfoGrid;
+    callGrid_ = callGrid;
+    dtmfGrid_ = dtmfGrid;
     SetHeadings(vfoGrid_, tr("VFO"), tr("MHz"));
     SetHeadings(callGrid_, tr("Call"), tr("MHz"));
     SetHeadings(dtmfGrid_, tr("No."), tr("Code"));
@@ -78,12 +89,15 @@ MemoryListPanels::MemoryListPanels(RadioImage &image, MemoryEditorPage &page, QW
         SetCell(dtmfGrid_, i, 1, Show(DtmfTable::GridLabel(i)));
     for (QTableWidget *grid : {vfoGrid_, callGrid_, dtmfGrid_})
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
-
-    // Three digits each: "000;1; ".
-    const QString mask = QString::fromStdString(ToQtInputMask("000;1; "));
-    for (QLineEdit *edit : {lowerVfoEdit_, upperVfoEdit_})
-        edit->setInputMask(mask);
-    Connect();
+    ConnectGrids();
+    for (int i = 0; i < VfoTable::kEntryCount; ++i)
+        MirrorVfoRow(i);
+    for (int i = 0; i < CallChannelTable::kEntryCount; ++i)
+        MirrorCallRow(i);
+    for (int i = 0; i < DtmfTable::kMemoryCount; ++i)
+        MirrorDtmfRow(i);
+    MirrorMarks();
+    MirrorEditor();
 }
 
 void MemoryListPanels::Connect() {
@@ -94,7 +108,9 @@ void MemoryListPanels::Connect() {
             [this, &controls] { controls.UpperVFOEdit = Bytes(upperVfoEdit_->displayText()); });
     connect(powerComboBox_, &QComboBox::activated, this,
             [&controls](int index) { controls.PowerComboBox = index; });
+}
 
+void MemoryListPanels::ConnectGrids() {
     // A click or a key that moves a grid's current row moves the editor.
     auto follow = [this](QTableWidget *grid, std::function<void(int, int)> select) {
         connect(grid, &QTableWidget::currentCellChanged, this,

@@ -24,8 +24,12 @@ void ShowChangeMark(QTableWidget *grid, int row, bool marked);
 class MemoryListPanels : public QObject {
     Q_OBJECT
 public:
-    // The grids and the VFO controls are the page's widgets (found by their object names).
+    // The VFO controls are the page's widgets (found by their object names).
     MemoryListPanels(RadioImage &image, MemoryEditorPage &page, QWidget *memoryPage);
+    // The page's grids of the three lists, made when first needed: from now on they are
+    // mirrored, and they are filled from the image at once. Until then the rows, marks and
+    // current rows are the image's alone.
+    void AttachGrids(QTableWidget *vfoGrid, QTableWidget *callGrid, QTableWidget *dtmfGrid);
 
     void MirrorVfoRow(int index);
     void MirrorCallRow(int index);
@@ -37,12 +41,13 @@ public:
 
 private:
     void Connect();
+    void ConnectGrids();
 
     RadioImage &image_;
     MemoryEditorPage &page_;
-    QTableWidget *vfoGrid_;
-    QTableWidget *callGrid_;
-    QTableWidget *dtmfGrid_;
+    QTableWidget *vfoGrid_ = nullptr;
+    QTableWidget *callGrid_ = nullptr;
+    QTableWidget *dtmfGrid_ = nullptr;
     QLineEdit *lowerVfoEdit_;
     QLineEdit *upperVfoEdit_;
     QComboBox *powerComboBox_;

@@ -72,7 +72,8 @@ private:
     // What the box lacks: the runs appended since it was drawn, or all of it after a line
     // was taken away.
     std::vector<TerminalText::Run> appended_;
-    bool rebuild_ = false;
+    // A box attached later is drawn whole, so nothing is gathered before.
+    bool rebuild_ = true;
     QTimer redraw_;
 };
 

@@ -105,15 +105,20 @@ int HelpTopicOf(const QWidget *control) {
 }
 
 void NameControls(QWidget *root) {
-    for (const ControlEntry &e : kControls) {
-        if (!e.accessibleName)
+    // One walk over the controls, each looked up in the tables by its name.
+    const QList<QWidget *> controls = root->findChildren<QWidget *>();
+    for (QWidget *w : controls) {
+        if (w->objectName().isEmpty())
             continue;
+        const QByteArray name = w->objectName().toLatin1();
         // The table names what has no caption, so its names are the ones a reader should hear.
-        for (QWidget *w : root->findChildren<QWidget *>(QString::fromLatin1(e.name)))
-            w->setAccessibleName(Tr(e.accessibleName));
-    }
-    for (const SpinEntry &e : kSpins) {
-        for (auto *spin : root->findChildren<TCSpinButton *>(QString::fromLatin1(e.name))) {
+        for (const ControlEntry &e : kControls)
+            if (e.accessibleName && name == e.name)
+                w->setAccessibleName(Tr(e.accessibleName));
+        for (const SpinEntry &e : kSpins) {
+            auto *spin = qobject_cast<TCSpinButton *>(w);
+            if (!spin || name != e.name)
+                continue;
             spin->setAccessibleName(Tr(e.what));
             spin->UpButton()->setAccessibleName(Tr(e.what) + Tr(", up"));
             spin->DownButton()->setAccessibleName(Tr(e.what) + Tr(", down"));

@@ -101,7 +101,6 @@ TMainForm::TMainForm(QWidget *parent)
     statusLine_.Attach(statusBar());
     reports_ = new StatusReports(image_, this);
     statusBar()->addPermanentWidget(reports_->MarkedField());
-    terminalView_.Attach(terminalPage_->ReceiveView());
 
     // The progress window is created once with the main window and reused; the question and
     // the About box are created when first needed and then reused.
@@ -142,9 +141,6 @@ TMainForm::TMainForm(QWidget *parent)
     csv_ = std::make_unique<ChannelCsvCommands>(image_, *this);
     csv_->CurrentFile = [this] { return files_->CurrentFile(); };
     traces_->CurrentFile = [this] { return files_->CurrentFile(); };
-    terminalPage_->SendCommand = [this](const std::string &command) {
-        exchange_->SendTerminalLine(command);
-    };
     image_.Observer = this;
     ConnectPort();
     InstallEntryRule(this);
@@ -153,6 +149,9 @@ TMainForm::TMainForm(QWidget *parent)
 
     move(194, 115);
     FormCreate();
+    // The count of marked changes stands in the status bar from the first frame, so the bar is
+    // not laid out again once the window shows.
+    reports_->RefreshNow();
 }
 
 void TMainForm::showEvent(QShowEvent *event) {
@@ -184,6 +183,7 @@ void TMainForm::BuildPages() {
     pageControl1_ = new QTabWidget(this);
     pageControl1_->setObjectName("PageControl1");
     memoryPage_ = new MemoryChannelsPage(image_, page_, pageControl1_);
+    memoryPage_->ListGridsBuilt = [this] { NameControls(memoryPage_); };
     pageControl1_->addTab(memoryPage_, tr("Memory Channels"));
 
     // The settings pages are built when first shown; the image holds their values.
@@ -200,8 +200,20 @@ void TMainForm::BuildPages() {
     aprsTab_ = addSettingsTab(aprsPage_, tr("APRS"));
     sstvTab_ = addSettingsTab(sstvPage_, tr("SSTV/Sky Command"));
 
-    terminalPage_ = new PacketTerminalPage(pageControl1_);
-    pageControl1_->addTab(terminalPage_, tr("Packet Terminal"));
+    // So is the terminal: until then the terminal view keeps what the exchange writes into it,
+    // and the box shows all of it when it is made.
+    terminalTab_ = new LazyPage(
+        [this](QWidget *parent) {
+            terminalPage_ = new PacketTerminalPage(parent);
+            terminalPage_->SendCommand = [this](const std::string &command) {
+                exchange_->SendTerminalLine(command);
+            };
+            terminalView_.Attach(terminalPage_->ReceiveView());
+            return terminalPage_;
+        },
+        pageControl1_);
+    terminalTab_->Built = [this](QWidget *contents) { SettingsPageBuilt(contents); };
+    pageControl1_->addTab(terminalTab_, tr("Packet Terminal"));
     setCentralWidget(pageControl1_);
 }
 
@@ -431,6 +443,8 @@ void TMainForm::SettingsPageBuilt(QWidget *contents) {
 void TMainForm::BuildAllPages() {
     for (LazyPage *tab : SettingsTabs())
         tab->Build();
+    terminalTab_->Build();
+    memoryPage_->BuildListGrids();
 }
 
 void TMainForm::ReadFile1Click() {

@@ -115,8 +115,8 @@ public:
     void SetFileDialogRunner(std::function<int(QFileDialog &dialog)> run);
     // Brings the window to the front (a second copy of the program asked for it).
     void BringToFront();
-    // Builds the settings pages that have not been shown yet (screenshots and tests, which look
-    // at every control).
+    // Builds the settings pages, the terminal and the grids of the VFO, Call and DTMF lists if
+    // they have not been shown yet (screenshots and tests, which look at every control).
     void BuildAllPages();
     // Loads a save file named on the command line, through the same load as Files, Load.
     bool OpenFile(const QString &path);
@@ -185,7 +185,8 @@ private:
     void UpdateCommandStates();
     void InstallEntryRule(QWidget *under);
     std::array<LazyPage *, 3> SettingsTabs() const;
-    // Sets up a settings page built on its first showing: names and the entry rule.
+    // Sets up a page built on its first showing (a settings page, the terminal): names and the
+    // entry rule.
     void SettingsPageBuilt(QWidget *contents);
     void WireStatusReports();
     void FileUsed(const std::string &path);
@@ -208,6 +209,7 @@ private:
     LazyPage *radioTab_ = nullptr;
     LazyPage *aprsTab_ = nullptr;
     LazyPage *sstvTab_ = nullptr;
+    LazyPage *terminalTab_ = nullptr;
     // Null until their tab is first shown.
     RadioSettingsPage *radioPage_ = nullptr;
     AprsSettingsPage *aprsPage_ = nullptr;

@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#ifdef Q_OS_WIN
 #include <QLocalServer>
 #include <QLocalSocket>
+#endif
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -15,10 +18,12 @@
 // The few questions Qt has no answer for (who this user is, whether a folder is closed to others,
 // which user is at the other end of a connection) are asked of the system layer.
 #include "Files.h"
+#include "LocalSocket.h"
 #include "LocalUser.h"
 
 #include "InstanceRequest.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -101,8 +106,16 @@ SingleInstance::SingleInstance(QString name, QString folder, QObject *parent)
 }
 
 SingleInstance::~SingleInstance() {
+#ifdef Q_OS_WIN
     if (server_)
         server_->close();
+#else
+    if (listener_ >= 0) {
+        delete listening_;
+        platform::CloseDescriptor(listener_);
+        platform::RemoveLocalSocket(SystemPath(SocketPath()));
+    }
+#endif
     // lock_ removes its file as it goes.
 }
 
@@ -169,6 +182,24 @@ SingleInstance::Claim SingleInstance::ClaimBySocket(int timeoutMs) {
 }
 
 bool SingleInstance::AskRunningCopyToRaise(int timeoutMs) {
+#ifndef Q_OS_WIN
+    const int socket =
+        platform::ConnectLocalSocket(SystemPath(SocketPath()), std::max(timeoutMs, 0));
+    if (socket < 0)
+        return false;
+    if (!PeerIsThisUser(socket)) {
+        qWarning("Quarn ignores the socket %s: it is served by another user.",
+                 qPrintable(SocketPath()));
+        platform::CloseDescriptor(socket);
+        return false;
+    }
+    // A request is small: the system takes it at once, whatever is left of the deadline.
+    delivered_ =
+        platform::WriteAllTo(socket, request_.constData(),
+                             static_cast<std::size_t>(request_.size()), std::max(timeoutMs, 100));
+    platform::CloseDescriptor(socket);
+    return true;
+#else
     QLocalSocket socket;
     socket.connectToServer(SocketPath());
     if (!socket.waitForConnected(std::max(timeoutMs, 0)))
@@ -186,6 +217,7 @@ bool SingleInstance::AskRunningCopyToRaise(int timeoutMs) {
     delivered_ = socket.bytesToWrite() == 0;
     socket.disconnectFromServer();
     return true;
+#endif
 }
 
 SingleInstance::Listening SingleInstance::Listen() {
@@ -204,6 +236,29 @@ SingleInstance::Listening SingleInstance::Listen() {
         return Listening::NotASocket;
     }
 #endif
+#ifndef Q_OS_WIN
+    // Made beside the name, for this user alone, and renamed over it.
+    listener_ = platform::ListenLocalSocket(SystemPath(SocketPath()));
+    if (listener_ < 0) {
+        platform::RemoveLocalSocket(SystemPath(SocketPath()));
+        listener_ = platform::ListenLocalSocket(SystemPath(SocketPath()));
+        if (listener_ < 0)
+            return Listening::No;
+    }
+    listening_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(listening_, &QSocketNotifier::activated, this, [this] {
+        int connection = -1;
+        while ((connection = platform::AcceptLocalConnection(listener_)) >= 0) {
+            if (!PeerIsThisUser(connection)) {
+                qWarning("Quarn ignores a request from another user.");
+                platform::CloseDescriptor(connection);
+                continue;
+            }
+            Serve(connection);
+        }
+    });
+    return Listening::Yes;
+#else
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(SocketPath())) {
@@ -223,8 +278,39 @@ SingleInstance::Listening SingleInstance::Listen() {
         }
     });
     return Listening::Yes;
+#endif
 }
 
+#ifndef Q_OS_WIN
+void SingleInstance::Serve(int connection) {
+    auto reader = std::make_shared<InstanceRequestReader>();
+    auto *notifier = new QSocketNotifier(connection, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, connection, notifier, reader] {
+        // Not again while its messages are handled: opening a file may ask a question first,
+        // and the question's own event loop would read on from inside this one.
+        notifier->setEnabled(false);
+        char buffer[4096];
+        for (;;) {
+            const long got = platform::ReadSomeFrom(connection, buffer, sizeof buffer);
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                notifier->setEnabled(true); // the rest is still to come
+                return;
+            }
+            if (got > 0) {
+                Handle(reader->Take(std::string_view(buffer, static_cast<std::size_t>(got))));
+                if (!reader->Overlong())
+                    continue;
+                qWarning("Quarn ignores a request longer than %d bytes.", kMaxMessageBytes);
+            }
+            // The connection ended (or is ended here): its last unfinished message counts.
+            Handle(reader->Finish());
+            break;
+        }
+        platform::CloseDescriptor(connection);
+        notifier->deleteLater();
+    });
+}
+#else
 void SingleInstance::Serve(QLocalSocket *socket) {
     auto reader = std::make_shared<InstanceRequestReader>();
     auto take = [this, socket, reader] {
@@ -243,6 +329,7 @@ void SingleInstance::Serve(QLocalSocket *socket) {
         socket->deleteLater();
     });
 }
+#endif
 
 void SingleInstance::Handle(const std::vector<InstanceMessage> &messages) {
     for (const InstanceMessage &message : messages) {

@@ -11,6 +11,7 @@
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
+class QSocketNotifier;
 
 namespace quarn {
 
@@ -86,13 +87,25 @@ private:
     Claim ClaimBySocket(int timeoutMs);
     bool AskRunningCopyToRaise(int timeoutMs);
     Listening Listen();
+#ifdef Q_OS_WIN
     void Serve(QLocalSocket *socket);
+#else
+    // Reads one later copy's connection (its descriptor) until it ends.
+    void Serve(int connection);
+#endif
     void Handle(const std::vector<InstanceMessage> &messages);
 
     QString name_;
     QString folder_;   // empty when no private folder could be had
     QString unusable_; // why not
+    // Windows meets at a named pipe (QLocalServer); Linux and macOS at a socket of the system
+    // layer's, which keeps Qt's network library from being loaded at every start.
+#ifdef Q_OS_WIN
     QLocalServer *server_ = nullptr;
+#else
+    int listener_ = -1;
+    QSocketNotifier *listening_ = nullptr;
+#endif
     std::unique_ptr<QLockFile> lock_; // the lock, while this copy holds it
     QByteArray request_;              // what AskRunningCopyToRaise sends
     bool delivered_ = false;

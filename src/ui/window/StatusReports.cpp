@@ -3,6 +3,7 @@
 #include "MessageElision.h"
 #include "RadioImage.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -10,6 +11,9 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <string>
+#include <unordered_map>
 
 namespace quarn {
 
@@ -30,30 +34,56 @@ public:
     }
 
     void Show(const QString &message) {
+        if (message != whole_)
+            widths_.clear();
         whole_ = message;
         setToolTip(message);
         setAccessibleName(message);
-        Fit();
+        if (isVisible())
+            Fit();
+        else
+            setText(message);
     }
 
 protected:
+    // Fitted only while it can be seen: a window being laid out resizes it several times before
+    // it shows, and the narrow widths on the way are the dearest to fit.
     void resizeEvent(QResizeEvent *event) override {
         QLabel::resizeEvent(event);
+        if (isVisible())
+            Fit();
+    }
+    void showEvent(QShowEvent *event) override {
         Fit();
+        QLabel::showEvent(event);
+    }
+    void changeEvent(QEvent *event) override {
+        if (event->type() == QEvent::FontChange)
+            widths_.clear();
+        QLabel::changeEvent(event);
     }
 
 private:
     void Fit() {
         const QFontMetrics metrics = fontMetrics();
+        // A fit at another width measures mostly the same parts again: each is measured once
+        // per message and font.
         const QString shown = QString::fromStdString(ElideMessage(
-            whole_.toStdString(), contentsRect().width(), [&metrics](const std::string &part) {
-                return metrics.horizontalAdvance(QString::fromStdString(part));
+            whole_.toStdString(), contentsRect().width(),
+            [this, &metrics](const std::string &part) {
+                const auto known = widths_.find(part);
+                if (known != widths_.end())
+                    return known->second;
+                const int width = metrics.horizontalAdvance(QString::fromStdString(part));
+                widths_.emplace(part, width);
+                return width;
             }));
         if (text() != shown)
             setText(shown);
     }
 
     QString whole_;
+    std::unordered_map<std::string, int> widths_;
 };
 
 } // namespace

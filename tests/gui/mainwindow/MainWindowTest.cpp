@@ -730,6 +730,28 @@ TEST_F(MainWindowTest, ASplitChannelWithTheRadiosWholeTransmitRecordIsEditableWi
     EXPECT_EQ(channels.At(3), (ChannelTable::Slot{rx, tx, "AIR"}));
 }
 
+// The terminal is made when its tab is first shown; what the exchange wrote before is all there.
+TEST_F(MainWindowTest, TerminalBuiltWhenFirstShownHoldsWhatAReadWroteBefore) {
+    RadioSimProcess sim({"--unpaced", "--fill", "3"});
+    auto form = StartForm(sim.PtyPath(), dialogs);
+    form->Readradio1Click();
+    ASSERT_TRUE(SaysBackupKept(*form)) << StatusText(*form).toStdString();
+    EXPECT_EQ(form->findChild<QPlainTextEdit *>("PacketRCVEdit"), nullptr)
+        << "not made before its tab is shown";
+
+    form->findChild<QTabWidget *>("PageControl1")->setCurrentIndex(4);
+    auto *view = form->findChild<QPlainTextEdit *>("PacketRCVEdit");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->accessibleName(), "Received packets");
+    ASSERT_TRUE(WaitFor([&] { return view->toPlainText().contains("DL "); }))
+        << view->toPlainText().toStdString();
+    // The newest lines, the read's last command at the end.
+    EXPECT_GT(view->blockCount(), 50);
+    const QStringList lines = view->toPlainText().split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.last().startsWith("DL ")) << lines.last().toStdString();
+}
+
 TEST_F(MainWindowTest, TerminalSendsATypedLineAndShowsTheAnswer) {
     RadioSimProcess sim({"--unpaced"});
     auto form = StartForm(sim.PtyPath(), dialogs);

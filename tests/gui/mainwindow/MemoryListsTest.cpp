@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "RadioImage.h"
 #include "RadioSimProcess.h"
 
 #include <QAction>
@@ -34,6 +35,49 @@ void TypeInto(QLineEdit *edit, const QString &text) {
 }
 
 } // namespace
+
+// The VFO, Call and DTMF grids are made when their lists are first chosen: then they show what
+// the image holds, stand where Tab visits them after the channel grid, and have their names.
+TEST_F(MemoryListsTest, ListGridsMadeWhenFirstChosenShowTheImage) {
+    RadioSimProcess sim({"--unpaced", "--fill", "3"});
+    auto form = StartForm(sim.PtyPath(), dialogs);
+    form->Readradio1Click();
+    ASSERT_TRUE(SaysBackupKept(*form)) << StatusText(*form).toStdString();
+    for (const char *name : {"VFOStringGrid", "CallStringGrid", "DTMFStringGrid"})
+        EXPECT_EQ(form->findChild<QTableWidget *>(name), nullptr) << name << " made at start";
+
+    form->findChild<QTabBar *>("TabSet1")->setCurrentIndex(1);
+    auto *vfoGrid = form->findChild<QTableWidget *>("VFOStringGrid");
+    ASSERT_NE(vfoGrid, nullptr);
+    EXPECT_TRUE(vfoGrid->isVisible());
+    EXPECT_FALSE(form->findChild<QTableWidget *>("CallStringGrid")->isVisible());
+    EXPECT_FALSE(form->findChild<QTableWidget *>("DTMFStringGrid")->isVisible());
+    EXPECT_EQ(vfoGrid->accessibleName(), "VFOs");
+    EXPECT_EQ(form->findChild<QTableWidget *>("DTMFStringGrid")->accessibleName(), "DTMF memories");
+    const RadioImage &image = form->Image();
+    const char *labels[] = {"118", "144", "S144", "440"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(vfoGrid->item(i, 1)->text(), labels[i]);
+        EXPECT_EQ(vfoGrid->item(i, 2)->text(), QString::fromStdString(image.Vfos.GridText(i)));
+    }
+    EXPECT_EQ(vfoGrid->currentRow(), image.Editor.VfoGridRow - 1);
+    auto *dtmfGrid = form->findChild<QTableWidget *>("DTMFStringGrid");
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(dtmfGrid->item(i, 2)->text(), QString::fromStdString(image.Dtmf.GridText(i)));
+
+    // Tab visits them where they stand: after the channel grid, before the list tabs.
+    QList<QWidget *> chain;
+    for (QWidget *w = form->nextInFocusChain(); w && w != form.get(); w = w->nextInFocusChain())
+        chain << w;
+    const auto at = [&](const char *name) {
+        return chain.indexOf(form->findChild<QWidget *>(name));
+    };
+    EXPECT_LT(at("ChannelStringGrid"), at("VFOStringGrid"));
+    EXPECT_LT(at("VFOStringGrid"), at("CallStringGrid"));
+    EXPECT_LT(at("CallStringGrid"), at("DTMFStringGrid"));
+    EXPECT_LT(at("DTMFStringGrid"), at("TabSet1"));
+    EXPECT_LT(at("DTMFStringGrid"), at("RxFreqEdit"));
+}
 
 TEST_F(MemoryListsTest, EachTabShowsItsGridAndPanels) {
     auto form = StartForm(NoDevice(), dialogs);

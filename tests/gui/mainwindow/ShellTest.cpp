@@ -6,7 +6,10 @@
 #include "TempDir.h"
 #include "TestEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
@@ -51,6 +54,32 @@ TEST(ShellTest, ErrorsFromEventHandlersAreShownAndTheProgramGoesOn) {
     QCoreApplication::sendEvent(&handler, &event);
     EXPECT_EQ(ShownErrors.size(), 2);
     ShownErrors.clear();
+}
+
+// The window system is offered the title and task bar sizes; a larger icon is still there when
+// it is drawn, from its own file rather than scaled up.
+TEST(ShellTest, ProgramIconOffersSmallSizesAndDrawsLargeOnesOnDemand) {
+    const QIcon icon = QApplication::windowIcon();
+    const QList<QSize> offered{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+    EXPECT_EQ(icon.availableSizes(), offered);
+    const struct {
+        int asked;
+        int drawn;
+    } cases[] = {{16, 16}, {20, 20}, {32, 32}, {64, 64}, {100, 100}, {256, 256}, {512, 256}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.asked);
+        const QImage image = icon.pixmap(QSize(c.asked, c.asked), 1.0).toImage();
+        EXPECT_EQ(image.size(), QSize(c.drawn, c.drawn));
+        EXPECT_EQ(icon.actualSize(QSize(c.asked, c.asked)), QSize(c.drawn, c.drawn));
+        // The picture itself, not an empty square.
+        EXPECT_GT(qAlpha(image.pixel(c.drawn / 2, c.drawn / 2)), 0);
+    }
+    // The 256 px file itself, not a smaller one scaled up.
+    QImage large = icon.pixmap(QSize(256, 256), 1.0).toImage();
+    QImage file(":/icons/quarn-256.png");
+    EXPECT_EQ(large.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              file.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_FALSE(icon.pixmap(QSize(32, 32), 1.0, QIcon::Disabled).isNull());
 }
 
 TEST(ShellTest, CommaSeparatorChangesMasksAndToneTexts) {

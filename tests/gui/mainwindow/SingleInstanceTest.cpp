@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -277,6 +278,30 @@ private:
 #ifndef _WIN32
 constexpr uid_t kOtherUser = 65534; // nobody
 #endif
+
+// The running copy's socket is this user's alone, nothing of its making is left beside it,
+// and it goes with the copy.
+TEST(SingleInstanceTest, TheSocketIsThisUsersAloneAndEndsWithTheCopy) {
+#ifdef _WIN32
+    SKIP_ON_WINDOWS("on Windows the copies meet at a named pipe, which leaves no file behind");
+#else
+    PrivateDir dir;
+    const QString name = TestName("mode");
+    QString socketPath;
+    {
+        SingleInstance first(name, dir.Path());
+        ASSERT_EQ(first.ClaimOrRaise(500), SingleInstance::Claim::First);
+        socketPath = first.SocketPath();
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(socketPath).constData(), &status), 0);
+        EXPECT_TRUE(S_ISSOCK(status.st_mode));
+        EXPECT_EQ(status.st_mode & 077, 0u) << "others may not connect";
+        EXPECT_EQ(QDir(dir.Path()).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot),
+                  (QStringList{name, name + ".lck"}));
+    }
+    EXPECT_FALSE(QFileInfo::exists(socketPath)) << "the socket ends with its copy";
+#endif
+}
 
 TEST(SingleInstanceTest, AnEmptyLockFileOfAnOlderBuildStopsNothing) {
     // Older builds locked "<name>.lock" with flock and left the empty file behind.
