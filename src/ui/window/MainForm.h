@@ -127,6 +127,7 @@ public:
     EditorCommandWiring &EditCommands() { return *editWiring_; }
     const TComThread &ComPort() const { return comThread1_; }
     TProgressDialog *ProgressWindow() const { return progressDialog_; }
+    TransferProgress &Progress() { return *progress_; }
     TPortDialog *PortDialog();
     TBackupDialog *BackupDialog();
     TCompareWindow *CompareWindow();

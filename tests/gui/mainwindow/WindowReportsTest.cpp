@@ -187,6 +187,7 @@ TEST_F(WindowReportsTest, RecentFilesReopenAndSurviveARestartWithTheWindowSize) 
 TEST_F(WindowReportsTest, TransfersReportTheirEndingInTheStatusBar) {
     RadioSimProcess sim({"--unpaced", "--fill", "20"});
     auto form = StartForm(sim.PtyPath(), dialogs);
+    DrawEveryStep(*form);
     TProgressDialog *progress = form->ProgressWindow();
     QString shownDetail;
     QObject::connect(progress->ProgressBar(), &QProgressBar::valueChanged, [&](int value) {
