@@ -276,6 +276,10 @@ void PosixSerialDevice::restoreRawInput() {
 }
 
 std::size_t PosixSerialDevice::takeWaiting(char *into, std::size_t room, int &error) {
+    // On the raw line (VMIN and VTIME 0) a read of nothing returns 0, which is no hang-up.
+    if (waitingBytes() == 0) {
+        return 0;
+    }
     for (;;) {
         const ssize_t count = ::read(fd_, into, room);
         if (count > 0) {
