@@ -213,7 +213,7 @@ void MeasureTransfer(quarn::TMainForm &form, const char *what,
     std::printf("%s through the window: %.1f s\n", what, elapsed);
     std::printf("  status              %s\n",
                 form.statusBar()->currentMessage().toStdString().c_str());
-    std::printf("  CPU, whole process  %.3f s = %.2f%% of elapsed (goal < 2%%)\n", cpu,
+    std::printf("  CPU, whole process  %.3f s = %.2f%% of elapsed (goal <= 0.5%%)\n", cpu,
                 100.0 * cpu / elapsed);
     std::printf("  CPU, UI thread      %.3f s = %.2f%% of elapsed\n", ui, 100.0 * ui / elapsed);
     std::printf("  busiest second      %.1f%%\n", 100.0 * busiest);

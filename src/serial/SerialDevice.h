@@ -39,7 +39,11 @@ public:
     // -1 (the setting after open) switches it off. While set to a byte 0..255, a read also
     // completes as soon as a received byte equals it, with every byte read so far (the end
     // byte included). May be called on the owner's thread while a read runs on the reader
-    // thread; it applies to the bytes that arrive from then on.
+    // thread; it applies to the bytes that arrive from then on. A device may wait for the end
+    // byte without seeing the bytes before it (a terminal's line mode): it then looks at them
+    // when the time rules would end the read, so a line that lost its end byte ends by the
+    // total time, or by the gap only after such a look; and a change of the end byte while
+    // such a read waits takes effect with the next read.
     virtual void setPacketEnd(int byte) = 0;
     // Writes all bytes, waiting as long as the driver needs to take them.
     virtual int write(const char *data, std::size_t size) = 0;

@@ -142,23 +142,21 @@ void CommandExchange::SendTerminalLine(const std::string &line) {
     terminal_.Append("Not sent while a transfer runs: " + WithoutCr(line) + "\n");
 }
 
+CommandExchange::ReplyLines::ReplyLines(CommandExchange &exchange) : exchange_(exchange) {
+    if (exchange_.replyWaits_++ == 0)
+        exchange_.port_.SetPacketEnd('\r');
+}
+
+CommandExchange::ReplyLines::~ReplyLines() {
+    if (--exchange_.replyWaits_ == 0)
+        exchange_.port_.SetPacketEnd(-1);
+}
+
 void CommandExchange::SendAndWait(const std::string &command) {
     // A reply is one CR-ended line: while it is awaited, the port hands it over as soon as its
     // CR is in instead of waiting for the line to fall silent. Outside a wait (the terminal)
     // packets keep the port's own rule.
-    struct EndPacketsAtCr {
-        CommandExchange &exchange;
-        explicit EndPacketsAtCr(CommandExchange &e) : exchange(e) {
-            if (exchange.replyWaits_++ == 0)
-                exchange.port_.SetPacketEnd('\r');
-        }
-        ~EndPacketsAtCr() {
-            if (--exchange.replyWaits_ == 0)
-                exchange.port_.SetPacketEnd(-1);
-        }
-        EndPacketsAtCr(const EndPacketsAtCr &) = delete;
-        EndPacketsAtCr &operator=(const EndPacketsAtCr &) = delete;
-    } endAtCr(*this);
+    const ReplyLines endAtCr(*this);
     SendChecked(command);
     WaitForReply(command);
 }

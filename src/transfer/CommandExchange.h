@@ -65,6 +65,20 @@ public:
     void ExecuteCommand(const std::string &command) override;
     void StepProgress() override;
 
+    // Holds the port's packet end at CR while it lives, as each reply wait does for itself: a
+    // transfer holds it from its first command to its last, so that the port does not switch
+    // its way of reading between two commands. Scopes nest.
+    class ReplyLines {
+    public:
+        explicit ReplyLines(CommandExchange &exchange);
+        ~ReplyLines();
+        ReplyLines(const ReplyLines &) = delete;
+        ReplyLines &operator=(const ReplyLines &) = delete;
+
+    private:
+        CommandExchange &exchange_;
+    };
+
     // Handler of the serial component's packets, on the user-interface thread.
     void ComThread1PacketReceived(const std::string &buffer);
     // Tick of the reply timer.

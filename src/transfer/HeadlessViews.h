@@ -46,18 +46,12 @@ private:
     std::string text_;
 };
 
-// A progress window that is never drawn. OnSection, when set, hears every section (and phase)
-// the transfer names.
+// A progress window that is never drawn.
 class HiddenProgressView : public ProgressView {
 public:
     void SetCaption(const std::string &) override {}
     void SetMaximum(int) override {}
     void SetPosition(int) override {}
-    void SetSection(const std::string &section) override {
-        if (OnSection)
-            OnSection(section);
-    }
-    std::function<void(const std::string &)> OnSection;
     void ShowWindow() override {}
     void HideWindow() override {}
 };

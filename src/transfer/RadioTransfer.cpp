@@ -214,6 +214,8 @@ void RadioTransfer::RunTransfer(const std::string &caption, const char *otherFai
     const bool savedChecks = exchange_.CheckReplies;
     const bool savedNoValue = exchange_.NoValueFailsWrites;
     exchange_.TransferInProgress = true;
+    // Every reply of the transfer ends at its CR, between its commands too.
+    const CommandExchange::ReplyLines replyLines(exchange_);
     exchange_.CheckReplies = false;
     exchange_.NoValueFailsWrites = false;
     dlToRestore_.clear();

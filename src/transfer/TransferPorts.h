@@ -66,9 +66,9 @@ public:
     virtual void SetCaption(const std::string &caption) = 0;
     virtual void SetMaximum(int maximum) = 0;
     virtual void SetPosition(int position) = 0;
-    // The part of the image the transfer works on now ("memory channels"); shown where the
-    // view has room for it.
-    virtual void SetSection(const std::string & /*section*/) {}
+    // The line under the caption: section, step and time left ("Memory channels: step 12 of
+    // 282, about 0:25 left"), set before each drawn position; shown where the view has room.
+    virtual void SetDetail(const std::string & /*detail*/) {}
     virtual void ShowWindow() = 0;
     virtual void HideWindow() = 0;
 };

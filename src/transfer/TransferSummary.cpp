@@ -65,15 +65,23 @@ std::string DualNotPutBackText(const std::string &why) {
 
 std::string ProgressDetail(const std::string &section, int position, int maximum,
                            std::chrono::milliseconds elapsed) {
+    std::optional<std::chrono::milliseconds> left;
+    if (position > 0 && position < maximum)
+        left = elapsed * (maximum - position) / position;
+    return ProgressDetail(section, position, maximum, left);
+}
+
+std::string ProgressDetail(const std::string &section, int position, int maximum,
+                           std::optional<std::chrono::milliseconds> left) {
     std::string text = section;
     if (!text.empty())
         text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     text += (text.empty() ? "Step " : ": step ") + std::to_string(position) + " of " +
             std::to_string(maximum);
-    if (position > 0 && position < maximum) {
-        const long long left = elapsed.count() * (maximum - position) / position / 1000;
+    if (left && position < maximum) {
+        const long long seconds = left->count() / 1000;
         char clock[32];
-        std::snprintf(clock, sizeof clock, "%lld:%02lld", left / 60, left % 60);
+        std::snprintf(clock, sizeof clock, "%lld:%02lld", seconds / 60, seconds % 60);
         text += std::string(", about ") + clock + " left";
     }
     return text;

@@ -68,6 +68,9 @@ std::string DualNotPutBackText(const std::string &why);
 // done, the time left at the pace so far: "Memory channels: step 12 of 282, about 0:25 left".
 std::string ProgressDetail(const std::string &section, int position, int maximum,
                            std::chrono::milliseconds elapsed);
+// The same line with the time left as measured by the caller (none: not said).
+std::string ProgressDetail(const std::string &section, int position, int maximum,
+                           std::optional<std::chrono::milliseconds> left);
 
 // "29.8 s": a duration as the summaries show it.
 std::string SecondsText(std::chrono::milliseconds took);

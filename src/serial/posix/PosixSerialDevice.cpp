@@ -4,6 +4,7 @@
 #include "TermiosFrame.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -100,6 +101,7 @@ int PosixSerialDevice::open(const std::string &path) {
         tio.c_cc[VMIN] = 0;
         tio.c_cc[VTIME] = 0;
         ::tcsetattr(fd, TCSANOW, &tio);
+        characterMicros_ = CharacterMicroseconds(tio);
         rtsControl_ =
             (tio.c_cflag & CRTSCTS) != 0 ? TRtsControl::rtsHandshake : TRtsControl::rtsEnable;
     }
@@ -108,6 +110,7 @@ int PosixSerialDevice::open(const std::string &path) {
     multiplier_ = 0;
     constant_ = 0;
     packetEnd_ = -1;
+    lineMode_ = false;
     fd_ = fd;
     return 0;
 }
@@ -121,6 +124,7 @@ void PosixSerialDevice::close() {
     ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
+    lineMode_ = false;
 }
 
 int PosixSerialDevice::getSettings(LineSettings &settings) {
@@ -135,6 +139,8 @@ int PosixSerialDevice::getSettings(LineSettings &settings) {
 }
 
 int PosixSerialDevice::setSettings(const LineSettings &settings) {
+    // The reader may switch the input side meanwhile; the frame goes in beside it.
+    std::lock_guard lock(termiosMutex_);
     termios tio{};
     if (::tcgetattr(fd_, &tio) != 0) {
         return errno;
@@ -145,6 +151,7 @@ int PosixSerialDevice::setSettings(const LineSettings &settings) {
     if (::tcsetattr(fd_, TCSANOW, &tio) != 0) {
         return errno;
     }
+    characterMicros_ = CharacterMicroseconds(tio);
     dtrControl_ = settings.dtrControl;
     rtsControl_ = settings.rtsControl;
     changeLine(TIOCM_DTR, settings.dtrControl != TDtrControl::dtrDisable);
@@ -213,6 +220,82 @@ ReadResult PosixSerialDevice::waitOnly(std::size_t size, int wakeFd) {
     }
 }
 
+std::size_t PosixSerialDevice::waitingBytes() const {
+    int count = 0;
+    return ::ioctl(fd_, FIONREAD, &count) == 0 && count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+bool PosixSerialDevice::applyLineMode(int end) {
+    std::lock_guard lock(termiosMutex_);
+    if (lineMode_ && lineEnd_ == end) {
+        return true;
+    }
+    if (lineMode_) {
+        restoreRawInput();
+    }
+    if (end < 0 || characterMicros_ == 0 || waitingBytes() > 0) {
+        return false;
+    }
+    termios tio{};
+    if (::tcgetattr(fd_, &tio) != 0) {
+        return false;
+    }
+    termios line = tio;
+    if (!ToLineMode(line, end) || ::tcsetattr(fd_, TCSANOW, &line) != 0) {
+        return false;
+    }
+    rawInput_ = tio;
+    lineMode_ = true;
+    lineEnd_ = end;
+    // Bytes that came while the mode changed are handed over as a line of their own, whose
+    // last byte the driver drops when it is a zero: read them on the raw line instead.
+    if (waitingBytes() > 0) {
+        restoreRawInput();
+        return false;
+    }
+    return true;
+}
+
+void PosixSerialDevice::leaveLineMode() {
+    std::lock_guard lock(termiosMutex_);
+    if (lineMode_) {
+        restoreRawInput();
+    }
+}
+
+void PosixSerialDevice::restoreRawInput() {
+    // The held bytes, a part line included, can be read at once on the raw line.
+    termios tio{};
+    if (::tcgetattr(fd_, &tio) == 0) {
+        tio.c_iflag = rawInput_.c_iflag;
+        tio.c_lflag = rawInput_.c_lflag;
+        std::copy(std::begin(rawInput_.c_cc), std::end(rawInput_.c_cc), std::begin(tio.c_cc));
+        ::tcsetattr(fd_, TCSANOW, &tio);
+    }
+    lineMode_ = false;
+}
+
+std::size_t PosixSerialDevice::takeWaiting(char *into, std::size_t room, int &error) {
+    // On the raw line (VMIN and VTIME 0) a read of nothing returns 0, which is no hang-up.
+    if (waitingBytes() == 0) {
+        return 0;
+    }
+    for (;;) {
+        const ssize_t count = ::read(fd_, into, room);
+        if (count > 0) {
+            return static_cast<std::size_t>(count);
+        }
+        if (count == 0) {
+            error = EIO; // the other side hung up
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno != EAGAIN) {
+            error = errno;
+        }
+        return 0;
+    }
+}
+
 ReadResult PosixSerialDevice::read(char *buffer, std::size_t size, const WakeEvent &wake) {
     const int wakeFd = wake.native();
     if (fd_ < 0) {
@@ -225,24 +308,60 @@ ReadResult PosixSerialDevice::read(char *buffer, std::size_t size, const WakeEve
         return waitOnly(size, wakeFd);
     }
     ReadRules rules(interval_, multiplier_, constant_, size);
+    bool lineMode = applyLineMode(packetEnd_);
+    // In line mode, when the bytes the driver holds without a line end are looked at.
+    const auto lineBound = [this] {
+        return std::chrono::microseconds(std::uint64_t{characterMicros_} * kLineModeCharacters);
+    };
+    Clock::time_point lookAt = Clock::now() + lineBound();
     std::size_t got = 0;
 
     while (got < size) {
         const std::optional<Clock::time_point> until = rules.Until();
-        int timeout = -1;
-        if (until) {
-            const auto now = Clock::now();
-            if (now >= *until) {
-                break;
+        const auto now = Clock::now();
+        const bool timeUp = until && now >= *until;
+        if (lineMode && (timeUp || now >= lookAt)) {
+            leaveLineMode();
+            lineMode = false;
+            int error = 0;
+            const std::size_t count = takeWaiting(buffer + got, size - got, error);
+            if (count > 0) {
+                const char *fresh = buffer + got;
+                got += count;
+                if (rules.Took(fresh, count, packetEnd_)) {
+                    break;
+                }
+                continue; // on the raw line for the rest of this read
             }
-            timeout = MillisecondsUntil(*until, now);
+            if (error != 0) {
+                return got > 0 ? ReadResult{got, 0} : ReadResult{0, error};
+            }
+            if (!timeUp) {
+                lineMode = applyLineMode(packetEnd_);
+                lookAt = now + lineBound();
+                continue;
+            }
         }
+        if (timeUp) {
+            break;
+        }
+        std::optional<Clock::time_point> wakeAt = until;
+        if (lineMode) {
+            wakeAt = wakeAt ? std::min(*wakeAt, lookAt) : lookAt;
+        }
+        const int timeout = wakeAt ? MillisecondsUntil(*wakeAt, now) : -1;
 
         const Readiness ready = WaitReady(fd_, false, wakeFd, timeout);
         if (ready.error != 0) {
             return {got, ready.error};
         }
         if (ready.wake) {
+            if (lineMode) {
+                // Hand over what the driver held, as the raw line would have.
+                leaveLineMode();
+                int error = 0;
+                got += takeWaiting(buffer + got, size - got, error);
+            }
             break;
         }
         if (!ready.device) {

@@ -3,6 +3,8 @@
 #include "SerialDevice.h"
 
 #include <atomic>
+#include <mutex>
+#include <termios.h>
 
 namespace quarn {
 
@@ -23,6 +25,17 @@ namespace quarn {
 //   FD_SETSIZE, which select() cannot watch, is refused with EMFILE.
 // - The packet end byte is looked for in each block read() takes from the driver; bytes that came
 //   in the same block after it are handed over with it.
+// - While a packet end byte is set (the port awaits a reply line), read() waits in line mode
+//   (ToLineMode: ICANON with VEOL = the end byte, every byte kept as it came), so the driver
+//   wakes the reader once per line instead of every few bytes. The mode is switched by read()
+//   on the reader thread when the end byte is set or cleared, not per read. Bytes without a
+//   line end stay in the driver, unseen: read() looks at them (by going back to the raw line
+//   for that read) when its time rules would end it, on the wake-up, and at the latest after
+//   kLineModeCharacters characters' time at the line's speed, so that the driver's line buffer
+//   (4095 bytes on Linux, less on macOS) never fills. A read in line mode therefore ends by the
+//   gap only after such a look; a damaged line without its end ends by the total time. Line
+//   mode is not entered while bytes wait, since the driver would hand them over as a line and
+//   drop a zero byte at its end; nor on a device whose speed is unknown.
 // - Queue sizes have no POSIX form: setQueueSizes() accepts any size and does nothing.
 // - DTR: dtrDisable lowers DTR, dtrEnable raises it. dtrHandshake (DTR/DSR flow control) has no
 //   termios form: DTR is raised and left up.
@@ -57,9 +70,20 @@ public:
     int setDtr(bool on) override;
     int setRts(bool on) override;
 
+    // The characters' time after which read() looks at bytes held in line mode.
+    static constexpr unsigned kLineModeCharacters = 512;
+
 private:
     int changeLine(int line, bool on);
     ReadResult waitOnly(std::size_t size, int wakeFd);
+    // Reader thread: line mode for the end byte, or the raw line (end < 0); false when line
+    // mode was asked for and could not be taken.
+    bool applyLineMode(int end);
+    void leaveLineMode();
+    // Reader thread: reads what the driver holds without waiting, after leaving line mode.
+    std::size_t takeWaiting(char *into, std::size_t room, int &error);
+    std::size_t waitingBytes() const;
+    void restoreRawInput(); // under termiosMutex_
 
     int fd_ = -1;
     // Set on the owner's thread, used by read() on the reader thread.
@@ -69,6 +93,12 @@ private:
     std::atomic<TDtrControl> dtrControl_{TDtrControl::dtrEnable};
     std::atomic<TRtsControl> rtsControl_{TRtsControl::rtsEnable};
     std::atomic<int> packetEnd_{-1};
+    // The line mode's state: used on the reader thread, and by setSettings(), under the lock.
+    std::mutex termiosMutex_;
+    bool lineMode_ = false;
+    int lineEnd_ = -1;
+    termios rawInput_{}; // the input side to put back when line mode ends
+    std::atomic<unsigned> characterMicros_{0};
 };
 
 } // namespace quarn

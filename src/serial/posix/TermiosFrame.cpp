@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <unistd.h>
 
 namespace quarn {
 
@@ -109,6 +110,61 @@ int FrameToTermios(const LineSettings &settings, termios &tio) {
         return EINVAL;
     }
     return 0;
+}
+
+bool ToLineMode(termios &tio, int end) {
+    if (end <= 0 || end > 255 || end == _POSIX_VDISABLE) {
+        return false;
+    }
+    // The input processing cfmakeraw() takes away, and input flow control, whose XOFF would
+    // go out as a disabled character.
+    tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF | IXANY | IMAXBEL);
+#ifdef IUCLC
+    tio.c_iflag &= ~static_cast<tcflag_t>(IUCLC);
+#endif
+    tio.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ISIG | IEXTEN);
+#ifdef ECHOCTL
+    tio.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL | ECHOPRT | ECHOKE);
+#endif
+#ifdef EXTPROC
+    tio.c_lflag &= ~static_cast<tcflag_t>(EXTPROC);
+#endif
+#ifdef XCASE
+    tio.c_lflag &= ~static_cast<tcflag_t>(XCASE);
+#endif
+    tio.c_lflag |= ICANON;
+    for (cc_t &special : tio.c_cc) {
+        special = _POSIX_VDISABLE;
+    }
+    tio.c_cc[VEOL] = static_cast<cc_t>(end);
+    return true;
+}
+
+unsigned CharacterMicroseconds(const termios &tio) {
+    const std::uint32_t baud = BaudFor(::cfgetispeed(&tio));
+    if (baud == 0) {
+        return 0;
+    }
+    unsigned bits = 2; // start and stop
+    switch (tio.c_cflag & CSIZE) {
+    case CS5:
+        bits += 5;
+        break;
+    case CS6:
+        bits += 6;
+        break;
+    case CS7:
+        bits += 7;
+        break;
+    default:
+        bits += 8;
+        break;
+    }
+    if ((tio.c_cflag & PARENB) != 0) {
+        ++bits;
+    }
+    return static_cast<unsigned>(std::uint64_t{bits} * 1000000u / baud);
 }
 
 LineSettings FrameFromTermios(const termios &tio) {

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <mutex>
 
 namespace quarn {
 
@@ -50,6 +51,12 @@ bool ValidFrame(const LineSettings &settings) {
     return settings.dataBits >= 5 && settings.dataBits <= 8 && settings.parity <= TParity::space &&
            settings.stopBits <= TStopBits::s2 && settings.dtrControl <= TDtrControl::dtrHandshake &&
            settings.rtsControl <= TRtsControl::rtsToggle;
+}
+
+// Wine's serial ports take an event character but never report EV_RXFLAG.
+bool DeliversEventCharacter() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll == nullptr || ::GetProcAddress(ntdll, "wine_get_version") == nullptr;
 }
 
 } // namespace
@@ -117,6 +124,9 @@ int Win32SerialDevice::open(const std::string &path) {
     multiplier_ = 0;
     constant_ = 0;
     packetEnd_ = -1;
+    baud_ = dcb.BaudRate;
+    eventCharacters_ = DeliversEventCharacter();
+    eventCharacter_ = -1;
     return 0;
 }
 
@@ -158,6 +168,8 @@ int Win32SerialDevice::setSettings(const LineSettings &settings) {
     if (!ValidFrame(settings)) {
         return ERROR_INVALID_PARAMETER;
     }
+    // The reader may set its event character meanwhile; the frame goes in beside it.
+    std::lock_guard lock(dcbMutex_);
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (!::GetCommState(Handle(handle_), &dcb)) {
@@ -186,6 +198,7 @@ int Win32SerialDevice::setSettings(const LineSettings &settings) {
     }
     dtrControl_ = settings.dtrControl;
     rtsControl_ = settings.rtsControl;
+    baud_ = settings.baud;
     toggleByWrite_ = !modesTaken && settings.rtsControl == TRtsControl::rtsToggle;
     if (!modesTaken) {
         // Drive the lines by hand where the modes say how; a port without modem lines refuses.
@@ -275,6 +288,52 @@ Win32SerialDevice::Piece Win32SerialDevice::readPiece(char *into, std::uint32_t 
     return {count, error, ready == WAIT_OBJECT_0 + 1};
 }
 
+bool Win32SerialDevice::useEventCharacter(int end) {
+    if (end < 0 || !eventCharacters_) {
+        return false;
+    }
+    if (end == eventCharacter_) {
+        return true;
+    }
+    std::lock_guard lock(dcbMutex_);
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!::GetCommState(Handle(handle_), &dcb)) {
+        return false;
+    }
+    dcb.EvtChar = static_cast<char>(end);
+    if (!::SetCommState(Handle(handle_), &dcb) || !::SetCommMask(Handle(handle_), EV_RXFLAG)) {
+        eventCharacters_ = false;
+        return false;
+    }
+    eventCharacter_ = end;
+    return true;
+}
+
+Win32SerialDevice::Piece Win32SerialDevice::waitEventCharacter(void *wake,
+                                                               Clock::time_point until) {
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = Handle(readEvent_);
+    ::ResetEvent(overlapped.hEvent);
+    DWORD events = 0;
+    if (::WaitCommEvent(Handle(handle_), &events, &overlapped)) {
+        return {};
+    }
+    if (const DWORD error = ::GetLastError(); error != ERROR_IO_PENDING) {
+        return {0, error, false};
+    }
+    const HANDLE handles[2] = {Handle(readEvent_), Handle(wake)};
+    const DWORD ready = ::WaitForMultipleObjects(wake != nullptr ? 2 : 1, handles, FALSE,
+                                                 MillisecondsUntil(until, Clock::now()));
+    const DWORD waitError = ready == WAIT_FAILED ? ::GetLastError() : 0;
+    if (ready != WAIT_OBJECT_0) {
+        ::CancelIoEx(Handle(handle_), &overlapped);
+    }
+    DWORD count = 0;
+    ::GetOverlappedResult(Handle(handle_), &overlapped, &count, TRUE);
+    return {0, waitError, ready == WAIT_OBJECT_0 + 1};
+}
+
 ReadResult Win32SerialDevice::waitOnly(std::size_t size, void *wake) {
     // Nothing to read: wait for the total time or the wake-up, so that a reader asking for
     // zero bytes does not spin.
@@ -313,17 +372,45 @@ ReadResult Win32SerialDevice::read(char *buffer, std::size_t size, const WakeEve
         return waitOnly(size, wakeHandle);
     }
     ReadRules rules(interval_, multiplier_, constant_, size);
+    const bool lineWait = useEventCharacter(packetEnd_);
+    // While the end byte is awaited, when the bytes queued without it are looked at.
+    const std::uint32_t baud = std::max<std::uint32_t>(baud_, 1);
+    const auto lineBound =
+        std::chrono::microseconds(std::uint64_t{10000000} * kLineWaitCharacters / baud);
+    Clock::time_point lookAt = Clock::now() + lineBound;
     std::size_t got = 0;
 
     while (got < size) {
         const std::optional<Clock::time_point> until = rules.Until();
-        if (until && Clock::now() >= *until) {
+        const auto now = Clock::now();
+        if (until && now >= *until) {
             break;
+        }
+        const std::uint32_t queued = queuedBytes();
+        if (lineWait && queued == 0 && now < lookAt) {
+            // Nothing queued: sleep until the end byte comes, the time rules end the read or
+            // the queue is looked at.
+            const Piece event =
+                waitEventCharacter(wakeHandle, until ? std::min(*until, lookAt) : lookAt);
+            if (event.error != 0) {
+                if (got > 0) {
+                    break;
+                }
+                return {0, static_cast<int>(event.error)};
+            }
+            if (event.woken) {
+                break;
+            }
+            continue;
+        }
+        if (lineWait && queued == 0) {
+            lookAt = now + lineBound; // looked: nothing came
+            continue;
         }
         // What the driver holds comes at once; while it holds nothing, one byte is the wait.
         const std::size_t room = std::min<std::size_t>(size - got, 1u << 30);
         const std::uint32_t want =
-            static_cast<std::uint32_t>(std::clamp<std::size_t>(queuedBytes(), 1, room));
+            static_cast<std::uint32_t>(std::clamp<std::size_t>(queued, 1, room));
         const Piece piece = readPiece(buffer + got, want, wakeHandle, until);
         if (piece.count > 0) {
             const char *fresh = buffer + got;

@@ -3,6 +3,7 @@
 #include "SerialDevice.h"
 
 #include <atomic>
+#include <mutex>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,13 @@ namespace quarn {
 //   reasons: the packet end has to end a read at its byte, which COMMTIMEOUTS cannot say,
 //   and wine's interval timeout does not follow the gap after each byte (it splits packets at
 //   gaps well below the interval).
+// - While a packet end byte is set (the port awaits a reply line), read() waits for the end
+//   byte as the driver's event character (DCB EvtChar, EV_RXFLAG) while nothing is queued, so
+//   the reader wakes once per line instead of at every byte. Bytes without the end byte are
+//   looked at by the time rules and at the latest after kLineWaitCharacters characters' time,
+//   so a damaged line ends by its gap (after such a look) or the total time. Wine does not
+//   deliver EV_RXFLAG (its serial code says so), so there, and on a port that refuses the
+//   event character, read() keeps the byte-wise wait.
 // - Modem-line calls return the system's error (ERROR_NOT_SUPPORTED on wine's
 //   pseudo-terminal ports), as the POSIX device does on a pseudo-terminal.
 class Win32SerialDevice : public SerialDevice {
@@ -57,6 +65,9 @@ public:
     int setDtr(bool on) override;
     int setRts(bool on) override;
 
+    // The characters' time after which read() looks at bytes that came without the end byte.
+    static constexpr unsigned kLineWaitCharacters = 512;
+
     // The name CreateFileW is given for a path: a bare COMn gets the device prefix.
     static std::string DeviceName(const std::string &path);
 
@@ -72,6 +83,10 @@ private:
     Piece readPiece(char *into, std::uint32_t want, void *wake,
                     std::optional<Clock::time_point> until);
     ReadResult waitOnly(std::size_t size, void *wake);
+    // Reader thread: the end byte as the event character; false where that cannot be had.
+    bool useEventCharacter(int end);
+    // Waits for the event character until `until` or the wake-up.
+    Piece waitEventCharacter(void *wake, Clock::time_point until);
     std::uint32_t queuedBytes();
     int escape(unsigned function);
 
@@ -86,6 +101,11 @@ private:
     std::atomic<TDtrControl> dtrControl_{TDtrControl::dtrEnable};
     std::atomic<TRtsControl> rtsControl_{TRtsControl::rtsEnable};
     std::atomic<bool> toggleByWrite_{false};
+    std::atomic<std::uint32_t> baud_{0};
+    // The DCB is changed by setSettings() and by the reader (its event character).
+    std::mutex dcbMutex_;
+    bool eventCharacters_ = false; // whether the system delivers EV_RXFLAG; set by open()
+    int eventCharacter_ = -1;      // reader thread: the event character set (-1: none)
 };
 
 } // namespace quarn

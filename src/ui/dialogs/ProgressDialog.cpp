@@ -1,7 +1,5 @@
 #include "ProgressDialog.h"
 
-#include "TransferSummary.h"
-
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -53,23 +51,13 @@ void TProgressDialog::SetMaximum(int maximum) {
 }
 
 void TProgressDialog::SetPosition(int position) {
-    if (position == 0)
-        started_.start();
-    position_ = position;
-    // The line first, so whoever watches the bar sees both at the same step.
-    ShowDetail();
     bar_->setValue(position);
 }
 
-void TProgressDialog::SetSection(const std::string &section) {
-    section_ = section;
-    ShowDetail();
-}
-
-void TProgressDialog::ShowDetail() {
-    const auto elapsed = std::chrono::milliseconds(started_.isValid() ? started_.elapsed() : 0);
-    detail_->setText(
-        QString::fromStdString(ProgressDetail(section_, position_, bar_->maximum(), elapsed)));
+void TProgressDialog::SetDetail(const std::string &detail) {
+    const QString text = QString::fromStdString(detail);
+    if (detail_->text() != text)
+        detail_->setText(text);
 }
 
 void TProgressDialog::ShowWindow() {

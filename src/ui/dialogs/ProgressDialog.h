@@ -3,7 +3,6 @@
 #include "TransferPorts.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 #include <functional>
 
@@ -16,7 +15,7 @@ namespace quarn {
 // The progress window of downloads and uploads: caption, a line saying the section, the step
 // and the time left, the bar and a Cancel button that Escape also triggers. Not modal, so the main
 // window stays live. Created once by the main window and reused; the transfer's progress state
-// drives it through ProgressView.
+// drives it through ProgressView, and decides how often it is drawn.
 class TProgressDialog : public QDialog, public ProgressView {
     Q_OBJECT
 public:
@@ -28,7 +27,7 @@ public:
     void SetCaption(const std::string &caption) override;
     void SetMaximum(int maximum) override;
     void SetPosition(int position) override;
-    void SetSection(const std::string &section) override;
+    void SetDetail(const std::string &detail) override;
     void ShowWindow() override;
     void HideWindow() override;
 
@@ -42,13 +41,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void ShowDetail();
-
     QLabel *detail_;
     QProgressBar *bar_;
-    QElapsedTimer started_;
-    std::string section_;
-    int position_ = 0;
     QPushButton *cancel_;
 };
 

@@ -130,6 +130,7 @@ public:
     const TComThread &ComPort() const { return comThread1_; }
     TProgressDialog *ProgressWindow() const { return progressDialog_; }
     RadioTransfer &Transfer() { return *transfer_; }
+    TransferProgress &Progress() { return *progress_; }
     TPortDialog *PortDialog();
     TBackupDialog *BackupDialog();
     TCompareWindow *CompareWindow();

@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 #include "TestEnvironment.h"
+#include "TransferProgress.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace quarn::test {
@@ -118,6 +120,12 @@ std::string ProgramPath(const std::string &path) {
         return QCoreApplication::applicationDirPath().left(2).toStdString() + path;
 #endif
     return path;
+}
+
+void DrawEveryStep(TMainForm &form) {
+    // Each look at the clock finds a draw interval gone by.
+    auto now = std::make_shared<TransferProgress::Clock::time_point>();
+    form.Progress().Now = [now] { return *now += TransferProgress::kDrawInterval; };
 }
 
 std::string NoDevice() {

@@ -71,6 +71,10 @@ bool WaitFor(const std::function<bool()> &condition, int timeoutMs = 15000);
 // and the window shown and active.
 std::unique_ptr<TMainForm> StartForm(const std::string &com1Device, ScriptedDialogs &dialogs);
 
+// Lets the progress window draw every step of the next transfers (it draws at most four a
+// second otherwise), so that a test can act at a step the bar shows.
+void DrawEveryStep(TMainForm &form);
+
 // A device path that cannot be opened.
 std::string NoDevice();
 

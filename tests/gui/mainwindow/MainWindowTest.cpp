@@ -201,6 +201,7 @@ TEST_F(MainWindowTest, EditorWorksWithoutAPortAndAReadReportsTheLostRadio) {
 TEST_F(MainWindowTest, ReadRadioFillsTheGridAndChangedOnlyWritesTheEditedChannel) {
     RadioSimProcess sim({"--unpaced", "--fill", "150"});
     auto form = StartForm(sim.PtyPath(), dialogs);
+    DrawEveryStep(*form);
     auto *bar = form->ProgressWindow()->ProgressBar();
     bool commandsDisabled = false;
     QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
@@ -313,6 +314,7 @@ TEST_F(MainWindowTest, ReadRadioAsksAboutEditsAndWriteAllAsksBeforeErasingTheRad
 TEST_F(MainWindowTest, CancelStopsATransferAndClosingDuringOneClosesAfterIt) {
     RadioSimProcess sim({"--unpaced", "--fill", "30"});
     auto form = StartForm(sim.PtyPath(), dialogs);
+    DrawEveryStep(*form);
     QProgressBar *bar = form->ProgressWindow()->ProgressBar();
     const std::size_t backups = ListBackups(TMainForm::BackupFolder()).size();
     int cancelAt = 3;

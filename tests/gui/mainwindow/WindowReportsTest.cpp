@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,6 +188,7 @@ TEST_F(WindowReportsTest, RecentFilesReopenAndSurviveARestartWithTheWindowSize) 
 TEST_F(WindowReportsTest, TransfersReportTheirEndingInTheStatusBar) {
     RadioSimProcess sim({"--unpaced", "--fill", "20"});
     auto form = StartForm(sim.PtyPath(), dialogs);
+    DrawEveryStep(*form);
     TProgressDialog *progress = form->ProgressWindow();
     QString shownDetail;
     QObject::connect(progress->ProgressBar(), &QProgressBar::valueChanged, [&](int value) {
@@ -211,6 +213,27 @@ TEST_F(WindowReportsTest, TransfersReportTheirEndingInTheStatusBar) {
         << StatusText(*form).toStdString();
     EXPECT_TRUE(StatusText(*form).endsWith(
         " of 282 steps; the entries not yet read keep their earlier values."));
+}
+
+// A fast read draws the progress window a few times a second, not at each of its 282 steps,
+// and ends with the last step drawn.
+TEST_F(WindowReportsTest, ProgressIsDrawnAFewTimesASecondAndAtTheLastStep) {
+    RadioSimProcess sim({"--unpaced", "--fill", "20"});
+    auto form = StartForm(sim.PtyPath(), dialogs);
+    TProgressDialog *progress = form->ProgressWindow();
+    int drawn = 0;
+    QObject::connect(progress->ProgressBar(), &QProgressBar::valueChanged, [&] { ++drawn; });
+    QElapsedTimer took;
+    took.start();
+    Find<QAction>(*form, "Readradio1")->trigger();
+    const double seconds = static_cast<double>(took.elapsed()) / 1000.0;
+    EXPECT_TRUE(StatusText(*form).startsWith("Read the radio: 282 steps in "))
+        << StatusText(*form).toStdString();
+    // At most one drawing per quarter second, the start and the last step besides.
+    EXPECT_LE(drawn, 2 + static_cast<int>(seconds * 4)) << seconds << " s";
+    EXPECT_EQ(progress->ProgressBar()->value(), 282);
+    EXPECT_TRUE(progress->DetailLabel()->text().endsWith("step 282 of 282"))
+        << progress->DetailLabel()->text().toStdString();
 }
 
 // A setting the user changes shows its mark on its caption (or the control itself).

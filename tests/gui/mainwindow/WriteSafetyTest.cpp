@@ -83,6 +83,7 @@ TEST_F(WriteSafetyTest, AWriteShowsItsPhasesAndUndoRestoresTheRadio) {
     const std::string old = form->Image().Channels.At(5).Name;
     Rename(*form, 5, "NEWNAME");
 
+    DrawEveryStep(*form);
     QStringList phases;
     int maximum = 0;
     auto *bar = form->ProgressWindow()->ProgressBar();

@@ -21,6 +21,27 @@ constexpr int kPromptMs = 3000; // "at once", with room for a loaded machine
 // bytes that were waiting have been taken. It only stands in for a close during a read.
 constexpr auto kWakeDelay = std::chrono::milliseconds(200);
 
+// Bytes that come while a read waits start this long after it started.
+constexpr auto kSendDelay = std::chrono::milliseconds(100);
+
+// A line longer than a terminal driver's line buffer (4095 bytes on Linux), without CR or LF.
+std::string LongLine() {
+    std::string line(6000, 'x');
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char byte = static_cast<char>(i * 7 % 256);
+        if (byte != '\r' && byte != '\n')
+            line[i] = byte;
+    }
+    return line;
+}
+
+// Every control byte a terminal driver could act on (interrupt, end of file, erase, kill,
+// XON/XOFF, suspend, quit, reprint, word erase, literal next, discard), a zero, bytes above
+// 127 and a line feed, before the reply's CR: a read hands them over as they came.
+const std::string kControlBytes("\x03\x04\x7f\x15\x08\x11\x13\x1a\x1c\x12\x17\x16\x0f"
+                                "\x14\x00\xff\x80\n\x19\r",
+                                20);
+
 long long MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
@@ -33,6 +54,16 @@ std::vector<ContractCase> SerialDeviceContractCases() {
         // name, {interval, multiplier, constant}, end, size, sent, event, expected, error,
         // at least, before
         {"TotalTimeWithNothingComing", {10, 0, 300}, -1, 16, "", E::none, "", false, 300, 0},
+        {"TotalTimeWithAnEndByteAndNothingComing",
+         {10, 0, 300},
+         '\r',
+         16,
+         "",
+         E::none,
+         "",
+         false,
+         300,
+         0},
         {"TotalTimeCountsPerByte", {10, 20, 100}, -1, 10, "", E::none, "", false, 300, 0},
         {"GapEndsPacket", {50, 0, kLongMs}, -1, 64, "abc", E::none, "abc", false, 50, kPromptMs},
         {"GapRuleWaitsItsInterval",
@@ -95,6 +126,60 @@ std::vector<ContractCase> SerialDeviceContractCases() {
          false,
          0,
          kPromptMs},
+        // A reply line that comes while the read waits for it ends the read at its end byte,
+        // whole; one that lost its end byte ends by the total time, or with no total time by
+        // the gap, never waiting for an end byte that does not come; its bytes, control
+        // bytes and a line longer than a driver's line buffer come as they were sent.
+        {"EndByteEndsALineThatComesDuringTheRead",
+         {kLongMs, 0, kLongMs},
+         '\r',
+         64,
+         "ID TH-D7\r",
+         E::sendDuring,
+         "ID TH-D7\r",
+         false,
+         100,
+         kPromptMs},
+        {"LineWithoutEndByteEndsByTotalTime",
+         {50, 0, 1000},
+         '\r',
+         64,
+         "ID TH-D",
+         E::sendDuring,
+         "ID TH-D",
+         false,
+         150,
+         kPromptMs},
+        {"LineWithoutEndByteEndsByGapWithoutTotalTime",
+         {50, 0, 0},
+         '\r',
+         64,
+         "ID TH-D",
+         E::sendDuring,
+         "ID TH-D",
+         false,
+         150,
+         kPromptMs},
+        {"ControlBytesComeAsSent",
+         {kLongMs, 0, kLongMs},
+         '\r',
+         64,
+         kControlBytes,
+         E::sendDuring,
+         kControlBytes,
+         false,
+         100,
+         kPromptMs},
+        {"LongLineWithoutEndByteLosesNothing",
+         {300, 0, kLongMs},
+         '\r',
+         8192,
+         LongLine(),
+         E::sendPaced,
+         LongLine(),
+         false,
+         100,
+         5000},
         {"HangUpIsAnError", {0, 0, kLongMs}, -1, 16, "", E::hangUp, "", true, 0, kPromptMs},
         {"ReadAfterCloseFails", {0, 0, kLongMs}, -1, 16, "", E::closed, "", true, 0, kPromptMs},
     };
@@ -106,7 +191,8 @@ void CheckSerialDeviceContract(const ContractCase &c, SerialDevice &device, Devi
     device.setPacketEnd(c.packetEnd);
     WakeEvent wake;
     ASSERT_TRUE(wake.valid());
-    if (!c.sent.empty())
+    const bool sentDuring = c.event == ContractEvent::sendDuring || c.event == ContractEvent::sendPaced;
+    if (!c.sent.empty() && !sentDuring)
         peer.Send(c.sent);
 
     std::thread waker;
@@ -122,6 +208,21 @@ void CheckSerialDeviceContract(const ContractCase &c, SerialDevice &device, Devi
         waker = std::thread([&wake, at = Clock::now() + kWakeDelay] {
             std::this_thread::sleep_until(at);
             wake.signal();
+        });
+        break;
+    case ContractEvent::sendDuring:
+    case ContractEvent::sendPaced:
+        // The bytes come once the read waits, as a reply comes after its command.
+        waker = std::thread([&peer, &c, at = Clock::now() + kSendDelay] {
+            std::this_thread::sleep_until(at);
+            const std::size_t piece =
+                c.event == ContractEvent::sendPaced ? kPacedPiece : c.sent.size();
+            auto next = at;
+            for (std::size_t from = 0; from < c.sent.size(); from += piece) {
+                std::this_thread::sleep_until(next);
+                peer.Send(c.sent.substr(from, piece));
+                next += std::chrono::milliseconds(kPacedEveryMs);
+            }
         });
         break;
     case ContractEvent::hangUp:

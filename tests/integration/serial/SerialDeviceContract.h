@@ -29,7 +29,13 @@ enum class ContractEvent {
     wakeDuring, // the wake event is signalled while the read waits, after its bytes came
     hangUp,     // the peer hangs up before the read
     closed,     // the device is closed before the read
+    sendDuring, // the peer sends the bytes while the read waits instead of before it
+    sendPaced,  // likewise, in pieces of kPacedPiece bytes kPacedEveryMs apart, as a line
+                // at about 50000 baud brings them
 };
+
+constexpr std::size_t kPacedPiece = 100;
+constexpr int kPacedEveryMs = 20;
 
 // One rule of the serial device contract: how the device is set, what arrives, and how the
 // read must end. Times are generous bounds that tell which rule ended the read, never fine
@@ -40,7 +46,7 @@ struct ContractCase {
     ReadTimeouts timeouts;
     int packetEnd; // -1: none
     std::size_t size;
-    std::string sent; // by the peer before the read
+    std::string sent; // by the peer before the read (or during it: the event says)
     ContractEvent event;
     std::string expected; // bytes the read hands over
     bool error;           // the read fails

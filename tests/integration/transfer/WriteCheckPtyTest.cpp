@@ -171,7 +171,7 @@ TEST(WriteCheckPtyTest, CancelInEachPhase) {
                                            "C" + std::to_string(i), image.Channels.At(i).TxRecord);
         const std::size_t before = c.Radio.Sim.LogLines().size();
         bool clicked = false;
-        c.Radio.ProgressWindow.OnSection = [&](const std::string &section) {
+        c.Radio.Progress.OnSection = [&](const std::string &section) {
             if (!clicked && section.rfind(k.phase, 0) == 0) {
                 clicked = true;
                 c.Radio.Progress.BitBtn1Click();

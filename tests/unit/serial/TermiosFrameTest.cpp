@@ -97,5 +97,60 @@ INSTANTIATE_TEST_SUITE_P(
                                 Frame(9600, 8, static_cast<TParity>(7), TStopBits::s1)}),
     [](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
 
+// Line mode takes the end byte as VEOL and nothing else as special: no translation, echo,
+// signals or flow control, every other special character disabled; the frame stays.
+TEST(TermiosLineModeTest, EndByteIsTheOnlySpecialCharacter) {
+    termios tio{};
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD | PARENB;
+    tio.c_iflag |= ICRNL | IGNCR | INLCR | IXON | IXOFF | ISTRIP;
+    tio.c_lflag |= ECHO | ECHONL | ISIG | IEXTEN;
+    tio.c_cc[VERASE] = 0x7f;
+    tio.c_cc[VKILL] = 0x15;
+    tio.c_cc[VEOF] = 0x04;
+    tio.c_cc[VINTR] = 0x03;
+    const termios before = tio;
+
+    ASSERT_TRUE(ToLineMode(tio, '\r'));
+    EXPECT_NE(tio.c_lflag & ICANON, 0u);
+    EXPECT_EQ(tio.c_lflag & (ECHO | ECHONL | ECHOE | ECHOK | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(tio.c_iflag & (ICRNL | IGNCR | INLCR | IXON | IXOFF | ISTRIP), 0u);
+    EXPECT_EQ(tio.c_cflag, before.c_cflag);
+    EXPECT_EQ(tio.c_oflag, before.c_oflag);
+    EXPECT_EQ(::cfgetispeed(&tio), ::cfgetispeed(&before));
+    for (std::size_t i = 0; i < NCCS; ++i) {
+        if (i != VEOL) {
+            EXPECT_EQ(tio.c_cc[i], _POSIX_VDISABLE) << "c_cc[" << i << "]";
+        }
+    }
+    EXPECT_EQ(tio.c_cc[VEOL], '\r');
+}
+
+TEST(TermiosLineModeTest, RefusesWhatCannotBeALineEnd) {
+    for (const int end : {-1, 0, 256, int{_POSIX_VDISABLE}}) {
+        termios tio{};
+        ::cfmakeraw(&tio);
+        const termios before = tio;
+        EXPECT_FALSE(ToLineMode(tio, end)) << end;
+        EXPECT_EQ(tio.c_lflag, before.c_lflag) << end;
+    }
+}
+
+TEST(TermiosLineModeTest, CharacterTimeFollowsFrameAndSpeed) {
+    struct Case {
+        speed_t speed;
+        tcflag_t frame;
+        unsigned micros;
+    };
+    for (const Case &c : {Case{B9600, CS8, 1041}, Case{B9600, CS7 | PARENB, 1041},
+                          Case{B300, CS5, 23333}, Case{B115200, CS8 | PARENB, 95}}) {
+        termios tio{};
+        ::cfmakeraw(&tio);
+        tio.c_cflag = (tio.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | c.frame;
+        ASSERT_EQ(::cfsetispeed(&tio, c.speed), 0);
+        EXPECT_EQ(CharacterMicroseconds(tio), c.micros) << c.speed;
+    }
+}
+
 } // namespace
 } // namespace quarn

@@ -160,6 +160,21 @@ TEST_F(RadioTransferTest, DownloadRunsPrologueChannelsAndEpilogue) {
     ExpectIdle();
 }
 
+// The packet end is set to CR once for the whole transfer, not at every command, so that the
+// port does not change its way of reading between two commands.
+TEST_F(RadioTransferTest, ReplyLinesEndAtCrFromTheFirstCommandToTheLast) {
+    for (const bool upload : {false, true}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        line.Radio.PacketEndChanges.clear();
+        if (upload)
+            transfer.UploadToRadio(true);
+        else
+            transfer.DownloadFromRadio();
+        EXPECT_EQ(line.Radio.PacketEndChanges, (std::vector<int>{'\r', -1}));
+        EXPECT_EQ(line.Radio.PacketEnd, -1);
+    }
+}
+
 TEST_F(RadioTransferTest, FirstTabIsChosenAfterThePrologue) {
     std::size_t sentWhenSwitched = 0;
     transfer.SwitchToFirstTab = [&] { sentWhenSwitched = radio.Sent.size(); };

@@ -45,7 +45,10 @@ public:
     void Write(const std::string &bytes) override;
     bool PortOk() const override { return portOk_; }
     std::string PortError() const override { return portError_; }
-    void SetPacketEnd(int byte) override { PacketEnd = byte; }
+    void SetPacketEnd(int byte) override {
+        PacketEnd = byte;
+        PacketEndChanges.push_back(byte);
+    }
 
     // The port behaves as a component whose reader never started.
     void ClosePort() { closed_ = true; }
@@ -55,6 +58,8 @@ public:
     // The packet end the exchange set last (-1: none), and what it was at each write.
     int PacketEnd = -1;
     std::vector<int> PacketEndAtWrite;
+    // Every packet end the exchange set, in order.
+    std::vector<int> PacketEndChanges;
     // Reply line per command (without CR).
     std::map<std::string, std::string> Replies;
     // Computes the reply to commands Replies does not hold; without it they get "N".
