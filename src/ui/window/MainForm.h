@@ -46,6 +46,7 @@ class BackupCommands;
 class CurrentFileView;
 class RecentFilesMenu;
 class TraceCommands;
+class AprsMonitorCommands;
 
 // The program's main window: menus, pages, status bar and dialogs, and the owner of the radio
 // image, the serial port, the command exchange and the transfer procedures for the life of the
@@ -102,6 +103,8 @@ public:
     StatusReports &Reports() { return *reports_; }
     // Radio, "Save serial trace..." and the trace the window records from start-up.
     TraceCommands &Traces() { return *traces_; }
+    // The stations, messages and log of what the radio's TNC prints outside transfers.
+    AprsMonitorCommands &AprsMonitor() { return *aprsMonitor_; }
     // The offer to switch to the radio's model after a transfer stopped for it.
     ModelOffer &RadioModelOffer() { return *modelOffer_; }
 
@@ -181,6 +184,7 @@ private:
     // Sets up a settings page built on its first showing: names and the entry rule.
     void SettingsPageBuilt(QWidget *contents);
     void WireStatusReports();
+    void WireAprsMonitor();
     void FileUsed(const std::string &path);
 
     RadioImage image_;
@@ -245,6 +249,7 @@ private:
     std::unique_ptr<CurrentFileView> currentFile_;
     std::unique_ptr<TraceCommands> traces_;
     QAction *saveSerialTrace1_ = nullptr;
+    AprsMonitorCommands *aprsMonitor_ = nullptr;
     QByteArray keptGeometry_; // the window's size and place from the last run
     int transferDepth_ = 0;
     bool closeRequested_ = false;
