@@ -24,9 +24,11 @@ bool Mapped(const HeardStation &station) {
 }
 
 std::string Description(const HeardStation &station) {
-    std::string text = station.TypeText();
+    std::string text = PacketTypeName(station.type);
     if (station.isObject && station.sender != station.name)
         text += " from " + ShownText(station.sender);
+    if (station.killed)
+        text += ", killed";
     text += ", " + std::to_string(station.packets) + (station.packets == 1 ? " packet" : " packets");
     if (station.symbolCode != 0)
         text += ", symbol " + ShownText(station.SymbolText());

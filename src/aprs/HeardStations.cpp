@@ -259,9 +259,11 @@ std::string UtcTimeText(TimePoint time) {
 std::string StationSentence(const HeardStation &station, const std::optional<Range> &range,
                             DistanceUnit unit, const std::string &lastHeardText,
                             const std::string &symbolMeaning) {
-    std::string s = ShownText(station.name) + ", " + station.TypeText();
+    std::string s = ShownText(station.name) + ", " + PacketTypeName(station.type);
     if (station.isObject && station.sender != station.name)
         s += " from " + ShownText(station.sender);
+    if (station.killed)
+        s += ", killed";
     if (!lastHeardText.empty())
         s += ", last heard " + lastHeardText;
     s += ", " + std::to_string(station.packets) + (station.packets == 1 ? " packet" : " packets");

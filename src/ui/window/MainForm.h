@@ -129,6 +129,8 @@ public:
     FileCommands &Files() { return *files_; }
     EditorCommandWiring &EditCommands() { return *editWiring_; }
     const TComThread &ComPort() const { return comThread1_; }
+    // The command exchange: where the port's packets arrive.
+    CommandExchange &Exchange() { return *exchange_; }
     TProgressDialog *ProgressWindow() const { return progressDialog_; }
     TPortDialog *PortDialog();
     TBackupDialog *BackupDialog();
