@@ -1,5 +1,6 @@
 #include "HeardStations.h"
 
+#include "Files.h"
 #include "Geo.h"
 #include "TextBytes.h"
 
@@ -244,13 +245,8 @@ std::string PositionText(const GeoPoint &point) {
 std::string UtcTimeText(TimePoint time) {
     const std::time_t moment = std::chrono::system_clock::to_time_t(time);
     std::tm utc{};
-#ifdef _WIN32
-    if (gmtime_s(&utc, &moment) != 0)
+    if (!platform::UtcTime(moment, utc))
         return {};
-#else
-    if (!gmtime_r(&moment, &utc))
-        return {};
-#endif
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text;
