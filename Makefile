@@ -10,7 +10,7 @@ WINDOWS_DEPS ?= build-windows-deps
 FUZZ_SECONDS ?= 60
 # The libFuzzer targets of fuzz/, built and run by `make fuzz`.
 FUZZ_TARGETS := ReadLineFuzz SaveFileLoadFuzz CommandExchangeFuzz ReplyDecodeFuzz CsvImportFuzz \
-	TraceReplayFuzz InstanceRequestFuzz BackupOrderFuzz BackupCountFuzz ChannelCardFuzz
+	TraceReplayFuzz InstanceRequestFuzz BackupOrderFuzz BackupCountFuzz ChannelCardFuzz AprsDecodeFuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 MAKEFLAGS += --no-print-directory

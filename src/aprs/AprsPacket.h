@@ -54,11 +54,19 @@ struct Packet {
     std::optional<int> course;       // degrees, 1..360 (360 is north)
     std::optional<double> speedKnots;
     std::optional<double> altitudeFeet;
+    std::optional<double> rangeMiles; // a compressed position's radio range, or RNGrrrr
     std::optional<Message> message;
     std::optional<Weather> weather;
     std::string objectName;          // objects and items: their own name, trimmed
     bool killed = false;             // objects and items: '_' instead of '*' or '!'
     bool micE = false;
+    // Mic-E: the three message bits of the destination (A, B, C from the most significant),
+    // whether any of them is a custom one, and the message they stand for ("Off Duty" ...
+    // "Emergency", "Custom 0" ... "Custom 6", "Unknown" when standard and custom bits mix).
+    int micEBits = -1;
+    bool micECustom = false;
+    std::string micEStatus;
+    std::string timestamp;           // the 7 characters ("092345z", "234517h") or 8 digits
     std::string comment;             // status text, or the comment after the position
     std::string payload;             // the information field, whole
     std::string raw;                 // the line as received, without its line end
