@@ -2,9 +2,10 @@
 
 #include "AprsMonitor.h"
 #include "AtomicFile.h"
-#include "CsvTable.h"
 #include "Files.h"
 #include "InputFile.h"
+
+#include <csv.h>
 
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,28 @@ namespace {
 std::string Degrees(double value) {
     char text[40];
     std::snprintf(text, sizeof text, "%.6f", value);
+    return text;
+}
+
+// The rows as CSV with CR LF line ends, a field quoted (by libcsv) only when it must be.
+std::string CsvText(const std::vector<std::vector<std::string>> &rows) {
+    std::string text;
+    for (const auto &row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                text += ',';
+            const std::string &field = row[i];
+            if (field.find_first_of(",\"\r\n") == std::string::npos &&
+                (field.empty() || (field.front() != ' ' && field.back() != ' '))) {
+                text += field;
+                continue;
+            }
+            std::string quoted(field.size() * 2 + 2, '\0');
+            quoted.resize(csv_write(quoted.data(), quoted.size(), field.data(), field.size()));
+            text += quoted;
+        }
+        text += "\r\n";
+    }
     return text;
 }
 
@@ -132,10 +155,10 @@ std::string HeardKml(const std::vector<HeardStation> &stations) {
 }
 
 std::string HeardCsv(const std::vector<HeardStation> &stations,
-                     const std::optional<GeoPoint> &own, DistanceUnit unit) {
+                     const std::optional<LatLon> &own, DistanceUnit unit) {
     std::vector<std::vector<std::string>> rows;
     rows.push_back({"Call", "Last heard (UTC)", "Packets", "Type", "Latitude", "Longitude",
-                    std::string("Distance (") + UnitSymbol(unit) + ")", "Bearing", "Symbol",
+                    std::string("Distance (") + DistanceUnitName(unit) + ")", "Bearing", "Symbol",
                     "Comment or status"});
     for (const HeardStation &station : stations) {
         std::vector<std::string> row{ShownText(station.name), UtcTimeText(station.lastHeard),
@@ -158,7 +181,7 @@ std::string HeardCsv(const std::vector<HeardStation> &stations,
         row.push_back(ShownText(station.CommentOrStatus()));
         rows.push_back(std::move(row));
     }
-    return CsvTable::Write(rows);
+    return CsvText(rows);
 }
 
 std::size_t ExportedCount(const std::vector<HeardStation> &stations, ExportFormat format) {

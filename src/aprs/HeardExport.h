@@ -29,7 +29,7 @@ std::string HeardKml(const std::vector<HeardStation> &stations);
 // longitude, distance and bearing from the own position (empty where unknown), symbol,
 // comment or status.
 std::string HeardCsv(const std::vector<HeardStation> &stations,
-                     const std::optional<GeoPoint> &own, DistanceUnit unit);
+                     const std::optional<LatLon> &own, DistanceUnit unit);
 
 // How many stations an export writes: for GPX and KML those with a position.
 std::size_t ExportedCount(const std::vector<HeardStation> &stations, ExportFormat format);
@@ -55,7 +55,7 @@ public:
 
     // The own position and unit the CSV's distances are taken from (the APRS page's My
     // Position and Unit).
-    std::function<std::optional<GeoPoint>()> OwnPosition;
+    std::function<std::optional<LatLon>()> OwnPosition;
     std::function<DistanceUnit()> Unit;
     // The current save file, which neither a log nor an export may write.
     std::function<std::string()> CurrentFile;

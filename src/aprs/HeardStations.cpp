@@ -14,8 +14,6 @@ namespace quarn::aprs {
 
 namespace {
 
-constexpr double kKmPerMile = 1.609344;
-
 std::string Upper(std::string_view text) {
     std::string out(text);
     for (char &c : out)
@@ -39,16 +37,8 @@ bool CarriesPosition(PacketType type) {
 
 } // namespace
 
-const char *UnitSymbol(DistanceUnit unit) {
-    return unit == DistanceUnit::Kilometres ? "km" : "mi";
-}
-
 const char *UnitWord(DistanceUnit unit) {
     return unit == DistanceUnit::Kilometres ? "kilometres" : "miles";
-}
-
-DistanceUnit UnitOfSetting(int unitIndex) {
-    return unitIndex == 1 ? DistanceUnit::Kilometres : DistanceUnit::Miles;
 }
 
 const std::string &HeardStation::CommentOrStatus() const {
@@ -121,7 +111,7 @@ HeardStations::Update HeardStations::Add(const Packet &packet, TimePoint heard) 
     if (object)
         station.killed = packet.killed;
     if (packet.latitude && packet.longitude)
-        station.position = GeoPoint{*packet.latitude, *packet.longitude};
+        station.position = LatLon{*packet.latitude, *packet.longitude};
     if (packet.symbolCode != 0) {
         station.symbolTable = packet.symbolTable;
         station.symbolCode = packet.symbolCode;
@@ -175,19 +165,19 @@ void HeardStations::AddMessage(const Packet &packet, TimePoint heard, Update &up
 }
 
 std::optional<Range> HeardStations::RangeOf(const HeardStation &station,
-                                            const std::optional<GeoPoint> &own,
+                                            const std::optional<LatLon> &own,
                                             DistanceUnit unit) {
     if (!own || !station.position)
         return std::nullopt;
-    const GeoPoint &to = *station.position;
-    double km = DistanceKm(own->latitude, own->longitude, to.latitude, to.longitude);
-    double bearing = BearingDegrees(own->latitude, own->longitude, to.latitude, to.longitude);
+    const LatLon &to = *station.position;
+    const double km = DistanceKm(*own, to);
+    double bearing = BearingDegrees(*own, to);
     if (!std::isfinite(km) || !std::isfinite(bearing))
         return std::nullopt;
     bearing = std::fmod(bearing, 360.0);
     if (bearing < 0)
         bearing += 360.0;
-    return Range{unit == DistanceUnit::Kilometres ? km : km / kKmPerMile, bearing};
+    return Range{DistanceInUnit(km, unit), bearing};
 }
 
 std::string ShownText(std::string_view bytes) {
@@ -197,9 +187,9 @@ std::string ShownText(std::string_view bytes) {
 std::string DistanceText(double distance, DistanceUnit unit) {
     char text[64];
     if (distance < 99.95)
-        std::snprintf(text, sizeof text, "%.1f %s", distance, UnitSymbol(unit));
+        std::snprintf(text, sizeof text, "%.1f %s", distance, DistanceUnitName(unit));
     else
-        std::snprintf(text, sizeof text, "%.0f %s", distance, UnitSymbol(unit));
+        std::snprintf(text, sizeof text, "%.0f %s", distance, DistanceUnitName(unit));
     return text;
 }
 
@@ -234,7 +224,7 @@ const char *CompassWords(double bearing) {
     return kWords[PointIndex(bearing)];
 }
 
-std::string PositionText(const GeoPoint &point) {
+std::string PositionText(const LatLon &point) {
     char text[80];
     std::snprintf(text, sizeof text, "%.5f %c, %.5f %c", std::fabs(point.latitude),
                   point.latitude < 0 ? 'S' : 'N', std::fabs(point.longitude),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AprsPacket.h"
+#include "Geo.h"
 
 #include <chrono>
 #include <cstddef>
@@ -13,21 +14,8 @@ namespace quarn::aprs {
 
 using TimePoint = std::chrono::system_clock::time_point;
 
-// The unit distances are shown in: the APRS page's Unit setting ("Miles/°F" or "Km/°C").
-enum class DistanceUnit { Miles, Kilometres };
-
-// "mi" or "km".
-const char *UnitSymbol(DistanceUnit unit);
 // "miles" or "kilometres", for a sentence.
 const char *UnitWord(DistanceUnit unit);
-// The unit the APRS page's Unit index chooses: 1 kilometres, anything else miles (the radio's
-// own start-up value 0 is miles).
-DistanceUnit UnitOfSetting(int unitIndex);
-
-struct GeoPoint {
-    double latitude = 0;  // decimal degrees, north positive
-    double longitude = 0; // decimal degrees, east positive
-};
 
 // How far a station is from the own position, and in which direction.
 struct Range {
@@ -43,7 +31,7 @@ struct HeardStation {
     TimePoint firstHeard{};
     TimePoint lastHeard{};
     int packets = 0;
-    std::optional<GeoPoint> position; // the last one given
+    std::optional<LatLon> position; // the last one given
     char symbolTable = 0;             // of the last packet that gave a symbol; 0 when none
     char symbolCode = 0;
     std::string comment; // the comment of its last position, object, item or weather report
@@ -104,7 +92,7 @@ public:
     // Distance and bearing of a station from the own position; nothing when either position is
     // unknown.
     static std::optional<Range> RangeOf(const HeardStation &station,
-                                        const std::optional<GeoPoint> &own, DistanceUnit unit);
+                                        const std::optional<LatLon> &own, DistanceUnit unit);
 
 private:
     void AddMessage(const Packet &packet, TimePoint heard, Update &update);
@@ -126,7 +114,7 @@ std::string BearingText(double bearing);
 const char *CompassPoint(double bearing);
 const char *CompassWords(double bearing);
 // A position as shown: "47.66700 N, 122.39300 W".
-std::string PositionText(const GeoPoint &point);
+std::string PositionText(const LatLon &point);
 // The time in UTC as ISO 8601: "2027-01-04T06:12:26Z".
 std::string UtcTimeText(TimePoint time);
 

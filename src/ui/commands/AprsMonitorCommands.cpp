@@ -2,7 +2,7 @@
 
 #include "AprsViews.h"
 #include "InputFile.h"
-#include "MyPosition.h"
+#include "Geo.h"
 #include "RadioImage.h"
 #include "TransferPorts.h"
 
@@ -54,8 +54,8 @@ void AprsMonitorCommands::Received(const std::string &bytes) {
 AprsViewpoint AprsMonitorCommands::Viewpoint() const {
     const AprsSettingsBlock &block = image_.AprsSettings;
     AprsViewpoint viewpoint;
-    viewpoint.unit = aprs::UnitOfSetting(block.Number(block.FieldIndex("UnitRadioGroup")));
-    viewpoint.own = aprs::MyPositionOfPage(
+    viewpoint.unit = aprs::DistanceUnitFromIndex(block.Number(block.FieldIndex("UnitRadioGroup")));
+    viewpoint.own = aprs::ParseMyPositionFields(
         block.Text(block.FieldIndex("LatDegEdit")), block.Text(block.FieldIndex("LatMinEdit")),
         block.Number(block.FieldIndex("NSRadioGroup")), block.Text(block.FieldIndex("LongDegEdit")),
         block.Text(block.FieldIndex("LongMinEdit")), block.Number(block.FieldIndex("EWRadioGroup")));

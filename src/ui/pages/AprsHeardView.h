@@ -15,7 +15,7 @@ namespace quarn {
 
 // What the heard views measure from: the APRS page's My Position and Unit.
 struct AprsViewpoint {
-    std::optional<aprs::GeoPoint> own;
+    std::optional<aprs::LatLon> own;
     aprs::DistanceUnit unit = aprs::DistanceUnit::Miles;
 };
 

@@ -21,7 +21,7 @@ constexpr double kSmallestStep = 0.1;
 QString RingLabel(double distance, aprs::DistanceUnit unit) {
     const bool whole = std::fabs(distance - std::round(distance)) < 1e-9;
     return QString::number(distance, 'f', whole ? 0 : 1) + " " +
-           QString::fromLatin1(aprs::UnitSymbol(unit));
+           QString::fromLatin1(aprs::DistanceUnitName(unit));
 }
 
 bool OnMap(const aprs::HeardStation &station) {

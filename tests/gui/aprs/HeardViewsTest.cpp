@@ -9,17 +9,17 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QPushButton>
-#include <QApplication>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ const char kLines[] = "N7TUG-8>APRX29,WIDE1-1:!4740.02N/12223.58WsBallard WA\r\n
                       "K6TZ-11>APTW14,K6ERN,W6SCE-10*:>Monitoring\r"
                       "W1AW>APRS::N0CALL-7 :hello there{12\r"
                       "W1AW>APRS::BLN1     :net at 8\r"
-                      "W1AW>APRS:;FIELDDAY_041200z4740.00N/12220.00WEField day\r"
+                      "W1AW>APRS:;FIELDDAY _041200z4740.00N/12220.00WEField day\r"
                       "ID TH-D7\r";
 
 TEST_F(HeardViewsTest, TheHeardTableAndTheMapFollowReceivedLines) {
@@ -154,8 +154,10 @@ TEST_F(HeardViewsTest, TheHeardTableAndTheMapFollowReceivedLines) {
     table->sortByColumn(HeardTableModel::Packets, Qt::DescendingOrder);
     EXPECT_EQ(RowOf("K7ABC"), 0);
     table->sortByColumn(HeardTableModel::Distance, Qt::AscendingOrder);
-    EXPECT_EQ(RowOf("N7TUG-8"), 0) << "nearest first, no distance last";
-    EXPECT_EQ(RowOf("K7ABC"), 1);
+    EXPECT_EQ(RowOf("FIELDDAY"), 0) << "nearest first";
+    EXPECT_EQ(RowOf("N7TUG-8"), 1);
+    EXPECT_EQ(RowOf("K7ABC"), 2);
+    EXPECT_GT(RowOf("K6TZ-11"), 2) << "no distance last";
 
     // The unit of the APRS page decides, once the views are shown again.
     form->Image().AprsSettings.Store(form->Image().AprsSettings.FieldIndex("UnitRadioGroup"), 0);
@@ -203,8 +205,9 @@ TEST_F(HeardViewsTest, TheTerminalIsAsItWasAndTheViewsComeAfterIt) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *now = QApplication::focusWidget();
         walk << (now ? now->objectName() : "(none)");
-        if (now && now != input && views->isAncestorOf(now) && !qobject_cast<QTabBar *>(now))
+        if (now && now != input && views->isAncestorOf(now) && !qobject_cast<QTabBar *>(now)) {
             EXPECT_FALSE(now->accessibleName().isEmpty()) << now->objectName().toStdString();
+        }
     }
     EXPECT_EQ(walk.value(0), "PacketXMTEdit") << walk.join(' ').toStdString();
     for (const char *name : {"AprsViewTabs", "HeardTable", "HeardSortComboBox", "LogToFileButton",

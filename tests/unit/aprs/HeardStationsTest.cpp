@@ -175,8 +175,8 @@ TEST(HeardStationsTest, MessagesToMyCallAndBulletinsAreKept) {
 TEST(HeardStationsTest, DistanceAndBearingFromTheOwnPosition) {
     struct Case {
         const char *what;
-        GeoPoint own;
-        GeoPoint station;
+        LatLon own;
+        LatLon station;
         DistanceUnit unit;
         double distance;
         double bearing;
@@ -206,9 +206,9 @@ TEST(HeardStationsTest, DistanceAndBearingFromTheOwnPosition) {
         EXPECT_LT(range->bearing, 360);
     }
     HeardStation noPosition;
-    EXPECT_FALSE(HeardStations::RangeOf(noPosition, GeoPoint{1, 1}, DistanceUnit::Miles));
+    EXPECT_FALSE(HeardStations::RangeOf(noPosition, LatLon{1, 1}, DistanceUnit::Miles));
     HeardStation placed;
-    placed.position = GeoPoint{1, 1};
+    placed.position = LatLon{1, 1};
     EXPECT_FALSE(HeardStations::RangeOf(placed, std::nullopt, DistanceUnit::Miles));
 }
 
@@ -229,9 +229,9 @@ TEST(HeardStationsTest, ShownTexts) {
     EXPECT_EQ(PositionText({47.667, -122.393}), "47.66700 N, 122.39300 W");
     EXPECT_EQ(PositionText({-33.9, 18.4}), "33.90000 S, 18.40000 E");
     EXPECT_EQ(UtcTimeText(kStart), "2027-01-04T06:12:26Z");
-    EXPECT_EQ(UnitOfSetting(1), DistanceUnit::Kilometres);
-    EXPECT_EQ(UnitOfSetting(0), DistanceUnit::Miles);
-    EXPECT_EQ(UnitOfSetting(-1), DistanceUnit::Miles);
+    EXPECT_EQ(DistanceUnitFromIndex(1), DistanceUnit::Kilometres);
+    EXPECT_EQ(DistanceUnitFromIndex(0), DistanceUnit::Miles);
+    EXPECT_EQ(DistanceUnitFromIndex(-1), DistanceUnit::Miles);
     EXPECT_EQ(ShownText("a\x01" "b\xe9"), "a\\x01b\u00e9");
 }
 
@@ -242,7 +242,7 @@ TEST(HeardStationsTest, ARowIsOneSentence) {
     heard.Add(Status("K6TZ", "QRV"), kStart);
     heard.Add(Object("W1AW", "FIELDDAY", true), kStart);
     const auto &s = heard.Stations();
-    const GeoPoint own{0, 0};
+    const LatLon own{0, 0};
     EXPECT_EQ(StationSentence(s[0], HeardStations::RangeOf(s[0], own, DistanceUnit::Kilometres),
                               DistanceUnit::Kilometres, "06:12:26", "Ship (power boat)"),
               "N7TUG-8, position, last heard 06:12:26, 2 packets, 111 kilometres at 90 degrees "
@@ -361,7 +361,7 @@ TEST(HeardStationsTest, ExportsNameAndPlaceTheStationsWithTheirTextsEscaped) {
         for (char c : *xml)
             EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << int(c);
 
-    const std::string csv = HeardCsv(stations, GeoPoint{47.667, -122.5}, DistanceUnit::Kilometres);
+    const std::string csv = HeardCsv(stations, LatLon{47.667, -122.5}, DistanceUnit::Kilometres);
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
               "Call,Last heard (UTC),Packets,Type,Latitude,Longitude,Distance (km),Bearing,Symbol,"
               "Comment or status");
