@@ -377,6 +377,40 @@ TEST(HeardStationsTest, ExportsNameAndPlaceTheStationsWithTheirTextsEscaped) {
     EXPECT_EQ(ExportedCount(stations, ExportFormat::Csv), 3u);
 }
 
+// Received bytes through the decoder: monitor lines become stations, every line goes to the log.
+TEST(HeardStationsTest, TheMonitorTakesLinesToTheLogAndTheStations) {
+    test::TempDir dir;
+    AprsMonitor monitor;
+    TimePoint now = kStart;
+    monitor.Now = [&] { return now; };
+    std::vector<HeardStations::Update> changes;
+    monitor.Changed = [&](const HeardStations::Update &update) { changes.push_back(update); };
+    std::string why;
+    ASSERT_TRUE(monitor.Log.Start(dir.File("heard.log"), why)) << why;
+
+    monitor.Received("N7TUG-8>APRX29,WIDE1-1:!4740.02N/12223.58WsBallard WA\r\nID TH");
+    now += 2s;
+    monitor.Received("-D7\rK6TZ-11>APTW14,W6SCE-10*:>Monitoring\rN7TUG-8>APRX29:>QRT\r");
+    ASSERT_EQ(changes.size(), 3u) << "the radio's own answer is no station";
+    EXPECT_TRUE(changes[0].added);
+    EXPECT_TRUE(changes[1].added);
+    EXPECT_FALSE(changes[2].added);
+    ASSERT_EQ(monitor.Heard.Stations().size(), 2u);
+    const HeardStation &tug = monitor.Heard.Stations()[0];
+    EXPECT_EQ(tug.packets, 2);
+    EXPECT_EQ(tug.lastHeard, kStart + 2s);
+    ASSERT_TRUE(tug.position);
+    EXPECT_NEAR(tug.position->latitude, 47.667, 1e-3);
+    EXPECT_NEAR(tug.position->longitude, -122.393, 1e-3);
+    EXPECT_EQ(tug.SymbolText(), "/s");
+    EXPECT_EQ(tug.CommentOrStatus(), "QRT");
+    EXPECT_EQ(ReadAll(dir.File("heard.log")),
+              "2027-01-04T06:12:26Z N7TUG-8>APRX29,WIDE1-1:!4740.02N/12223.58WsBallard WA\n"
+              "2027-01-04T06:12:28Z ID TH-D7\n"
+              "2027-01-04T06:12:28Z K6TZ-11>APTW14,W6SCE-10*:>Monitoring\n"
+              "2027-01-04T06:12:28Z N7TUG-8>APRX29:>QRT\n");
+}
+
 // Answers the commands' questions from a script.
 class ScriptedHost : public HeardCommandHost {
 public:
