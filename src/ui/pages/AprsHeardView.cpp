@@ -224,7 +224,7 @@ AprsHeardView::AprsHeardView(const aprs::HeardStations &heard, QWidget *parent)
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    const int widths[] = {90, 70, 60, 70, 170, 70, 70, 120};
+    const int widths[] = {90, 84, 64, 110, 170, 72, 84, 150};
     for (int column = 0; column < static_cast<int>(std::size(widths)); ++column)
         setColumnWidth(column, widths[column]);
 }

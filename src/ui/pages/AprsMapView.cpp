@@ -148,16 +148,12 @@ void AprsMapView::paintEvent(QPaintEvent *) {
                                  centre.y() - radius - 4),
                          north);
 
-        // The rings, each labelled with its distance where it crosses the line to the north-east.
+        // The rings; their labels come after the stations, where no station is.
+        painter.setPen(QPen(faint, 1));
+        painter.setBrush(Qt::NoBrush);
         for (int ring = 1; ring <= rings_; ++ring) {
             const double r = radius * ring / rings_;
-            painter.setPen(QPen(faint, 1));
-            painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(centre, r, r);
-            const QString label = RingLabel(step_ * ring, viewpoint_.unit);
-            const QPointF at = centre + QPointF(r * std::numbers::sqrt2 / 2, -r * std::numbers::sqrt2 / 2);
-            painter.setPen(faint);
-            painter.drawText(at + QPointF(3, -3), label);
         }
 
         // My Position.
@@ -166,6 +162,7 @@ void AprsMapView::paintEvent(QPaintEvent *) {
         painter.drawLine(centre - QPointF(0, 6), centre + QPointF(0, 6));
 
         // The stations, heard last drawn last (on top).
+        std::vector<QRectF> taken;
         std::vector<const aprs::HeardStation *> order;
         for (const aprs::HeardStation &s : heard_.Stations())
             order.push_back(&s);
@@ -179,9 +176,42 @@ void AprsMapView::paintEvent(QPaintEvent *) {
             painter.setPen(QPen(text, 1));
             painter.setBrush(station);
             painter.drawEllipse(*point, 4, 4);
+            // The call on a patch of the background, so that a ring or its label under it
+            // does not make it hard to read.
+            const QString call = QString::fromStdString(aprs::ShownText(s->name));
+            const QPointF at = *point + QPointF(6, metrics.ascent() / 2.0 - 1);
+            QColor patch = pal.color(QPalette::Base);
+            patch.setAlpha(210);
+            const QRectF label(at.x() - 1, at.y() - metrics.ascent(),
+                               metrics.horizontalAdvance(call) + 2, metrics.height());
+            painter.fillRect(label, patch);
+            taken.push_back(label.united(QRectF(*point - QPointF(5, 5), QSizeF(10, 10))));
             painter.setPen(text);
-            painter.drawText(*point + QPointF(6, metrics.ascent() / 2.0 - 1),
-                             QString::fromStdString(aprs::ShownText(s->name)));
+            painter.drawText(at, call);
+        }
+
+        // Each ring's label where the ring crosses a diagonal, the north-east one unless a
+        // station stands there.
+        painter.setPen(faint);
+        for (int ring = 1; ring <= rings_; ++ring) {
+            const double r = radius * ring / rings_;
+            const QString label = RingLabel(step_ * ring, viewpoint_.unit);
+            const QSizeF size(metrics.horizontalAdvance(label), metrics.height());
+            const double d = r * std::numbers::sqrt2 / 2;
+            const QRectF places[] = {
+                QRectF(centre + QPointF(d + 3, -d - 3 - size.height()), size),
+                QRectF(centre + QPointF(-d - 3 - size.width(), d + 3), size),
+                QRectF(centre + QPointF(d + 3, d + 3), size),
+                QRectF(centre + QPointF(-d - 3 - size.width(), -d - 3 - size.height()), size)};
+            const QRectF *place = &places[0];
+            for (const QRectF &candidate : places) {
+                if (std::none_of(taken.begin(), taken.end(),
+                                 [&](const QRectF &t) { return t.intersects(candidate); })) {
+                    place = &candidate;
+                    break;
+                }
+            }
+            painter.drawText(*place, Qt::AlignLeft | Qt::AlignVCenter, label);
         }
     }
 

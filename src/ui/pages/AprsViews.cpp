@@ -36,6 +36,10 @@ AprsViews::AprsViews(QWidget *parent) : QWidget(parent) {
     tabs_->setExpanding(false);
     pages_ = new QStackedWidget(this);
     pages_->setObjectName("AprsViewPages");
+    // The tabs are there from the start, so that the first layout gives the row its height;
+    // their views come with the monitor.
+    for (const QString &caption : {tr("Heard"), tr("Map"), tr("Messages")})
+        tabs_->addTab(caption);
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
 
     sortBy_ = new QComboBox(this);
@@ -114,13 +118,10 @@ void AprsViews::Attach(const aprs::AprsMonitor &monitor) {
     messages_->setUniformRowHeights(true);
     messages_->setHeaderLabels({tr("Time"), tr("From"), tr("To"), tr("Message")});
     messages_->header()->setStretchLastSection(true);
-    const std::pair<QWidget *, QString> views[] = {
-        {heard_, tr("Heard")}, {map_, tr("Map")}, {messages_, tr("Messages")}};
-    for (const auto &[view, caption] : views) {
+    for (QWidget *view : {static_cast<QWidget *>(heard_), static_cast<QWidget *>(map_),
+                          static_cast<QWidget *>(messages_)})
         pages_->addWidget(view);
-        tabs_->addTab(caption);
-    }
-    tabs_->setCurrentIndex(0);
+    pages_->setCurrentIndex(tabs_->currentIndex());
 
     // The sort list names the heard table's columns; both ways in step with the heading.
     for (int column = 0; column < HeardTableModel::kColumns; ++column) {
