@@ -196,6 +196,9 @@ TEST_F(HeardViewsTest, TheTerminalIsAsItWasAndTheViewsComeAfterIt) {
     EXPECT_EQ(toolBar->geometry().bottom(), page->rect().bottom()) << "the tool bar at the bottom";
     EXPECT_GT(receive->width(), views->width()) << "the terminal keeps the larger part";
     EXPECT_EQ(page->findChild<QTabWidget *>(), nullptr) << "the views are no page control";
+    EXPECT_TRUE(views->Tabs()->isVisible());
+    EXPECT_GE(views->Tabs()->height(), views->Tabs()->sizeHint().height()) << "the tab row shows";
+    EXPECT_EQ(views->Tabs()->count(), 3);
 
     // Tab: the terminal first, then the views' tab row and controls, each with a name.
     receive->setFocus();
