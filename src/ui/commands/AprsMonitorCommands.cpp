@@ -48,6 +48,9 @@ AprsMonitorCommands::AprsMonitorCommands(RadioImage &image, StatusLine &status, 
 }
 
 void AprsMonitorCommands::Received(const std::string &bytes) {
+    // My Call as the APRS page holds it now (a read or an edit may have changed it).
+    const AprsSettingsBlock &block = image_.AprsSettings;
+    monitor_.Heard.SetMyCall(block.Text(block.FieldIndex("MyCallEdit")));
     monitor_.Received(bytes);
 }
 
