@@ -160,8 +160,10 @@ bool CourseSpeed(std::string_view text, std::optional<int> &first, std::optional
     if (text.size() < 7 || text[3] != '/')
         return false;
     auto field = [](std::string_view f, std::optional<int> &out) {
-        if (AllDigits(f)) {
-            out = Number(f);
+        // Digits, some senders with leading blanks instead of zeros.
+        const auto first = f.find_first_not_of(' ');
+        if (first != std::string_view::npos && AllDigits(f.substr(first))) {
+            out = Number(f.substr(first));
             return true;
         }
         for (char c : f)
@@ -201,12 +203,13 @@ std::string_view WeatherValues(std::string_view text, Weather &w) {
         std::optional<int> ignored;
         switch (key) {
         case 'c': width = 3, target = &w.windDirection; break;
-        case 's': width = 3, target = &w.windSpeed; break;
+        // After a position's wind extension, 's' is the snowfall.
+        case 's': width = 3, target = w.windSpeed ? &ignored : &w.windSpeed; break;
         case 'g': width = 3, target = &w.windGust; break;
         case 't': width = 3, target = &w.temperature; break;
         case 'r': width = 3, target = &w.rainLastHour; break;
-        case 'p': width = 3, target = &ignored; break;
-        case 'P': width = 3, target = &ignored; break;
+        case 'p': width = 3, target = &w.rainLast24Hours; break;
+        case 'P': width = 3, target = &w.rainSinceMidnight; break;
         case 'h': width = 2, target = &w.humidity; break;
         case 'b': width = 5, target = &w.pressure; break;
         case 'L': width = 3, target = &ignored; break;
@@ -341,7 +344,8 @@ const char *MicEStatusName(int bits, bool custom, bool mixed) {
 }
 
 bool MicE(std::string_view destination, std::string_view info, Packet &p) {
-    if (destination.size() < 6 || info.size() < 9)
+    // The longitude's three bytes at least; a packet cut after them keeps its position.
+    if (destination.size() < 6 || info.size() < 4)
         return false;
     MicEChar d[6];
     for (int i = 0; i < 6; ++i) {
@@ -365,9 +369,14 @@ bool MicE(std::string_view destination, std::string_view info, Packet &p) {
         return false;
 
     auto byte = [&](std::size_t i) { return static_cast<int>(static_cast<unsigned char>(info[i])); };
-    for (std::size_t i = 1; i <= 6; ++i)
-        if (byte(i) < 28 || byte(i) > 127)
-            return false;
+    auto valid = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i <= to; ++i)
+            if (i >= info.size() || byte(i) < 28 || byte(i) > 127)
+                return false;
+        return true;
+    };
+    if (!valid(1, 3))
+        return false;
     int lonDegrees = byte(1) - 28;
     if (d[4].high)
         lonDegrees += 100;
@@ -383,27 +392,30 @@ bool MicE(std::string_view destination, std::string_view info, Packet &p) {
         return false;
     const double lon = lonDegrees + (lonMinutes + lonHundredths / 100.0) / 60.0;
 
-    const int sp = byte(4) - 28, dc = byte(5) - 28, se = byte(6) - 28;
-    int speed = sp * 10 + dc / 10;
-    if (speed >= 800)
-        speed -= 800;
-    int course = (dc % 10) * 100 + se;
-    if (course >= 400)
-        course -= 400;
-
     p.latitude = d[3].high ? lat : -lat;
     p.longitude = d[5].high ? -lon : lon;
-    p.symbolCode = info[7];
-    p.symbolTable = info[8];
-    if (course >= 1 && course <= 360)
-        p.course = course;
-    p.speedKnots = speed;
+    if (valid(4, 6)) {
+        const int sp = byte(4) - 28, dc = byte(5) - 28, se = byte(6) - 28;
+        int speed = sp * 10 + dc / 10;
+        if (speed >= 800)
+            speed -= 800;
+        int course = (dc % 10) * 100 + se;
+        if (course >= 400)
+            course -= 400;
+        if (course >= 1 && course <= 360)
+            p.course = course;
+        p.speedKnots = speed;
+    }
+    if (info.size() >= 9) {
+        p.symbolCode = info[7];
+        p.symbolTable = info[8];
+    }
     p.micE = true;
     p.micEBits = bits;
     p.micECustom = anyCustom;
     p.micEStatus = MicEStatusName(bits, anyCustom, anyCustom && anyStandard);
 
-    std::string_view rest = info.substr(9);
+    std::string_view rest = info.size() >= 9 ? info.substr(9) : std::string_view();
     // A Kenwood radio puts its kind first: '>' a TH-D7 (with '=' at the end a TH-D72, '^' a
     // TH-D74), ']' a TM-D700 (with '=' a TM-D710).
     bool kenwood = false;
@@ -423,14 +435,121 @@ bool MicE(std::string_view destination, std::string_view info, Packet &p) {
     return true;
 }
 
+// ---- raw GPS sentences ----
+
+// "ddmm.mmmm" (latitude) or "dddmm.mmmm" (longitude) and its hemisphere letter.
+std::optional<double> NmeaAngle(std::string_view text, std::string_view hemisphere, int degreeDigits,
+                                double limit) {
+    const auto dot = text.find('.');
+    const std::size_t whole = dot == std::string_view::npos ? text.size() : dot;
+    if (whole != static_cast<std::size_t>(degreeDigits + 2) || !AllDigits(text.substr(0, whole)) ||
+        (dot != std::string_view::npos && dot + 1 < text.size() &&
+         !AllDigits(text.substr(dot + 1))) ||
+        hemisphere.size() != 1)
+        return std::nullopt;
+    const int degrees = Number(text.substr(0, degreeDigits));
+    double minutes = Number(text.substr(degreeDigits, 2));
+    double scale = 0.1;
+    if (dot != std::string_view::npos)
+        for (char c : text.substr(dot + 1)) {
+            minutes += (c - '0') * scale;
+            scale /= 10;
+        }
+    const double value = degrees + minutes / 60.0;
+    if (minutes >= 60.0 || value > limit)
+        return std::nullopt;
+    const char h = hemisphere[0];
+    if (h == 'S' || h == 'W')
+        return -value;
+    if (h == 'N' || h == 'E')
+        return value;
+    return std::nullopt;
+}
+
+std::optional<double> NmeaNumber(std::string_view text) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        text.remove_prefix(1);
+    const auto dot = text.find('.');
+    const std::string_view whole = text.substr(0, dot);
+    const std::string_view fraction =
+        dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    if (!AllDigits(whole) || (!fraction.empty() && !AllDigits(fraction)) || whole.size() > 9)
+        return std::nullopt;
+    double value = Number(whole);
+    double scale = 0.1;
+    for (char c : fraction.substr(0, 9)) {
+        value += (c - '0') * scale;
+        scale /= 10;
+    }
+    return negative ? -value : value;
+}
+
+// The position of a GPS receiver's sentence as a tracker sends it: $..RMC (with speed and
+// course), $..GGA (with altitude) or $..GLL. The checksum is not checked.
+bool NmeaPosition(std::string_view info, Packet &p) {
+    if (info.size() < 6 || info[0] != '$')
+        return false;
+    std::vector<std::string_view> fields;
+    std::string_view rest = info.substr(0, info.find('*'));
+    while (true) {
+        const auto comma = rest.find(',');
+        fields.push_back(rest.substr(0, comma));
+        if (comma == std::string_view::npos || fields.size() > 32)
+            break;
+        rest.remove_prefix(comma + 1);
+    }
+    // "$" and a talker of two letters, then the sentence's name.
+    if (fields[0].size() != 6)
+        return false;
+    const std::string_view kind = fields[0].substr(3);
+    std::size_t at = 0;
+    if (kind == "RMC" && fields.size() >= 9 && fields[2] == "A")
+        at = 3;
+    else if (kind == "GGA" && fields.size() >= 10 && !fields[6].empty() && fields[6] != "0")
+        at = 2;
+    else if (kind == "GLL" && fields.size() >= 5 && (fields.size() < 7 || fields[6] != "V"))
+        at = 1;
+    if (at == 0)
+        return false;
+    const auto lat = NmeaAngle(fields[at], fields[at + 1], 2, 90.0);
+    const auto lon = NmeaAngle(fields[at + 2], fields[at + 3], 3, 180.0);
+    if (!lat || !lon)
+        return false;
+    p.type = PacketType::Position;
+    p.latitude = lat;
+    p.longitude = lon;
+    if (kind == "RMC") {
+        if (const auto speed = NmeaNumber(fields[7]); speed && *speed >= 0)
+            p.speedKnots = speed;
+        if (const auto course = NmeaNumber(fields[8]); course && *course >= 0 && *course < 360)
+            p.course = static_cast<int>(std::lround(*course)) == 0
+                           ? 360
+                           : static_cast<int>(std::lround(*course));
+    } else if (kind == "GGA" && fields.size() >= 11 && fields[10] == "M") {
+        if (const auto metres = NmeaNumber(fields[9]))
+            p.altitudeFeet = *metres / 0.3048;
+    }
+    return true;
+}
+
 // ---- messages, objects, items, status, weather ----
 
-bool MessagePacket(std::string_view info, Packet &p) {
-    if (info.size() < 11 || info[10] != ':')
-        return false;
+// The addressee is 9 characters padded with blanks, then ':'. One that is shorter and not
+// padded (a common fault) is taken up to its ':'; without a ':' the message has no text.
+void MessagePacket(std::string_view info, Packet &p) {
     Message m;
-    m.addressee = std::string(Trim(info.substr(1, 9)));
-    std::string_view text = info.substr(11);
+    std::string_view text;
+    if (info.size() >= 11 && info[10] == ':') {
+        m.addressee = std::string(Trim(info.substr(1, 9)));
+        text = info.substr(11);
+    } else if (const auto colon = info.substr(0, 11).find(':', 1);
+               colon != std::string_view::npos) {
+        m.addressee = std::string(Trim(info.substr(1, colon - 1)));
+        text = info.substr(colon + 1);
+    } else {
+        m.addressee = std::string(Trim(info.substr(1, 9)));
+    }
     if ((text.starts_with("ack") || text.starts_with("rej")) && text.size() > 3 &&
         text.size() <= 3 + 5 + 1 && text.find(' ') == std::string_view::npos) {
         (text[0] == 'a' ? m.ack : m.rej) = true;
@@ -449,7 +568,6 @@ bool MessagePacket(std::string_view info, Packet &p) {
     p.type = PacketType::Message;
     p.comment = m.text;
     p.message = std::move(m);
-    return true;
 }
 
 bool ObjectPacket(std::string_view info, Packet &p) {
@@ -538,21 +656,49 @@ void DecodePayload(std::string_view destination, std::string_view info, Packet &
     case '>': done = StatusPacket(info, p); break;
     case ';': done = ObjectPacket(info, p); break;
     case ')': done = ItemPacket(info, p); break;
-    case ':': done = MessagePacket(info, p); break;
+    case ':': MessagePacket(info, p); return;
     case '_': done = PositionlessWeather(info, p); break;
+    case '$': done = NmeaPosition(info, p); break;
     default: break;
     }
     if (done)
         return;
     // A position without timestamp may follow other text, its '!' within the first 40
     // characters (older digipeaters' beacons).
-    if (info[0] != '!' && info[0] != '=' && info[0] != ':' && info[0] != ';' && info[0] != ')') {
+    if (std::string_view("!=/@`'>;):_").find(info[0]) == std::string_view::npos) {
         const auto bang = info.substr(0, 40).find('!');
         if (bang != std::string_view::npos && bang > 0 &&
             PositionPacket(info.substr(bang), false, p))
             return;
     }
+    // A packet whose data type is known but whose body is broken keeps its type, without the
+    // values that could not be read, and the information field as its comment.
     p.type = PacketType::Other;
+    switch (info[0]) {
+    case '!': case '=': case '/': case '@': case '`': case '\'':
+        p.type = PacketType::Position;
+        break;
+    case ';':
+        p.type = PacketType::Object;
+        p.objectName = std::string(Trim(info.substr(1, 9)));
+        p.killed = info.size() > 10 && info[10] == '_';
+        break;
+    case ')': {
+        p.type = PacketType::Item;
+        const auto end = info.substr(0, 11).find_first_of("!_", 1);
+        if (end != std::string_view::npos && end >= 4) {
+            p.objectName = std::string(Trim(info.substr(1, end - 1)));
+            p.killed = info[end] == '_';
+        }
+        break;
+    }
+    case '_':
+        p.type = PacketType::Weather;
+        p.weather = Weather{};
+        break;
+    default:
+        break;
+    }
     p.comment = std::string(info);
 }
 

@@ -37,6 +37,8 @@ struct Weather {
     std::optional<int> windGust;       // mph
     std::optional<int> temperature;    // degrees Fahrenheit
     std::optional<int> rainLastHour;   // hundredths of an inch
+    std::optional<int> rainLast24Hours;   // hundredths of an inch
+    std::optional<int> rainSinceMidnight; // hundredths of an inch
     std::optional<int> humidity;       // percent
     std::optional<int> pressure;       // tenths of hPa
 };

@@ -14,6 +14,7 @@
 #include "ImageCompare.h"
 #include "ImageFile.h"
 #include "InputFile.h"
+#include "PacketMonitor.h"
 #include "Paths.h"
 #include "RadioImage.h"
 #include "RadioSession.h"
@@ -126,6 +127,36 @@ std::string SameFileRefusal(const std::vector<CommandFile> &inputs,
 }
 
 const char *const kNoPort = "--port needs the serial device of the radio, e.g. /dev/ttyUSB0.";
+
+// The options of "monitor", kept apart from the other commands'.
+struct MonitorOptions {
+    std::string port;
+    std::optional<double> seconds;
+    bool json = false;
+};
+
+CLI::App *AddMonitorCommand(CLI::App &app, MonitorOptions &options) {
+    CLI::App *monitor = app.add_subcommand(
+        "monitor", "Print each line the radio's TNC prints, decoded as APRS; sends nothing");
+    monitor->add_option("--port", options.port, "Serial device of the radio, e.g. /dev/ttyUSB0")
+        ->required();
+    monitor
+        ->add_option("--seconds", options.seconds,
+                     "Stop after this many seconds (without it: at Ctrl+C)")
+        ->check(CLI::Validator(
+            [](std::string &text) -> std::string {
+                // Up to some 31 years: the clock's range holds the end of the run.
+                double value = 0;
+                if (!CLI::detail::lexical_cast(text, value) || !(value > 0) || value > 1e9)
+                    return "must be a number of seconds above 0, at most 1000000000";
+                return "";
+            },
+            "SECONDS"));
+    monitor->add_flag("--json", options.json,
+                      "One JSON object a line: from, to, path, type, lat, lon, symbol, comment, "
+                      "raw and what else the packet gives");
+    return monitor;
+}
 
 } // namespace
 
@@ -253,6 +284,9 @@ int QuarnCtl::RunCommand(int argc, const char *const *argv) {
     diff->add_option("OLD", older, "The older .d7s file")->required();
     diff->add_option("NEW", newer, "The newer .d7s file")->required();
 
+    MonitorOptions monitorOptions;
+    CLI::App *monitor = AddMonitorCommand(app, monitorOptions);
+
     // CLI11 prints help, the version and usage errors; they go to this tool's own streams.
     auto usage = [&](const CLI::Error &e) {
         std::ostringstream out, err;
@@ -309,7 +343,34 @@ int QuarnCtl::RunCommand(int argc, const char *const *argv) {
         return ImportCsv(csv, base, model, output);
     if (diff->parsed())
         return Diff(older, newer);
+    if (monitor->parsed())
+        return Monitor(monitorOptions.port, monitorOptions.seconds, monitorOptions.json);
     return Check(input);
+}
+
+int QuarnCtl::Monitor(const std::string &port, std::optional<double> seconds, bool json) {
+    if (!PortGiven(port))
+        return Fail(kNoPort);
+    PacketMonitor monitor;
+    // Before the port's reader thread starts, so that it inherits the blocked signals. Ctrl+C
+    // is how a monitor without --seconds ends: no failure.
+    platform::InterruptWatcher watcher([&monitor] { monitor.Stop(); });
+    if (std::string error = monitor.Open(port); !error.empty())
+        return Fail(error);
+    std::optional<PacketMonitor::Clock::time_point> until;
+    if (seconds)
+        until = PacketMonitor::Clock::now() +
+                std::chrono::duration_cast<PacketMonitor::Clock::duration>(
+                    std::chrono::duration<double>(*seconds));
+    const std::string error = monitor.Run(until, [&](const std::string &line) {
+        const auto packet = aprs::DecodeMonitorLine(line);
+        Print(json ? MonitorJson(line, packet) : MonitorText(line, packet));
+        // Each line as it comes, also into a pipe.
+        std::fflush(out_);
+    });
+    if (!error.empty())
+        return Fail("The port stopped: " + Sentence(error));
+    return 0;
 }
 
 int QuarnCtl::Read(const std::string &port, const std::string &model, const std::string &output) {

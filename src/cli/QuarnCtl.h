@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ private:
     int Check(const std::string &input);
     // Exits as diff does: 0 same image, 1 different, 2 trouble.
     int Diff(const std::string &older, const std::string &newer);
+
+    // Listens on the port and prints each received line decoded (JSON: one object a line)
+    // until the seconds are up (none: until Ctrl+C); sends nothing to the radio.
+    int Monitor(const std::string &port, std::optional<double> seconds, bool json);
 
     // With a path, writes the run's serial trace there and says where it went; the exit code
     // of the run, or 1 when the trace could not be written.

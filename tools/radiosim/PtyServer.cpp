@@ -117,16 +117,25 @@ void PtyServer::Close() {
 
 PtyServer::End PtyServer::Serve(int stopFd, int parentFd) {
     stopFd_ = stopFd;
+    printDue_ = Now();
+    AddNanoseconds(printDue_, static_cast<long long>(config_.printIntervalMs) * 1000000LL);
     std::string line;
     bool overlong = false;
     char buffer[512];
     while (true) {
         pollfd fds[3] = {{master_, POLLIN, 0}, {stopFd_, POLLIN, 0}, {parentFd, POLLIN, 0}};
-        if (poll(fds, parentFd >= 0 ? 3 : 2, -1) < 0) {
+        const int ready = poll(fds, parentFd >= 0 ? 3 : 2, PrintTimeoutMs());
+        if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return End::Failed;
+        }
+        if (ready == 0) {
+            if (!PrintDueLine()) {
+                return StopRequested() ? End::Stopped : End::Failed;
+            }
+            continue;
         }
         if (fds[1].revents != 0) {
             return End::Stopped;
@@ -310,6 +319,42 @@ bool PtyServer::SleepFor(int milliseconds) {
     timespec deadline = Now();
     AddNanoseconds(deadline, static_cast<long long>(milliseconds) * 1000000LL);
     return SleepUntil(deadline);
+}
+
+int PtyServer::PrintTimeoutMs() const {
+    if (config_.printLines.empty()) {
+        return -1;
+    }
+    const timespec now = Now();
+    if (!Before(now, printDue_)) {
+        return 0;
+    }
+    const long long ns = (static_cast<long long>(printDue_.tv_sec) - now.tv_sec) * 1000000000LL +
+                         (printDue_.tv_nsec - now.tv_nsec);
+    return static_cast<int>((ns + 999999) / 1000000);
+}
+
+bool PtyServer::PrintDueLine() {
+    if (config_.printLines.empty() || Before(Now(), printDue_)) {
+        return true;
+    }
+    AddNanoseconds(printDue_, static_cast<long long>(config_.printIntervalMs) * 1000000LL);
+    // Behind by more than one interval (a slow reader): start counting afresh from now.
+    if (Before(printDue_, Now())) {
+        printDue_ = Now();
+        AddNanoseconds(printDue_, static_cast<long long>(config_.printIntervalMs) * 1000000LL);
+    }
+    const std::string &text = config_.printLines[nextPrint_];
+    nextPrint_ = (nextPrint_ + 1) % config_.printLines.size();
+    // The TNC does not wait for anyone: with no room on the line (nobody reads it), the line
+    // is lost, as a packet heard while the terminal is away.
+    pollfd out{master_, POLLOUT, 0};
+    if (poll(&out, 1, 0) <= 0 || (out.revents & POLLOUT) == 0) {
+        return true;
+    }
+    Log("< ", text);
+    timespec next = Now();
+    return WritePaced(text + "\r", next);
 }
 
 bool PtyServer::StopRequested() const {

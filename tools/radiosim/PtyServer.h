@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace quarn::radiosim {
 
@@ -25,6 +26,10 @@ public:
         FaultConfig faults;
         std::string logPath;
         std::string linkPath;
+        // Lines printed on the port one after another, each ended by CR, every
+        // printIntervalMs, over and over, as the radio's TNC prints the packets it hears.
+        std::vector<std::string> printLines;
+        int printIntervalMs = 1000;
     };
 
     enum class End {
@@ -59,6 +64,10 @@ private:
     bool SleepUntil(const timespec &deadline);
     bool SleepFor(int milliseconds);
     bool StopRequested() const;
+    // The printed lines: how long poll may sleep until the next is due (-1: none is), and the
+    // printing of the one that is due.
+    int PrintTimeoutMs() const;
+    bool PrintDueLine();
     void Log(const char *prefix, const std::string &text);
 
     Responder &responder_;
@@ -70,6 +79,8 @@ private:
     int stopFd_ = -1;
     std::string slavePath_;
     bool linked_ = false;
+    std::size_t nextPrint_ = 0;
+    timespec printDue_{};
 };
 
 } // namespace quarn::radiosim

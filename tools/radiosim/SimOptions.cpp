@@ -51,6 +51,10 @@ std::string UsageText() {
            "                         (quarnctl --trace, Radio > Save serial trace...):\n"
            "                         each command gets the reply recorded after it, in\n"
            "                         turn; a command not in the trace gets \"?\"\n"
+           "  --print-lines FILE     print the file's lines on the port one after another,\n"
+           "                         each ended by CR, over and over, as the radio's TNC\n"
+           "                         prints the packets it hears (e.g. APRS monitor lines)\n"
+           "  --interval-ms N        one printed line every N ms (default 1000)\n"
            "  --log FILE             log received lines (\"> line\") and replies (\"< line\")\n"
            "  --link PATH            also make PATH a symbolic link to the pty's slave\n"
            "  --stop-on-stdin-eof    stop when standard input ends (a test harness keeps\n"
@@ -98,7 +102,8 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
                                                   "--turnaround-ms", "--silent-after",
                                                   "--garble-every",  "--hangup-after",
                                                   "--split",         "--extra-line-after",
-                                                  "--damage-field",  "--refuse"};
+                                                  "--damage-field",  "--refuse",
+                                                  "--print-lines",   "--interval-ms"};
         if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) ==
             std::end(kValueFlags)) {
             return fail("unknown argument " + flag);
@@ -161,6 +166,14 @@ ParsedOptions ParseOptions(const std::vector<std::string> &args) {
             if (value.empty())
                 return fail("--refuse must be a command line, e.g. \"DL 0\"");
             o.faults.refuseLine = value;
+        } else if (flag == "--print-lines") {
+            if (value.empty())
+                return fail("--print-lines needs the file of lines to print");
+            o.printLinesPath = value;
+        } else if (flag == "--interval-ms") {
+            if (!ParseNumber(value, 1, 3600000, number))
+                return fail("--interval-ms must be 1 to 3600000");
+            o.printIntervalMs = static_cast<int>(number);
         } else if (flag == "--hangup-after") {
             if (!ParseNumber(value, 0, kMaxCount, o.faults.hangupAfter)) {
                 return fail("--hangup-after must be a count");

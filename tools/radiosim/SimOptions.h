@@ -22,6 +22,8 @@ struct SimOptions {
     long baud = 9600;            // output pace, 10 bits per byte; 0 means unpaced
     int turnaroundMs = 2;
     FaultConfig faults;
+    std::string printLinesPath; // print this file's lines on the port, over and over
+    int printIntervalMs = 1000; // one line every so many milliseconds
     bool help = false;
     bool version = false;
 };

@@ -19,6 +19,7 @@
 #include <iostream>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 using namespace quarn::radiosim;
 
@@ -92,6 +93,31 @@ bool WriteDump(const std::string &path, const std::string &text) {
     return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
+// The lines of a file to print on the port: its lines without their line ends, blank ones
+// left out.
+bool ReadPrintLines(const std::string &path, std::vector<std::string> &lines) {
+    std::string text;
+    if (!ReadFile(path, text)) {
+        std::cerr << "radiosim: cannot read " << path << "\n";
+        return false;
+    }
+    std::string line;
+    for (char c : text + "\n") {
+        if (c == '\n' || c == '\r') {
+            if (!line.empty())
+                lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (lines.empty()) {
+        std::cerr << "radiosim: " << path << " has no lines to print\n";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -132,8 +158,18 @@ int main(int argc, char **argv) {
                   << replay.CommandCount() << " different) from " << options.replayPath << "\n";
     }
     Responder &responder = options.replayPath.empty() ? static_cast<Responder &>(handler) : replay;
-    PtyServer server(responder, {options.baud, options.turnaroundMs, options.faults,
-                                 options.logPath, options.linkPath});
+    PtyServer::Config config;
+    config.baud = options.baud;
+    config.turnaroundMs = options.turnaroundMs;
+    config.faults = options.faults;
+    config.logPath = options.logPath;
+    config.linkPath = options.linkPath;
+    if (!options.printLinesPath.empty()) {
+        if (!ReadPrintLines(options.printLinesPath, config.printLines))
+            return 2;
+        config.printIntervalMs = options.printIntervalMs;
+    }
+    PtyServer server(responder, config);
     std::string error;
     if (!server.Open(error)) {
         std::cerr << "radiosim: " << error << "\n";

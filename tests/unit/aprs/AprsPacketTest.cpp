@@ -27,6 +27,7 @@ struct Case {
     std::optional<std::string> comment = {};
     std::string object = {};
     bool killed = false;
+    bool noPosition = false;
 };
 
 double Minutes(double degrees, double minutes) {
@@ -92,6 +93,34 @@ const Case kCases[] = {
     {.name = "Mic-E longitude below 10 degrees",
      .line = "N0CALL>T2SPPW:`~51!f?>/",
      .type = PacketType::Position, .lon = Minutes(-8, 25.21)},
+    {.name = "course and speed with leading blanks",
+     .line = "N0CALL>APRS:!4903.50N/07201.75W>  1/  2", .type = PacketType::Position,
+     .course = 1, .speed = 2, .comment = ""},
+    {.name = "unknown course and speed",
+     .line = "N0CALL>APRS:!4903.50N/07201.75W>.../   x", .type = PacketType::Position,
+     .comment = "x"},
+    {.name = "GPS RMC sentence, speed and course",
+     .line = "N0CALL>GPSLJ,WIDE1-1:$GPRMC,063909,A,3349.4302,N,11700.3721,W,43.022,89.3,291099,"
+             "13.6,E*52",
+     .type = PacketType::Position, .lat = Minutes(33, 49.4302), .lon = Minutes(-117, 0.3721),
+     .course = 89, .speed = 43.022},
+    {.name = "GPS GGA sentence, south and east, altitude",
+     .line = "N0CALL>GPS:$GNGGA,102705,5157.9762,S,00029.3256,E,1,04,2.0,75.7,M,47.6,M,,*62",
+     .type = PacketType::Position, .lat = Minutes(-51, 57.9762), .lon = Minutes(0, 29.3256),
+     .altitude = 248.36},
+    {.name = "GPS GLL sentence",
+     .line = "N0CALL>GPS:$GPGLL,4916.45,N,12311.12,W,225444,A",
+     .type = PacketType::Position, .lat = Minutes(49, 16.45), .lon = Minutes(-123, 11.12)},
+    {.name = "GPS RMC sentence without a fix is other",
+     .line = "N0CALL>GPS:$GPRMC,063909,V,3349.4302,N,11700.3721,W,,,291099,,*52",
+     .type = PacketType::Other},
+    {.name = "GPS sentence with a broken latitude is other",
+     .line = "N0CALL>GPS:$GPGLL,49x6.45,N,12311.12,W,225444,A", .type = PacketType::Other},
+    {.name = "GPS sentence with a short name is other",
+     .line = "N0CALL>GPS:$N,`,N,`CE4,N,`,1,N,N,`,N,`CE4,N,1,4,SN,`", .type = PacketType::Other},
+    {.name = "GPS GGA sentence cut before its altitude unit",
+     .line = "N0CALL>GPS:$GPGGA,102705,5157.9762,N,00029.3256,W,1,04,2.0,75.7",
+     .type = PacketType::Position, .lat = Minutes(51, 57.9762)},
     {.name = "status",
      .line = "K6TZ-11>APTW14,K6ERN,W6SCE-10*:>Net at 8pm",
      .type = PacketType::Status, .comment = "Net at 8pm"},
@@ -132,27 +161,41 @@ const Case kCases[] = {
      .line = "N0CALL>APRS:hello there", .type = PacketType::Other, .comment = "hello there"},
     {.name = "empty information field is other",
      .line = "N0CALL>APRS:", .type = PacketType::Other, .comment = ""},
-    {.name = "truncated uncompressed position",
-     .line = "N0CALL>APRS:!4903.50N/0720", .type = PacketType::Other},
-    {.name = "latitude past 90",
-     .line = "N0CALL>APRS:!9103.50N/07201.75W>", .type = PacketType::Other},
-    {.name = "minutes of 60",
-     .line = "N0CALL>APRS:!4960.00N/07201.75W>", .type = PacketType::Other},
-    {.name = "truncated compressed position",
-     .line = "N0CALL>APRS:!/5L!!<*e", .type = PacketType::Other},
-    {.name = "truncated Mic-E",
-     .line = "N0CALL>T2SP0W:`c51!f", .type = PacketType::Other},
-    {.name = "Mic-E with a short destination",
-     .line = "N0CALL>T2SP:`c51!f?>/", .type = PacketType::Other},
-    {.name = "Mic-E with a destination that is no Mic-E",
-     .line = "N0CALL>APRS!!:`c51!f?>/", .type = PacketType::Other},
-    {.name = "truncated object", .line = "N0CALL>APRS:;LEADER   *0923", .type = PacketType::Other},
-    {.name = "object without position",
-     .line = "N0CALL>APRS:;LEADER   *092345zsomething", .type = PacketType::Other},
+    // Broken bodies keep the type their first character names, without a position.
+    {.name = "truncated uncompressed position", .line = "N0CALL>APRS:!4903.50N/0720",
+     .type = PacketType::Position, .comment = "!4903.50N/0720", .noPosition = true},
+    {.name = "latitude past 90", .line = "N0CALL>APRS:!9103.50N/07201.75W>",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "longitude past 180", .line = "N0CALL>APRS:!4903.50N/18101.75W>",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "minutes of 60", .line = "N0CALL>APRS:!4960.00N/07201.75W>",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "letters in the latitude", .line = "N0CALL>APRS:=4903.5xN/07201.75W>",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "truncated compressed position", .line = "N0CALL>APRS:!/5L!!<*e",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "truncated timestamp", .line = "N0CALL>APRS:@0923",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "Mic-E cut after its longitude", .line = "N0CALL>T2SP0W:`c51!f",
+     .type = PacketType::Position, .lat = Minutes(42, 30.07), .lon = Minutes(-71, 25.21)},
+    {.name = "Mic-E cut before its longitude", .line = "N0CALL>T2SP0W:`c5",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "Mic-E with a short destination", .line = "N0CALL>T2SP:`c51!f?>/",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "Mic-E with a destination that is no Mic-E", .line = "N0CALL>APRS!!:`c51!f?>/",
+     .type = PacketType::Position, .noPosition = true},
+    {.name = "truncated object", .line = "N0CALL>APRS:;LEADER   *0923",
+     .type = PacketType::Object, .object = "LEADER", .noPosition = true},
+    {.name = "object without position", .line = "N0CALL>APRS:;LEADER   _092345zsomething",
+     .type = PacketType::Object, .object = "LEADER", .killed = true, .noPosition = true},
     {.name = "item with a long name", .line = "N0CALL>APRS:)ABCDEFGHIJK!4903.50N/07201.75WA",
-     .type = PacketType::Other},
-    {.name = "truncated message", .line = "N0CALL>APRS::W1AW", .type = PacketType::Other},
-    {.name = "truncated weather", .line = "N0CALL>APRS:_1009", .type = PacketType::Other},
+     .type = PacketType::Item, .noPosition = true},
+    {.name = "truncated item", .line = "N0CALL>APRS:)AB", .type = PacketType::Item,
+     .noPosition = true},
+    {.name = "truncated message", .line = "N0CALL>APRS::W1AW", .type = PacketType::Message,
+     .comment = ""},
+    {.name = "truncated weather", .line = "N0CALL>APRS:_1009", .type = PacketType::Weather,
+     .noPosition = true},
     {.name = "control characters stay in the comment",
      .line = std::string("N0CALL>APRS:>a\x01\x7f\xff", 17), .type = PacketType::Status,
      .comment = std::string("a\x01\x7f\xff", 4)},
@@ -176,7 +219,7 @@ TEST_P(DecodeTest, DecodesTheLine) {
         ASSERT_TRUE(packet->longitude.has_value());
         EXPECT_NEAR(*packet->longitude, *c.lon, 1e-5);
     }
-    if (c.type == PacketType::Other) {
+    if (c.type == PacketType::Other || c.noPosition) {
         EXPECT_FALSE(packet->latitude.has_value());
         EXPECT_FALSE(packet->longitude.has_value());
     }
@@ -300,6 +343,11 @@ TEST(DecodeMessage, AcksRejectsBulletinsAndIds) {
     EXPECT_TRUE(m.rej);
     EXPECT_EQ(m.id, "AB");
 
+    m = message("W1AW:Short{12");
+    EXPECT_EQ(m.addressee, "W1AW");
+    EXPECT_EQ(m.text, "Short");
+    EXPECT_EQ(m.id, "12");
+
     m = message("BLN1     :Net tonight");
     EXPECT_TRUE(m.IsBulletin());
     EXPECT_EQ(m.text, "Net tonight");
@@ -312,13 +360,15 @@ TEST(DecodeMessage, AcksRejectsBulletinsAndIds) {
 
 TEST(DecodeWeather, ValuesOfPositionAndPositionlessReports) {
     const auto p = DecodeMonitorLine(
-        "N0CALL>APRS:@092345z4903.50N/07201.75W_220/004g005t077r001p000P000h50b09900wRSW");
+        "N0CALL>APRS:@092345z4903.50N/07201.75W_220/004g005t077r001p012P003h50b09900s010wRSW");
     ASSERT_TRUE(p && p->weather);
     EXPECT_EQ(p->weather->windDirection, 220);
     EXPECT_EQ(p->weather->windSpeed, 4);
     EXPECT_EQ(p->weather->windGust, 5);
     EXPECT_EQ(p->weather->temperature, 77);
     EXPECT_EQ(p->weather->rainLastHour, 1);
+    EXPECT_EQ(p->weather->rainLast24Hours, 12);
+    EXPECT_EQ(p->weather->rainSinceMidnight, 3);
     EXPECT_EQ(p->weather->humidity, 50);
     EXPECT_EQ(p->weather->pressure, 9900);
     EXPECT_FALSE(p->course.has_value());

@@ -78,6 +78,16 @@ TEST(SimOptionsTest, ReadsEveryOption) {
     EXPECT_FALSE(ParseOptions({}).options.stopOnStdinEof);
 }
 
+TEST(SimOptionsTest, PrintedLinesAndTheirInterval) {
+    EXPECT_EQ(ParseOptions({}).options.printIntervalMs, 1000);
+    EXPECT_EQ(ParseOptions({}).options.printLinesPath, "");
+    const ParsedOptions parsed =
+        ParseOptions({"--print-lines", "heard.txt", "--interval-ms=50"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.printLinesPath, "heard.txt");
+    EXPECT_EQ(parsed.options.printIntervalMs, 50);
+}
+
 TEST(SimOptionsTest, RejectsBadArguments) {
     const std::vector<std::vector<std::string>> bad = {
         {"--model", "D"},
@@ -99,6 +109,10 @@ TEST(SimOptionsTest, RejectsBadArguments) {
         {"--frobnicate"},
         {"stray"},
         {"--unpaced=1"},
+        {"--print-lines", ""},
+        {"--print-lines"},
+        {"--interval-ms", "0"},
+        {"--interval-ms", "1s"},
     };
     for (const auto &args : bad) {
         EXPECT_NE(ParseOptions(args).error, "") << args.front();
