@@ -5,6 +5,7 @@
 #include "AprsViews.h"
 #include "PacketTerminalPage.h"
 #include "QtTransferPorts.h"
+#include "RadioSimProcess.h"
 #include "TempDir.h"
 
 #include <QAccessible>
@@ -175,6 +176,31 @@ TEST_F(HeardViewsTest, TheHeardTableAndTheMapFollowReceivedLines) {
     Receive(*form, "W6SCE-10>APRS:!3400.00N/11800.00W#digi\r");
     form->Exchange().TransferInProgress = false;
     EXPECT_EQ(table->model()->rowCount(), 5);
+}
+
+// End to end: the virtual radio prints heard packets on its port as the radio's TNC does, and
+// the window, sending nothing, shows them in the terminal, the table and on the map.
+TEST_F(HeardViewsTest, LinesTheRadioPrintsReachTheViewsOverTheSerialPort) {
+    SKIP_ON_WINDOWS("the virtual radio runs on the host and cannot read the file written here");
+    const TempDir dir;
+    {
+        std::ofstream heard(dir.File("heard.txt"), std::ios::binary);
+        heard << "N7TUG-8>APRX29,WIDE1-1:!4740.02N/12223.58WsBallard WA\n"
+                 "K7ABC>APRS,WIDE2-1*:=4736.00N/12210.00W-Home\n"
+                 "K6TZ-11>APTW14,K6ERN,W6SCE-10*:>Monitoring\n";
+    }
+    RadioSimProcess sim({"--print-lines", dir.File("heard.txt"), "--interval-ms", "20"});
+    auto form = StartForm(sim.PtyPath(), dialogs);
+    SetUpPage(*form);
+    ASSERT_TRUE(WaitFor([&] { return views->HeardView()->model()->rowCount() == 3; }))
+        << views->HeardView()->model()->rowCount();
+    ASSERT_TRUE(WaitFor([&] { return Cell("K6TZ-11", HeardTableModel::Packets) != "1"; }))
+        << "heard again as the lines come round";
+    EXPECT_EQ(Cell("K7ABC", HeardTableModel::Distance), "12.5 km");
+    EXPECT_EQ(views->MapView()->ShownStations(), 2);
+    auto *terminal = Find<QPlainTextEdit>(*form, "PacketRCVEdit");
+    EXPECT_TRUE(WaitFor([&] { return terminal->toPlainText().contains("K6TZ-11>APTW14"); }));
+    EXPECT_EQ(sim.LogLines(), std::vector<std::string>{}) << "nothing was sent to the radio";
 }
 
 // The terminal keeps its controls as they were, and the views come after it for Tab.
