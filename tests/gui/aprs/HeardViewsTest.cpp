@@ -181,7 +181,9 @@ TEST_F(HeardViewsTest, TheHeardTableAndTheMapFollowReceivedLines) {
 // End to end: the virtual radio prints heard packets on its port as the radio's TNC does, and
 // the window, sending nothing, shows them in the terminal, the table and on the map.
 TEST_F(HeardViewsTest, LinesTheRadioPrintsReachTheViewsOverTheSerialPort) {
+#ifdef _WIN32
     SKIP_ON_WINDOWS("the virtual radio runs on the host and cannot read the file written here");
+#endif
     const TempDir dir;
     {
         std::ofstream heard(dir.File("heard.txt"), std::ios::binary);
