@@ -45,6 +45,9 @@ AprsViews::AprsViews(QWidget *parent) : QWidget(parent) {
     sortBy_ = new QComboBox(this);
     sortBy_->setObjectName("HeardSortComboBox");
     sortBy_->setAccessibleName(tr("Sort heard stations by"));
+    // As narrow as a short item: the list's longest items must not widen the views.
+    sortBy_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    sortBy_->setMinimumContentsLength(12);
     auto *sortLabel = new QLabel(tr("S&ort by"), this);
     sortLabel->setBuddy(sortBy_);
 
@@ -76,6 +79,8 @@ AprsViews::AprsViews(QWidget *parent) : QWidget(parent) {
     logState_ = new QLabel(this);
     logState_->setObjectName("LogStateLabel");
     logState_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path is cut at the views' edge rather than widening them; the tooltip holds it.
+    logState_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     SetLogState(false, {});
 
     connect(logButton_, &QPushButton::clicked, this, [this] {
@@ -90,19 +95,23 @@ AprsViews::AprsViews(QWidget *parent) : QWidget(parent) {
     auto *sortRow = new QHBoxLayout;
     sortRow->addWidget(sortLabel);
     sortRow->addWidget(sortBy_, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(logButton_);
-    buttons->addWidget(stopLogButton_);
-    buttons->addWidget(exportButton_);
-    buttons->addStretch(1);
+    // Two short rows, so that the buttons do not make the views wide.
+    auto *logRow = new QHBoxLayout;
+    logRow->addWidget(logButton_);
+    logRow->addWidget(stopLogButton_);
+    logRow->addStretch(1);
+    auto *exportRow = new QHBoxLayout;
+    exportRow->addWidget(exportButton_);
+    exportRow->addStretch(1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 0, 0);
     layout->addWidget(tabs_);
     layout->addWidget(pages_, 1);
     layout->addLayout(sortRow);
-    layout->addLayout(buttons);
+    layout->addLayout(logRow);
     layout->addWidget(logState_);
+    layout->addLayout(exportRow);
 }
 
 void AprsViews::Attach(const aprs::AprsMonitor &monitor) {
@@ -167,6 +176,7 @@ void AprsViews::SetLogState(bool active, const QString &path) {
     stopLogButton_->setEnabled(active);
     logState_->setText(active ? tr("Logging received lines to %1").arg(path)
                               : tr("Received lines are not logged."));
+    logState_->setToolTip(logState_->text());
 }
 
 void AprsViews::showEvent(QShowEvent *event) {

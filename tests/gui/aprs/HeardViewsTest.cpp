@@ -147,9 +147,10 @@ TEST_F(HeardViewsTest, TheHeardTableAndTheMapFollowReceivedLines) {
     EXPECT_EQ(messages->topLevelItem(1)->text(3), "hello there");
 
     // The same station again: its row follows, and a sort by packets puts it first.
-    Receive(*form, "K7ABC>APRS:=4736.00N/12200.00W-Moved\r");
+    Receive(*form, "K7ABC>APRS:=4736.00N/12200.00W-Moving\r"
+                   "K7ABC>APRS:=4736.00N/12200.00W-Moved\r");
     EXPECT_EQ(table->model()->rowCount(), 5);
-    EXPECT_EQ(Cell("K7ABC", HeardTableModel::Packets), "2");
+    EXPECT_EQ(Cell("K7ABC", HeardTableModel::Packets), "3");
     EXPECT_EQ(Cell("K7ABC", HeardTableModel::Distance), "25.0 km");
     EXPECT_EQ(map->Step(), 10);
     table->sortByColumn(HeardTableModel::Packets, Qt::DescendingOrder);
@@ -223,6 +224,10 @@ TEST_F(HeardViewsTest, TheTerminalIsAsItWasAndTheViewsComeAfterIt) {
     EXPECT_TRUE(toolBar->actions().isEmpty());
     EXPECT_EQ(toolBar->geometry().bottom(), page->rect().bottom()) << "the tool bar at the bottom";
     EXPECT_GT(receive->width(), views->width()) << "the terminal keeps the larger part";
+    views->SetLogState(true, QString(400, 'x'));
+    QCoreApplication::processEvents();
+    EXPECT_GT(receive->width(), views->width()) << "a long log path does not widen the views";
+    views->SetLogState(false, {});
     EXPECT_EQ(page->findChild<QTabWidget *>(), nullptr) << "the views are no page control";
     EXPECT_TRUE(views->Tabs()->isVisible());
     EXPECT_GE(views->Tabs()->height(), views->Tabs()->sizeHint().height()) << "the tab row shows";

@@ -424,7 +424,7 @@ public:
 TEST(HeardStationsTest, CommandsSayWhatTheyDidAndWhyTheyCouldNot) {
     test::TempDir dir;
     const std::string current = dir.Path() + "/radio.d7s";
-    std::ofstream(current) << "image\n";
+    std::ofstream(current, std::ios::binary) << "image\n";
     const std::string readOnly = dir.Path() + "/locked";
     std::filesystem::create_directory(readOnly);
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read |
