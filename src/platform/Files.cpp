@@ -163,6 +163,18 @@ int CreateNewFile(const std::string &path, int &fd) {
     return fd >= 0 ? 0 : errno;
 }
 
+int OpenForAppending(const std::string &path, int &fd) {
+    fd = ::_wopen(WideFromUtf8(path).c_str(), _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
+    if (fd >= 0)
+        return 0;
+    const int err = errno;
+    FileStatus status;
+    if (err == EACCES && StatusOf(path, status, true) == 0 && status.Kind == FileKind::Folder)
+        return EISDIR;
+    return err;
+}
+
 int RenameOver(const std::string &from, const std::string &to) {
     return ::MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
@@ -520,6 +532,25 @@ int CreateTemporaryFile(const std::string &folder, int &fd, std::string &path) {
 int CreateNewFile(const std::string &path, int &fd) {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     return fd >= 0 ? 0 : errno;
+}
+
+int OpenForAppending(const std::string &path, int &fd) {
+    // Non-blocking, so that a FIFO without a reader cannot hold the open; only a regular file
+    // is kept.
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                0666);
+    if (fd < 0)
+        return errno;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        return EINVAL;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return 0;
 }
 
 int RenameOver(const std::string &from, const std::string &to) {

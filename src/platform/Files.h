@@ -53,6 +53,9 @@ std::FILE *StreamOf(int fd, const char *mode);
 int CreateTemporaryFile(const std::string &folder, int &fd, std::string &path);
 // Creates the file only when nothing holds the name (not following a link there).
 int CreateNewFile(const std::string &path, int &fd);
+// Opens a file for writing at its end, creating it when missing (mode 0666 less the umask on
+// POSIX). Only a regular file is opened (EINVAL for anything else, a FIFO or a device).
+int OpenForAppending(const std::string &path, int &fd);
 // Gives the file the name of another, replacing that file in one step (a rename; on Windows
 // MoveFileEx with MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH).
 // (Not named ReplaceFile: windows.h makes that name a macro.)

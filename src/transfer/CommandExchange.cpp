@@ -189,6 +189,8 @@ void CommandExchange::ComThread1PacketReceived(const std::string &buffer) {
         Trace->Received(buffer);
     if (!TransferInProgress) {
         ShowReceived(buffer);
+        if (ReceivedOutsideTransfer)
+            ReceivedOutsideTransfer(buffer);
         return;
     }
     if (!buffer.empty())

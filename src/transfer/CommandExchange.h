@@ -5,6 +5,7 @@
 
 #include "Errors.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -106,6 +107,10 @@ public:
     // When set, every command sent and every packet received is recorded there. Set by the
     // owner, who keeps the trace.
     SerialTrace *Trace = nullptr;
+    // Told every packet that goes to the terminal view because no transfer runs, after it was
+    // shown there: what the radio prints on its own (its TNC's monitor lines) is read there.
+    // Packets received during a transfer are not told, whichever way they go.
+    std::function<void(const std::string &)> ReceivedOutsideTransfer;
     // Set by an upload while its sections write. A write the radio answers with "N" (it has
     // no such value, e.g. a setting of the other model) was not taken: ExecuteCommand then
     // ends it as a refusal. The transfer's own commands around the sections and every query

@@ -1,5 +1,6 @@
 #include "PacketTerminalPage.h"
 
+#include "AprsViews.h"
 #include "PacketTerminalInput.h"
 
 #include <QKeyEvent>
@@ -14,7 +15,11 @@ namespace quarn {
 
 PacketTerminalPage::PacketTerminalPage(QWidget *parent) : QWidget(parent) {
     setObjectName("PacketTerminalSheet");
-    splitter1_ = new QSplitter(Qt::Vertical, this);
+    // The terminal on the left, the decoded views on the right; the terminal is made first so
+    // that Tab reaches it first, as on a page without the views.
+    heardSplitter_ = new QSplitter(Qt::Horizontal, this);
+    heardSplitter_->setObjectName("HeardSplitter");
+    splitter1_ = new QSplitter(Qt::Vertical, heardSplitter_);
     splitter1_->setObjectName("Splitter1");
     splitter1_->setHandleWidth(7);
     splitter1_->setChildrenCollapsible(false);
@@ -47,6 +52,17 @@ PacketTerminalPage::PacketTerminalPage(QWidget *parent) : QWidget(parent) {
     splitter1_->setStretchFactor(1, 0);
     splitter1_->setSizes({360, 90});
 
+    aprsViews_ = new AprsViews(heardSplitter_);
+    heardSplitter_->addWidget(splitter1_);
+    heardSplitter_->addWidget(aprsViews_);
+    // The terminal keeps the larger part and what the window gains; the views can be dragged
+    // away entirely.
+    heardSplitter_->setStretchFactor(0, 1);
+    heardSplitter_->setStretchFactor(1, 0);
+    heardSplitter_->setCollapsible(0, false);
+    heardSplitter_->setCollapsible(1, true);
+    heardSplitter_->setSizes({560, 340});
+
     toolBar1_ = new QToolBar(this);
     toolBar1_->setObjectName("ToolBar1");
     toolBar1_->setFixedHeight(31);
@@ -55,7 +71,7 @@ PacketTerminalPage::PacketTerminalPage(QWidget *parent) : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(splitter1_, 1);
+    layout->addWidget(heardSplitter_, 1);
     layout->addWidget(toolBar1_);
 }
 

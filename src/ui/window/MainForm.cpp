@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "AboutDialog.h"
+#include "AprsMonitorCommands.h"
 #include "AprsSettingsPage.h"
 #include "BackupCommands.h"
 #include "ChangedDialog.h"
@@ -142,6 +143,7 @@ TMainForm::TMainForm(QWidget *parent)
     csv_->CurrentFile = [this] { return files_->CurrentFile(); };
     traces_->CurrentFile = [this] { return files_->CurrentFile(); };
     image_.Observer = this;
+    WireAprsMonitor();
     ConnectPort();
     InstallEntryRule(this);
     WireStatusReports();
@@ -209,6 +211,9 @@ void TMainForm::BuildPages() {
                 exchange_->SendTerminalLine(command);
             };
             terminalView_.Attach(terminalPage_->ReceiveView());
+            // The decoded views show what the monitor has heard since start-up.
+            if (aprsMonitor_)
+                aprsMonitor_->Attach(terminalPage_->Views());
             return terminalPage_;
         },
         pageControl1_);
@@ -518,6 +523,18 @@ void TMainForm::WireStatusReports() {
         statusBar()->showMessage(StatusBarLine::Decode(hint), 8000);
     };
     reports_->Changed();
+}
+
+void TMainForm::WireAprsMonitor() {
+    aprsMonitor_ = new AprsMonitorCommands(image_, statusLine_, this);
+    aprsMonitor_->CurrentFile = [this] { return files_->CurrentFile(); };
+    // Fed where the terminal view gets what the radio sends on its own: never during a transfer.
+    exchange_->ReceivedOutsideTransfer = [this](const std::string &packet) {
+        aprsMonitor_->Received(packet);
+    };
+    // The monitor runs from start-up; the terminal page shows it once the page exists.
+    if (terminalPage_)
+        aprsMonitor_->Attach(terminalPage_->Views());
 }
 
 void TMainForm::ExportCsv1Click() {

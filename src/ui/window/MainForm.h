@@ -48,6 +48,7 @@ class CurrentFileView;
 class RecentFilesMenu;
 class TraceCommands;
 class WriteSafetyCommands;
+class AprsMonitorCommands;
 
 // The program's main window: menus, pages, status bar and dialogs, and the owner of the radio
 // image, the serial port, the command exchange and the transfer procedures for the life of the
@@ -104,6 +105,8 @@ public:
     StatusReports &Reports() { return *reports_; }
     // Radio, "Save serial trace..." and the trace the window records from start-up.
     TraceCommands &Traces() { return *traces_; }
+    // The stations, messages and log of what the radio's TNC prints outside transfers.
+    AprsMonitorCommands &AprsMonitor() { return *aprsMonitor_; }
     // The offer to switch to the radio's model after a transfer stopped for it.
     ModelOffer &RadioModelOffer() { return *modelOffer_; }
 
@@ -128,6 +131,8 @@ public:
     FileCommands &Files() { return *files_; }
     EditorCommandWiring &EditCommands() { return *editWiring_; }
     const TComThread &ComPort() const { return comThread1_; }
+    // The command exchange: where the port's packets arrive.
+    CommandExchange &Exchange() { return *exchange_; }
     TProgressDialog *ProgressWindow() const { return progressDialog_; }
     RadioTransfer &Transfer() { return *transfer_; }
     TransferProgress &Progress() { return *progress_; }
@@ -190,6 +195,7 @@ private:
     // entry rule.
     void SettingsPageBuilt(QWidget *contents);
     void WireStatusReports();
+    void WireAprsMonitor();
     void FileUsed(const std::string &path);
 
     RadioImage image_;
@@ -258,6 +264,7 @@ private:
     QMenu *radioMenu_ = nullptr;
     QAction *afterWrite1_ = nullptr; // the separator after Write radio
     QAction *saveSerialTrace1_ = nullptr;
+    AprsMonitorCommands *aprsMonitor_ = nullptr;
     QByteArray keptGeometry_; // the window's size and place from the last run
     int transferDepth_ = 0;
     bool closeRequested_ = false;
