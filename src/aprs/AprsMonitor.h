@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HeardStations.h"
+#include "ReceivedLines.h"
 
 #include <cstdio>
 #include <functional>
@@ -8,22 +9,6 @@
 #include <string_view>
 
 namespace quarn::aprs {
-
-// Joins the blocks of bytes the serial port hands over into lines: a CR or a LF ends a line,
-// empty lines are left out. A line that grows past kMaxLine bytes without an end is handed over
-// at that length, so nothing the radio sends can make it grow without bound.
-class ReceivedLines {
-public:
-    static constexpr std::size_t kMaxLine = 1024;
-
-    void Add(std::string_view bytes, const std::function<void(const std::string &)> &line);
-    // Bytes of a line not yet ended.
-    const std::string &Pending() const { return pending_; }
-    void Clear() { pending_.clear(); }
-
-private:
-    std::string pending_;
-};
 
 // The log of received lines: each line with its time in UTC ("2027-01-04T06:12:26Z " and the
 // line, control characters escaped), appended to a file the user chose and flushed line by

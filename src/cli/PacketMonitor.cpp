@@ -9,26 +9,6 @@
 
 namespace quarn {
 
-std::vector<std::string> MonitorLineSplitter::Add(std::string_view bytes) {
-    std::vector<std::string> lines;
-    for (char c : bytes) {
-        if (c == '\r' || c == '\n') {
-            if (!partial_.empty())
-                lines.push_back(std::move(partial_));
-            partial_.clear();
-        } else {
-            partial_ += c;
-        }
-    }
-    return lines;
-}
-
-std::string MonitorLineSplitter::TakeRest() {
-    std::string rest = std::move(partial_);
-    partial_.clear();
-    return rest;
-}
-
 namespace {
 
 std::string Number(double value, int decimals) {
@@ -153,8 +133,7 @@ std::string MonitorJson(std::string_view line, const std::optional<aprs::Packet>
 
 PacketMonitor::PacketMonitor() {
     port_.OnPacketReceived = [this](TComThread *, const std::string &buffer) {
-        for (auto &line : lines_.Add(buffer))
-            ready_.push_back(std::move(line));
+        lines_.Add(buffer, [this](const std::string &line) { ready_.push_back(line); });
     };
     port_.OnReadError = [this](const std::string &message) { readError_ = message; };
     port_.HandOff = [this](const std::function<void()> &call) { loop_.Synchronize(call); };
@@ -193,13 +172,14 @@ std::string PacketMonitor::Run(std::optional<Clock::time_point> until,
     const std::string error = readError_;
     port_.ComClose();
     loop_.ProcessPendingEvents();
-    for (auto &line : lines_.Add(""))
-        ready_.push_back(std::move(line));
     for (const auto &line : ready_)
         onLine(line);
     ready_.clear();
-    if (std::string rest = lines_.TakeRest(); !rest.empty())
+    // What came after the last line end is printed when the monitor stops.
+    if (const std::string rest = lines_.Pending(); !rest.empty()) {
+        lines_.Clear();
         onLine(rest);
+    }
     return error;
 }
 

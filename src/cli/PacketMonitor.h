@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AprsPacket.h"
+#include "ReceivedLines.h"
 #include "ComThread.h"
 #include "HeadlessEventLoop.h"
 
@@ -13,19 +14,6 @@
 #include <vector>
 
 namespace quarn {
-
-// The received bytes as lines: the radio ends a line with CR (a terminal program may add LF);
-// either ends one, and the empty lines between them are dropped. A line that has not ended yet
-// waits for the next bytes.
-class MonitorLineSplitter {
-public:
-    std::vector<std::string> Add(std::string_view bytes);
-    // What came after the last line end (the monitor prints it when it stops); clears it.
-    std::string TakeRest();
-
-private:
-    std::string partial_;
-};
 
 // One received line as quarnctl monitor prints it, each ending with a newline. The text form:
 // "SRC>DST,PATH: type, lat, lon, symbol ..., comment", every text from the radio shown by the
@@ -65,7 +53,7 @@ public:
 private:
     HeadlessEventLoop loop_;
     TComThread port_;
-    MonitorLineSplitter lines_;
+    aprs::ReceivedLines lines_;
     std::vector<std::string> ready_;
     std::string readError_;
     std::atomic<bool> stop_{false};

@@ -72,15 +72,18 @@ TEST(MonitorFormat, TextOfEachKind) {
 }
 
 TEST(MonitorFormat, LinesEndAtCrOrLfAndWaitForTheirEnd) {
-    MonitorLineSplitter lines;
-    EXPECT_EQ(lines.Add("A>B:>o"), std::vector<std::string>{});
-    EXPECT_EQ(lines.Add("ne\rA>B:>two\r\n\r\nA>B:"),
-              (std::vector<std::string>{"A>B:>one", "A>B:>two"}));
-    EXPECT_EQ(lines.Add(">three\n"), std::vector<std::string>{"A>B:>three"});
-    EXPECT_EQ(lines.TakeRest(), "");
-    lines.Add("cut");
-    EXPECT_EQ(lines.TakeRest(), "cut");
-    EXPECT_EQ(lines.TakeRest(), "");
+    aprs::ReceivedLines lines;
+    auto add = [&lines](std::string_view bytes) {
+        std::vector<std::string> got;
+        lines.Add(bytes, [&got](const std::string &line) { got.push_back(line); });
+        return got;
+    };
+    EXPECT_EQ(add("A>B:>o"), std::vector<std::string>{});
+    EXPECT_EQ(add("ne\rA>B:>two\r\n\r\nA>B:"), (std::vector<std::string>{"A>B:>one", "A>B:>two"}));
+    EXPECT_EQ(add(">three\n"), std::vector<std::string>{"A>B:>three"});
+    EXPECT_EQ(lines.Pending(), "");
+    add("cut");
+    EXPECT_EQ(lines.Pending(), "cut");
 }
 
 } // namespace
