@@ -172,14 +172,18 @@ void MemoryChannelsPage::BuildGrids() {
     }
     const QFontMetrics metrics = channelGrid_->fontMetrics();
     const int pad = 3 * metrics.averageCharWidth() / 2;
-    // The channel text may elide a long name at the default window size: the Name column beside
-    // it shows the name whole, and every column fits without scrolling sideways.
+    // The channel text shows a frequency and an eight-character name whole, the Name column
+    // beside it a name as the radio keeps it; what the grid has beyond these widths goes to the
+    // two of them (FitColumns).
     const std::pair<Column, const char *> widths[] = {
-        {TextColumn, "1299.99375-MMM"}, {NameColumn, "CLUBNAME"}, {LockoutColumn, "Lockout"},
+        {TextColumn, "1299.99375-HOSPITAL"}, {NameColumn, "CLUBNAME"}, {LockoutColumn, "Lockout"},
         {ShiftColumn, "Split R"},           {OffsetColumn, "479.99375"},
         {ToneColumn, "CT 250.3"},           {StepColumn, "6.25 kHz"}};
     for (const auto &[column, sample] : widths)
         channelGrid_->setColumnWidth(column, metrics.horizontalAdvance(sample) + pad);
+    for (int c = 0; c < ColumnCount; ++c)
+        naturalWidths_[static_cast<std::size_t>(c)] = channelGrid_->columnWidth(c);
+    channelGrid_->horizontalHeader()->setStretchLastSection(false);
     // A click on a heading orders the view by that column, a second reverses it and a third
     // returns to slot order; the rows stay the slots (see SlotAtViewPosition).
     QHeaderView *heading = channelGrid_->horizontalHeader();
@@ -596,6 +600,8 @@ void MemoryChannelsPage::ShowChannelPopup(const QPoint &pos) {
 // a left click would. The grid itself would move the current row to the clicked one.
 bool MemoryChannelsPage::eventFilter(QObject *watched, QEvent *event) {
     const auto type = event->type();
+    if (watched == channelGrid_->viewport() && type == QEvent::Resize)
+        FitColumns();
     if (watched == channelGrid_->viewport() &&
         (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
          type == QEvent::MouseButtonRelease || type == QEvent::MouseMove)) {
@@ -610,6 +616,17 @@ bool MemoryChannelsPage::eventFilter(QObject *watched, QEvent *event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MemoryChannelsPage::FitColumns() {
+    int natural = 0;
+    for (const int width : naturalWidths_)
+        natural += width;
+    // Two thirds of the room beyond the columns' own widths to the channel text, a third to the
+    // name; none to the short columns.
+    const int extra = std::max(0, channelGrid_->viewport()->width() - natural);
+    channelGrid_->setColumnWidth(TextColumn, naturalWidths_[TextColumn] + extra - extra / 3);
+    channelGrid_->setColumnWidth(NameColumn, naturalWidths_[NameColumn] + extra / 3);
 }
 
 void MemoryChannelsPage::ShowRxFreqPopup(const QPoint &pos) {

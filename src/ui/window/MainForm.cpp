@@ -27,6 +27,7 @@
 #include "StatusReports.h"
 #include "TraceCommands.h"
 #include "TransferSummary.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,6 +47,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace quarn {
 
@@ -164,12 +166,51 @@ void TMainForm::showEvent(QShowEvent *event) {
     layout()->activate();
     // The size and place kept from the last run win over what the layout asks for; only now
     // that the layout knows the hidden controls can the window be as small as it was.
-    if (!keptGeometry_.isEmpty() && restoreGeometry(keptGeometry_))
+    if (keptGeometry_.isEmpty() || !restoreGeometry(keptGeometry_)) {
+        QSize size = sizeHint().expandedTo(kDefaultSize);
+        if (const QScreen *screen = this->screen())
+            size = size.boundedTo(screen->availableSize());
+        resize(size);
+    }
+    // Kept at another scale or on a screen that is gone, or simply too large: whole on the
+    // screen it opens on, and again on every screen it is moved to.
+    KeepOnScreen(QGuiApplication::screenAt(frameGeometry().center()));
+    // Once more when the window system has put its frame around it.
+    QTimer::singleShot(0, this, [this] { KeepOnScreen(nullptr); });
+    if (QWindow *window = windowHandle())
+        connect(window, &QWindow::screenChanged, this, [this](QScreen *screen) {
+            // Its area changes with the screen's panels and resolution, too.
+            if (shownOn_)
+                disconnect(shownOn_, &QScreen::availableGeometryChanged, this, nullptr);
+            shownOn_ = screen;
+            if (screen)
+                connect(screen, &QScreen::availableGeometryChanged, this,
+                        [this] { KeepOnScreen(shownOn_); });
+            KeepOnScreen(screen);
+        });
+    shownOn_ = screen();
+    if (shownOn_)
+        connect(shownOn_, &QScreen::availableGeometryChanged, this,
+                [this] { KeepOnScreen(shownOn_); });
+}
+
+void TMainForm::KeepOnScreen(QScreen *screen) {
+    if (!screen)
+        screen = this->screen();
+    if (!screen || isMaximized() || isFullScreen())
         return;
-    QSize size = sizeHint().expandedTo(kDefaultSize);
-    if (const QScreen *screen = this->screen())
-        size = size.boundedTo(screen->availableSize());
-    resize(size);
+    const QRect frame = frameGeometry();
+    const QSize border = frame.size() - size();
+    const QSize least = minimumSize().expandedTo(minimumSizeHint()) + border;
+    const QRect area = screen->availableGeometry();
+    const ScreenRect placed =
+        FitOntoScreen({frame.x(), frame.y(), frame.width(), frame.height()},
+                      {least.width(), least.height()},
+                      {area.x(), area.y(), area.width(), area.height()});
+    if (placed.Width != frame.width() || placed.Height != frame.height())
+        resize(placed.Width - border.width(), placed.Height - border.height());
+    if (placed.X != frame.x() || placed.Y != frame.y())
+        move(placed.X, placed.Y);
 }
 
 TMainForm::~TMainForm() {

@@ -23,6 +23,7 @@
 class QAction;
 class QTabWidget;
 class QFileDialog;
+class QScreen;
 
 namespace quarn {
 
@@ -182,6 +183,8 @@ private:
     void SettingsPageBuilt(QWidget *contents);
     void WireStatusReports();
     void FileUsed(const std::string &path);
+    // Puts the window whole onto the screen's available area (this window's screen for null).
+    void KeepOnScreen(QScreen *screen);
 
     RadioImage image_;
     MemoryEditorPage page_{image_};
@@ -249,6 +252,7 @@ private:
     int transferDepth_ = 0;
     bool closeRequested_ = false;
     bool sized_ = false;
+    QScreen *shownOn_ = nullptr; // whose area changes fit the window again
     std::string shownReason_;
     QObject *handOffContext_ = nullptr;
 };
