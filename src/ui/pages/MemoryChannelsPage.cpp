@@ -455,26 +455,38 @@ void MemoryChannelsPage::ConnectUserEdits() {
             mirrored([this](const QString &t) { page_.DTMFEditChange(Bytes(t)); }));
     connect(dtmfNameEdit_, &QLineEdit::textEdited, this,
             mirrored([this](const QString &t) { page_.DTMFNameEditChange(Bytes(t)); }));
-    connect(rxStepComboBox_, &QComboBox::activated, this,
+    // The editor follows a change of value, however it was made: a click, a key, the wheel or
+    // a screen reader's action (which toggles a button without clicking it). What the page
+    // itself sets is set with the signals blocked.
+    connect(rxStepComboBox_, &QComboBox::currentIndexChanged, this,
             mirrored([this](int i) { Controls().RxStepComboBox = i; }));
-    connect(txStepComboBox_, &QComboBox::activated, this,
+    connect(txStepComboBox_, &QComboBox::currentIndexChanged, this,
             mirrored([this](int i) { Controls().TxStepComboBox = i; }));
-    connect(toneComboBox_, &QComboBox::activated, this,
+    connect(toneComboBox_, &QComboBox::currentIndexChanged, this,
             mirrored([this](int i) { Controls().ToneComboBox = i; }));
-    connect(ctssComboBox_, &QComboBox::activated, this,
+    connect(ctssComboBox_, &QComboBox::currentIndexChanged, this,
             mirrored([this](int i) { Controls().CTSSComboBox = i; }));
-    connect(toneCheckBox_, &QCheckBox::clicked, this,
+    connect(toneCheckBox_, &QCheckBox::toggled, this,
             mirrored([this](bool on) { Controls().SetToneChecked(on); }));
-    connect(ctssCheckBox_, &QCheckBox::clicked, this,
+    connect(ctssCheckBox_, &QCheckBox::toggled, this,
             mirrored([this](bool on) { Controls().SetCtssChecked(on); }));
-    connect(reverseCheckBox_, &QCheckBox::clicked, this,
+    connect(reverseCheckBox_, &QCheckBox::toggled, this,
             mirrored([this](bool on) { Controls().ReverseCheckBox = on; }));
-    connect(lockoutCheckBox_, &QCheckBox::clicked, this,
+    connect(lockoutCheckBox_, &QCheckBox::toggled, this,
             mirrored([this](bool on) { Controls().LockoutCheckBox = on; }));
-    connect(offsetButtons_, &QButtonGroup::idClicked, this,
-            mirrored([this](int id) { Controls().SetOffsetChoice(id); }));
-    connect(amfmButtons_, &QButtonGroup::idClicked, this,
-            mirrored([this](int id) { Controls().AMFMRadioGroup = id; }));
+    // Each button's own signal: the group's would also report what the page sets.
+    for (QAbstractButton *button : offsetButtons_->buttons())
+        connect(button, &QAbstractButton::toggled, this,
+                [this, mirrored, id = offsetButtons_->id(button)](bool on) {
+                    if (on)
+                        mirrored([this, id] { Controls().SetOffsetChoice(id); })();
+                });
+    for (QAbstractButton *button : amfmButtons_->buttons())
+        connect(button, &QAbstractButton::toggled, this,
+                [this, mirrored, id = amfmButtons_->id(button)](bool on) {
+                    if (on)
+                        mirrored([this, id] { Controls().AMFMRadioGroup = id; })();
+                });
 
     connect(clearButton_, &QPushButton::clicked, this, [this] { page_.ClearButtonClick(); });
     connect(tabSet1_, &QTabBar::currentChanged, this, [this](int tab) {

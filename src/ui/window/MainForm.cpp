@@ -42,6 +42,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -242,6 +243,26 @@ void TMainForm::BuildPages() {
     terminalPage_ = new PacketTerminalPage(pageControl1_);
     pageControl1_->addTab(terminalPage_, tr("Packet Terminal"));
     setCentralWidget(pageControl1_);
+
+    // The main pages from anywhere in the window, also from inside the Radio and APRS pages,
+    // whose own page controls would take Ctrl+Tab; their tab rows keep it while they have the
+    // focus (WrappingTabBar).
+    const std::pair<QKeySequence, int> pageKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+    for (const auto &[keys, step] : pageKeys) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] {
+            const int count = pageControl1_->count();
+            pageControl1_->setCurrentIndex((pageControl1_->currentIndex() + step + count) % count);
+            // From the page tabs Tab goes into the page shown.
+            pageControl1_->tabBar()->setFocus(Qt::ShortcutFocusReason);
+        });
+    }
 }
 
 void TMainForm::BuildMenus() {
