@@ -282,9 +282,10 @@ void TMainForm::BuildMenus() {
                                                 : saveAsKeys);
     exportCsv1_ = AddAction(files, tr("Export channels (CSV)\u2026"), "ExportCsv1");
     importCsv1_ = AddAction(files, tr("Import channels (CSV)\u2026"), "ImportCsv1");
-    new ChannelCardCommands(
+    auto *cards = new ChannelCardCommands(
         image_, statusLine_, [this] { return files_->CurrentFile(); },
         [this] { return TransferRunning(); }, files, this);
+    cards->ImageOrigin = [this] { return files_->ImageOrigin(); };
     recent_ = new RecentFilesMenu(AddMenu(files, tr("&Recent files"), "RecentFiles1"));
     recent_->Busy = [this] { return TransferRunning(); };
     recent_->Report = [this](const std::string &text) { statusLine_.SetText(text); };

@@ -5,6 +5,7 @@
 #include "BackupSettings.h"
 #include "CompareWindow.h"
 #include "ImageBackup.h"
+#include "ChannelCardCommands.h"
 #include "RadioSimProcess.h"
 #include "TempDir.h"
 
@@ -267,6 +268,11 @@ TEST(BackupWindowsTest, SaveAfterOpenBackupAsksForANameAndLeavesTheBackup) {
     EXPECT_EQ(form->windowTitle(),
               "from backup 2026-12-15 10:00:00 (A)[*] - Quarn Control Program");
     EXPECT_TRUE(form->Recent().Paths().empty());
+    // The channel card names the backup too.
+    auto *cards = form->findChild<ChannelCardCommands *>("ChannelCardCommands");
+    ASSERT_NE(cards, nullptr);
+    EXPECT_TRUE(cards->CardHtml().contains("File: (not saved) from backup 2026-12-15 10:00:00 (A)"))
+        << cards->CardHtml().toStdString();
 
     form->Image().Channels.RestoreUndoEntry(5, {{kUsed, "", "EDIT"}, true});
     form->Image().UnsavedChanges = true;

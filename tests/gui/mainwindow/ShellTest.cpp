@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "ChangedDialog.h"
 #include "PortDialog.h"
 #include "QuarnApplication.h"
 #include "RadioSimProcess.h"
@@ -180,4 +181,29 @@ TEST(ShellTest, CsvImportStoresChannelsAsAnEditAndExportWritesThem) {
     text << in.rdbuf();
     EXPECT_NE(text.str().find("0,HOME,145.125000,-,0.600000,Tone,88.5"), std::string::npos)
         << text.str();
+}
+
+// The "Save File?" question after a read names where the image came from, keeps its three
+// lines, and shows the platform's question icon.
+TEST(ShellTest, TheSaveQuestionNamesWhereTheImageCameFromWithAQuestionIcon) {
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+    form->Files().ImageReadFromRadio();
+    const std::string name = form->Files().SaveQuestionName();
+    EXPECT_EQ(name, "(not saved yet) from the radio (A)");
+    TChangedDialog dialog(form.get());
+    QStringList shown;
+    bool icon = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        for (const char *label : {"FileLabel", "Label1", "ChangedLabel"})
+            shown << dialog.findChild<QLabel *>(label)->text();
+        auto *question = dialog.findChild<QLabel *>("QuestionIcon");
+        icon = question && question->isVisible() && !question->pixmap().isNull();
+        dialog.findChild<QWidget *>("NoButton")->setFocus();
+        QTest::keyClick(dialog.findChild<QWidget *>("NoButton"), Qt::Key_Space);
+    });
+    EXPECT_EQ(dialog.Ask(QString::fromStdString(name), true), TChangedDialog::No);
+    EXPECT_EQ(shown, (QStringList{"The file:", "(not saved yet) from the radio (A)",
+                                  "has changed.  Save it?"}));
+    EXPECT_TRUE(icon);
 }

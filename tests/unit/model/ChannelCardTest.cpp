@@ -82,6 +82,11 @@ TEST(ChannelCardTest, SeparatorAndModelAndUnsavedImage) {
     EXPECT_EQ(card.Rows[1].Offset, "0,60");
     EXPECT_EQ(card.Rows[1].Tone, "T 88,5");
     EXPECT_NE(ChannelCardHtml(card).find("(not saved)"), std::string::npos);
+    // An image opened from a backup names the backup.
+    ChannelCard fromBackup = card;
+    fromBackup.Origin = "from backup 2026-12-15 10:00:00 (A)";
+    EXPECT_NE(ChannelCardHtml(fromBackup).find("File: (not saved) from backup 2026-12-15 10:00:00 (A)"),
+              std::string::npos);
 
     RadioImage empty;
     empty.ResetToDefaults();
