@@ -36,7 +36,12 @@ void Settle() {
 }
 
 std::string Describe(const QRect &r) {
-    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    return QString("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
 }
 
 QScreen *ScreenNamed(const char *name) {
@@ -98,8 +103,8 @@ void ExpectEveryControlShows(TMainForm &form, QWidget *page, const std::string &
                                                                 : nullptr))
             continue;
         shown << w;
-        const std::string name = w->objectName().toStdString() + " (" +
-                                 w->metaObject()->className() + ")";
+        const std::string name =
+            w->objectName().toStdString() + " (" + w->metaObject()->className() + ")";
         const QRect rect = InWindow(w, &form);
         EXPECT_TRUE(form.rect().contains(rect)) << name << " at " << Describe(rect) << " is cut";
         const QSize least = w->minimumSizeHint();
@@ -129,7 +134,9 @@ TEST_F(WindowGeometryTest, AFirstStartOpensWholeOnTheScreen) {
 // The size and place kept by a run at scale 1 on a large screen, or on a screen that is gone,
 // are put onto the screen there is.
 TEST_F(WindowGeometryTest, AKeptSizeAndPlaceAreFittedOntoTheScreen) {
-    const QRect kept[] = {{388, 230, 1800, 1000}, {100, 60, 1500, 900}, {2500, 800, 900, 640},
+    const QRect kept[] = {{388, 230, 1800, 1000},
+                          {100, 60, 1500, 900},
+                          {2500, 800, 900, 640},
                           {-900, -300, 900, 640}};
     for (const QRect &geometry : kept) {
         KeepGeometry(geometry);
@@ -213,8 +220,8 @@ TEST_F(WindowGeometryTest, TheChannelGridGivesItsRoomToTheChannelTextAndTheName)
     ASSERT_EQ(text, "147.63000-HOSPITAL");
     const int needed = grid->fontMetrics().horizontalAdvance(text) + 6;
     const int step = grid->columnWidth(MemoryChannelsPage::StepColumn);
-    for (const QSize size : {form->minimumSize(), TMainForm::kDefaultSize,
-                             form->screen()->availableSize()}) {
+    for (const QSize size :
+         {form->minimumSize(), TMainForm::kDefaultSize, form->screen()->availableSize()}) {
         form->resize(size);
         Settle();
         SCOPED_TRACE(QString("%1x%2").arg(form->width()).arg(form->height()).toStdString());

@@ -10,17 +10,13 @@ TEST(ReadableColourTest, ContrastRatioFollowsTheAccessibilityGuidelines) {
         Rgb a, b;
         double ratio;
     } cases[] = {
-        {{0, 0, 0}, {255, 255, 255}, 21.0},
-        {{255, 255, 255}, {0, 0, 0}, 21.0},
-        {{119, 119, 119}, {255, 255, 255}, 4.48},
-        {{118, 118, 118}, {255, 255, 255}, 4.54},
-        {{150, 150, 150}, {53, 53, 53}, 4.15},
-        {{127, 127, 127}, {53, 53, 53}, 3.06},
+        {{0, 0, 0}, {255, 255, 255}, 21.0},       {{255, 255, 255}, {0, 0, 0}, 21.0},
+        {{119, 119, 119}, {255, 255, 255}, 4.48}, {{118, 118, 118}, {255, 255, 255}, 4.54},
+        {{150, 150, 150}, {53, 53, 53}, 4.15},    {{127, 127, 127}, {53, 53, 53}, 3.06},
         {{12, 34, 56}, {12, 34, 56}, 1.0},
     };
     for (const auto &c : cases)
-        EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.01)
-            << c.a.Red << " on " << c.b.Red;
+        EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.01) << c.a.Red << " on " << c.b.Red;
 }
 
 // Qt's own light palette and the dark palettes of desktops and of the screenshots: the hint
@@ -33,7 +29,9 @@ TEST(ReadableColourTest, AHintIsReadableInLightAndDarkPalettes) {
         {"Fusion light", {0x7f, 0x7f, 0x7f}, {0, 0, 0}, {0xef, 0xef, 0xef}},
         {"light, readable already", {0x60, 0x60, 0x60}, {0, 0, 0}, {0xff, 0xff, 0xff}},
         {"dark", {150, 150, 150}, {220, 220, 220}, {53, 53, 53}},
-        {"dark, hint near the window colour", {0x5e, 0x5e, 0x5e}, {0xee, 0xee, 0xee},
+        {"dark, hint near the window colour",
+         {0x5e, 0x5e, 0x5e},
+         {0xee, 0xee, 0xee},
          {0x31, 0x36, 0x3b}},
         {"text itself too faint", {90, 90, 90}, {100, 100, 100}, {80, 80, 80}},
     };
