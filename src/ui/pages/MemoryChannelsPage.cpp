@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -321,15 +322,28 @@ QWidget *MemoryChannelsPage::BuildEditor() {
         offsetLabel->setBuddy(offsetFreqEdit_);
         txControls_ = {transmitLabel, txFreqEdit_, txUnitSpin, txSpin, txStepComboBox_};
         offsetControls_ = {offsetLabel, offsetFreqEdit_, offsetUnitSpin, offsetSpin};
-        for (int i = 0; i < txControls_.size(); ++i) {
-            KeepPlaceWhenHidden(txControls_[i]);
-            shiftRow->addWidget(txControls_[i], 0, i);
-        }
-        for (int i = 0; i < offsetControls_.size(); ++i) {
-            KeepPlaceWhenHidden(offsetControls_[i]);
-            shiftRow->addWidget(offsetControls_[i], 0, i);
-        }
-        shiftRow->setHorizontalSpacing(1);
+        // The label stands apart from its field as every label of the editor does; the field
+        // and its spin buttons stand close together, and the step list keeps its width.
+        for (QWidget *w : txControls_ + offsetControls_)
+            KeepPlaceWhenHidden(w);
+        shiftRow->addWidget(transmitLabel, 0, 0);
+        shiftRow->addWidget(offsetLabel, 0, 0);
+        auto *txRow = new QHBoxLayout;
+        txRow->setSpacing(1);
+        for (QWidget *w : std::initializer_list<QWidget *>{txFreqEdit_, txUnitSpin, txSpin})
+            txRow->addWidget(w);
+        txRow->addSpacing(editor->style()->layoutSpacing(QSizePolicy::ComboBox,
+                                                         QSizePolicy::ComboBox, Qt::Horizontal));
+        txRow->addWidget(txStepComboBox_);
+        shiftRow->addLayout(txRow, 0, 1);
+        auto *offsetRow = new QHBoxLayout;
+        offsetRow->setSpacing(1);
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{offsetFreqEdit_, offsetUnitSpin, offsetSpin})
+            offsetRow->addWidget(w);
+        offsetRow->addStretch();
+        shiftRow->addLayout(offsetRow, 0, 1);
+        shiftRow->setColumnStretch(1, 1);
     }
 
     // Tone and CTCSS.

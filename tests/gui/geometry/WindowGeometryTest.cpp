@@ -267,3 +267,26 @@ TEST_F(WindowGeometryTest, AReadLeavesTheListAndTheEditorInPlace) {
         EXPECT_EQ(panelNow.width(), panel.width()) << "row " << row;
     }
 }
+
+// The transmit row of a split channel: its label stands apart from its field, and its step list
+// shows its item whole, at the window's size and at its minimum.
+TEST_F(WindowGeometryTest, TheTransmitRowKeepsItsLabelApartAndItsStepListWhole) {
+    auto form = StartForm(NoDevice(), dialogs);
+    Find<QAbstractButton>(*form, "SplitRadioButton")->click();
+    auto *label = Find<QLabel>(*form, "TransmitLabel");
+    auto *field = Find<QLineEdit>(*form, "TxFreqEdit");
+    auto *step = Find<QComboBox>(*form, "TxStepComboBox");
+    ASSERT_TRUE(field->isVisible());
+    for (const QSize size : {form->size(), QSize(300, 200)}) {
+        form->resize(size);
+        Settle();
+        SCOPED_TRACE(QString("%1x%2").arg(form->width()).arg(form->height()).toStdString());
+        const int gap = field->mapTo(form.get(), QPoint(0, 0)).x() -
+                        (label->mapTo(form.get(), QPoint(0, 0)).x() + label->width());
+        EXPECT_GE(gap, 4) << "the label touches its field";
+        EXPECT_GE(step->width(), step->sizeHint().width()) << "the step list is squeezed";
+        EXPECT_GE(step->width(), step->fontMetrics().horizontalAdvance(step->currentText()) + 20);
+        // The offset row stands where the transmit row stood.
+        EXPECT_EQ(Find<QWidget>(*form, "OffsetFreqEdit")->x(), field->x());
+    }
+}
