@@ -616,10 +616,18 @@ void TMainForm::ShowImportSummary(const std::string &summary,
     text->setMinimumSize(640, 280);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    // The summary wraps at the width of the rows below it, so no part of it is cut at the
+    // dialog's edge, and the dialog stays within the screen.
+    auto *said = new QLabel(QString::fromStdString(summary), &dialog);
+    said->setObjectName("CsvImportSummaryText");
+    said->setWordWrap(true);
+    said->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QString::fromStdString(summary), &dialog));
+    layout->addWidget(said);
     layout->addWidget(text);
     layout->addWidget(buttons);
+    if (const QScreen *screen = this->screen())
+        dialog.setMaximumSize(screen->availableSize());
     dialog.exec();
 }
 

@@ -7,7 +7,10 @@
 #include "TempDir.h"
 #include "TestEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
@@ -206,4 +209,33 @@ TEST(ShellTest, TheSaveQuestionNamesWhereTheImageCameFromWithAQuestionIcon) {
     EXPECT_EQ(shown, (QStringList{"The file:", "(not saved yet) from the radio (A)",
                                   "has changed.  Save it?"}));
     EXPECT_TRUE(icon);
+}
+
+// The CSV import's summary shows whole inside its dialog, which lies on the screen, however
+// long the summary is.
+TEST(ShellTest, TheCsvImportSummaryShowsWholeInsideItsDialog) {
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+    std::string summary = "Imported 150 channels from channels.csv into their own locations.";
+    for (int i = 0; i < 6; ++i)
+        summary += " 12 rows were skipped because their frequency is outside the radio's bands.";
+    bool inside = false, whole = false, onScreen = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        QCoreApplication::processEvents();
+        auto *text = dialog->findChild<QLabel *>("CsvImportSummaryText");
+        if (text) {
+            inside = dialog->rect().contains(QRect(text->mapTo(dialog, QPoint(0, 0)), text->size()));
+            whole = text->text() == QString::fromStdString(summary) &&
+                    text->height() >= text->heightForWidth(text->width());
+        }
+        onScreen = dialog->screen()->availableGeometry().contains(dialog->frameGeometry());
+        dialog->accept();
+    });
+    form->ShowImportSummary(summary, {"row 2: skipped"});
+    EXPECT_TRUE(inside) << "the summary is cut at the dialog's edge";
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(onScreen);
 }
