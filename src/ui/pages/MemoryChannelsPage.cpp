@@ -172,12 +172,12 @@ void MemoryChannelsPage::BuildGrids() {
         channelGrid_->item(i, LockoutColumn)->setTextAlignment(Qt::AlignCenter);
     }
     const QFontMetrics metrics = channelGrid_->fontMetrics();
-    const int pad = 3 * metrics.averageCharWidth() / 2;
+    const int pad = metrics.averageCharWidth() + 4;
     // The channel text shows a frequency and an eight-character name whole, the Name column
     // beside it a name as the radio keeps it; what the grid has beyond these widths goes to the
     // two of them (FitColumns).
     const std::pair<Column, const char *> widths[] = {
-        {TextColumn, "1299.99375-HOSPITAL"}, {NameColumn, "CLUBNAME"}, {LockoutColumn, "Lockout"},
+        {TextColumn, "479.99375-HOSPITAL"}, {NameColumn, "CLUBNAME"}, {LockoutColumn, "Lockout"},
         {ShiftColumn, "Split R"},           {OffsetColumn, "479.99375"},
         {ToneColumn, "CT 250.3"},           {StepColumn, "6.25 kHz"}};
     for (const auto &[column, sample] : widths)

@@ -202,6 +202,7 @@ void TMainForm::KeepOnScreen(QScreen *screen) {
         return;
     const QRect frame = frameGeometry();
     const QSize border = frame.size() - size();
+    fittedBorder_ = border;
     const QSize least = minimumSize().expandedTo(minimumSizeHint()) + border;
     const QRect area = screen->availableGeometry();
     const ScreenRect placed =
@@ -865,6 +866,17 @@ bool TMainForm::event(QEvent *event) {
     // command replaces it.
     if (event->type() == QEvent::StatusTip)
         return true;
+    // The window manager puts its frame (title bar and borders) around the window after it
+    // shows: fitted without it, the window is fitted again, once, with it, when the window
+    // system has told where the frame went (its first reports can be of the frame on its way).
+    if (sized_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        isVisible() && frameGeometry().size() - size() != fittedBorder_ && !refitPending_) {
+        refitPending_ = true;
+        QTimer::singleShot(250, this, [this] {
+            refitPending_ = false;
+            KeepOnScreen(nullptr);
+        });
+    }
     return QMainWindow::event(event);
 }
 

@@ -59,7 +59,7 @@ class TMainForm : public QMainWindow,
     Q_OBJECT
 public:
     // The size a new window opens with: every page whole, the channel list 20 rows tall.
-    static constexpr QSize kDefaultSize{900, 640};
+    static constexpr QSize kDefaultSize{960, 640};
 
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
@@ -253,6 +253,8 @@ private:
     bool closeRequested_ = false;
     bool sized_ = false;
     QScreen *shownOn_ = nullptr; // whose area changes fit the window again
+    QSize fittedBorder_;         // the frame's size beyond the window's when last fitted
+    bool refitPending_ = false;
     std::string shownReason_;
     QObject *handOffContext_ = nullptr;
 };
