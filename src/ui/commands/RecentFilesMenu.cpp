@@ -67,13 +67,14 @@ void WidenOwnFileDialog(QFileDialog &dialog) {
         return;
     QHeaderView *header = details->header();
     const QFontMetrics metrics = details->fontMetrics();
-    const int margins = 2 * details->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr,
-                                                          header) +
-                        details->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
-                        metrics.averageCharWidth() * 2;
-    const std::pair<int, const char *> samples[] = {
-        {0, "a channel list of a long name.d7s"}, {1, "1023.9 KiB"}, {2, "d7s File"},
-        {3, "2026-12-31 23:59"}};
+    const int margins =
+        2 * details->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+        details->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
+        metrics.averageCharWidth() * 2;
+    const std::pair<int, const char *> samples[] = {{0, "a channel list of a long name.d7s"},
+                                                    {1, "1023.9 KiB"},
+                                                    {2, "d7s File"},
+                                                    {3, "2026-12-31 23:59"}};
     int columns = 0;
     for (const auto &[section, sample] : samples) {
         if (section >= header->count())
@@ -83,8 +84,9 @@ void WidenOwnFileDialog(QFileDialog &dialog) {
         header->resizeSection(section, width);
         columns += width;
     }
-    QSize size = dialog.sizeHint().expandedTo(dialog.size()).expandedTo(
-        QSize(columns + columns / 2, columns * 3 / 4));
+    QSize size = dialog.sizeHint()
+                     .expandedTo(dialog.size())
+                     .expandedTo(QSize(columns + columns / 2, columns * 3 / 4));
     if (const QScreen *screen = dialog.screen())
         size = size.boundedTo(screen->availableSize());
     dialog.resize(size);

@@ -45,7 +45,8 @@ TChangedDialog::TChangedDialog(QWidget *parent) : QDialog(parent) {
     auto *icon = new QLabel(this);
     icon->setObjectName("QuestionIcon");
     const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this)
+    icon->setPixmap(style()
+                        ->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this)
                         .pixmap(QSize(side, side), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignTop);
     auto *lines = new QVBoxLayout;

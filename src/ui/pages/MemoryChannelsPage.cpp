@@ -176,10 +176,13 @@ void MemoryChannelsPage::BuildGrids() {
     // The channel text shows a frequency and an eight-character name whole, the Name column
     // beside it a name as the radio keeps it; what the grid has beyond these widths goes to the
     // two of them (FitColumns).
-    const std::pair<Column, const char *> widths[] = {
-        {TextColumn, "479.99375-HOSPITAL"}, {NameColumn, "CLUBNAME"}, {LockoutColumn, "Lockout"},
-        {ShiftColumn, "Split R"},           {OffsetColumn, "479.99375"},
-        {ToneColumn, "CT 250.3"},           {StepColumn, "6.25 kHz"}};
+    const std::pair<Column, const char *> widths[] = {{TextColumn, "479.99375-HOSPITAL"},
+                                                      {NameColumn, "CLUBNAME"},
+                                                      {LockoutColumn, "Lockout"},
+                                                      {ShiftColumn, "Split R"},
+                                                      {OffsetColumn, "479.99375"},
+                                                      {ToneColumn, "CT 250.3"},
+                                                      {StepColumn, "6.25 kHz"}};
     for (const auto &[column, sample] : widths)
         channelGrid_->setColumnWidth(column, metrics.horizontalAdvance(sample) + pad);
     for (int c = 0; c < ColumnCount; ++c)

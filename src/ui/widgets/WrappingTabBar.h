@@ -13,8 +13,8 @@ namespace quarn {
 // sets its current page, so code keeps choosing pages through the page control.
 // For the keyboard it is one tab list: Tab stops at the current tab only, the arrow keys, Home
 // and End choose another, and, while the row has the focus, Ctrl+Tab / Ctrl+Shift+Tab go round
-// its pages (everywhere else they go round the main window's pages). A screen reader sees a page tab list of page tabs
-// (AccessibleControls). Owned by the page that holds the page control.
+// its pages (everywhere else they go round the main window's pages). A screen reader sees a page
+// tab list of page tabs (AccessibleControls). Owned by the page that holds the page control.
 class WrappingTabBar : public QWidget {
     Q_OBJECT
 public:

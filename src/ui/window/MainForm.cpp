@@ -205,10 +205,9 @@ void TMainForm::KeepOnScreen(QScreen *screen) {
     fittedBorder_ = border;
     const QSize least = minimumSize().expandedTo(minimumSizeHint()) + border;
     const QRect area = screen->availableGeometry();
-    const ScreenRect placed =
-        FitOntoScreen({frame.x(), frame.y(), frame.width(), frame.height()},
-                      {least.width(), least.height()},
-                      {area.x(), area.y(), area.width(), area.height()});
+    const ScreenRect placed = FitOntoScreen({frame.x(), frame.y(), frame.width(), frame.height()},
+                                            {least.width(), least.height()},
+                                            {area.x(), area.y(), area.width(), area.height()});
     if (placed.Width != frame.width() || placed.Height != frame.height())
         resize(placed.Width - border.width(), placed.Height - border.height());
     if (placed.X != frame.x() || placed.Y != frame.y())

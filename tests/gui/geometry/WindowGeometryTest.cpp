@@ -220,6 +220,17 @@ TEST_F(WindowGeometryTest, TheChannelGridGivesItsRoomToTheChannelTextAndTheName)
     ASSERT_EQ(text, "147.63000-HOSPITAL");
     const int needed = grid->fontMetrics().horizontalAdvance(text) + 6;
     const int step = grid->columnWidth(MemoryChannelsPage::StepColumn);
+    auto columns = [grid] {
+        int total = 0;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            total += grid->columnWidth(c);
+        return total;
+    };
+    // As small as the window goes, the columns have their own widths.
+    form->resize(form->minimumSize());
+    Settle();
+    const int natural = columns();
+    const int name = grid->columnWidth(MemoryChannelsPage::NameColumn);
     for (const QSize size :
          {form->minimumSize(), TMainForm::kDefaultSize, form->screen()->availableSize()}) {
         form->resize(size);
@@ -227,18 +238,18 @@ TEST_F(WindowGeometryTest, TheChannelGridGivesItsRoomToTheChannelTextAndTheName)
         SCOPED_TRACE(QString("%1x%2").arg(form->width()).arg(form->height()).toStdString());
         EXPECT_GE(grid->columnWidth(MemoryChannelsPage::TextColumn), needed) << "MHz-Name is cut";
         EXPECT_EQ(grid->columnWidth(MemoryChannelsPage::StepColumn), step);
-    }
-    // Full width: the columns fill the grid, the room beyond them in MHz-Name and Name.
-    int total = 0;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        total += grid->columnWidth(c);
-    EXPECT_LE(total, grid->viewport()->width());
-    EXPECT_GE(total, grid->viewport()->width() - 2);
-    const int name = grid->columnWidth(MemoryChannelsPage::NameColumn);
-    form->resize(TMainForm::kDefaultSize.boundedTo(form->screen()->availableSize()));
-    Settle();
-    if (total > grid->viewport()->width() + 30) {
-        EXPECT_GT(name, grid->columnWidth(MemoryChannelsPage::NameColumn)) << "Name takes a part";
+        // The room beyond the columns' own widths fills the grid, in MHz-Name and Name.
+        const int room = grid->viewport()->width() - natural;
+        if (room <= 0) {
+            EXPECT_EQ(columns(), natural);
+            continue;
+        }
+        EXPECT_LE(columns(), grid->viewport()->width());
+        EXPECT_GE(columns(), grid->viewport()->width() - 2);
+        if (room > 30) {
+            EXPECT_GT(grid->columnWidth(MemoryChannelsPage::NameColumn), name)
+                << "Name takes a part";
+        }
     }
 }
 

@@ -3,9 +3,9 @@
 #include "BackupCommands.h"
 #include "BackupDialog.h"
 #include "BackupSettings.h"
+#include "ChannelCardCommands.h"
 #include "CompareWindow.h"
 #include "ImageBackup.h"
-#include "ChannelCardCommands.h"
 #include "RadioSimProcess.h"
 #include "TempDir.h"
 

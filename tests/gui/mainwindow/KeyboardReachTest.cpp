@@ -243,9 +243,9 @@ TEST_F(KeyboardReachTest, CtrlTabAndCtrlPageKeysGoRoundTheMainPagesFromEveryPage
                     break;
                 }
             ASSERT_NE(field, nullptr) << page;
-            for (QWidget *from : {field, page == 0 ? static_cast<QWidget *>(Find<QTabBar>(
-                                                         *form, "TabSet1"))
-                                                   : field}) {
+            for (QWidget *from :
+                 {field,
+                  page == 0 ? static_cast<QWidget *>(Find<QTabBar>(*form, "TabSet1")) : field}) {
                 top->setCurrentIndex(page);
                 from->setFocus(Qt::OtherFocusReason);
                 ASSERT_TRUE(WaitFor([&] { return Focused() == from; }));
@@ -294,15 +294,15 @@ TEST_F(KeyboardReachTest, TabIntoARadioGroupLandsOnItsCheckedButton) {
 TEST_F(KeyboardReachTest, AScreenReadersToggleActionMovesTheEditorAsAClickDoes) {
     auto form = StartForm(NoDevice(), dialogs);
     auto act = [&](const char *name) {
-        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(
-            Find<QWidget>(*form, name));
+        QAccessibleInterface *button =
+            QAccessible::queryAccessibleInterface(Find<QWidget>(*form, name));
         ASSERT_NE(button, nullptr);
         QAccessibleActionInterface *actions = button->actionInterface();
         ASSERT_NE(actions, nullptr);
-        const QString action = actions->actionNames().contains(
-                                   QAccessibleActionInterface::toggleAction())
-                                   ? QAccessibleActionInterface::toggleAction()
-                                   : QAccessibleActionInterface::pressAction();
+        const QString action =
+            actions->actionNames().contains(QAccessibleActionInterface::toggleAction())
+                ? QAccessibleActionInterface::toggleAction()
+                : QAccessibleActionInterface::pressAction();
         actions->doAction(action);
         QCoreApplication::processEvents();
     };

@@ -8,13 +8,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QScreen>
-#include <QTreeView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 

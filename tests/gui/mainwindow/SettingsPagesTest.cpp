@@ -309,8 +309,8 @@ TEST(SettingsPagesTest, ExplanationsAreReadableInLightAndDarkPalettes) {
             EXPECT_GE(ContrastRatio(rgb(text), rgb(page)), kReadableContrast)
                 << note->objectName().toStdString() << " " << text.name().toStdString() << " on "
                 << page.name().toStdString();
-            EXPECT_NE(text, note->parentWidget()->palette().color(QPalette::Active,
-                                                                  QPalette::WindowText))
+            EXPECT_NE(text,
+                      note->parentWidget()->palette().color(QPalette::Active, QPalette::WindowText))
                 << "still a hint, not text";
         }
         EXPECT_GT(notes, 10);

@@ -9,18 +9,18 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
-#include <QScreen>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
-#include <QTimer>
-#include <QTableWidget>
-#include <QTreeWidget>
 #include <QLocale>
+#include <QMenu>
+#include <QScreen>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -227,7 +227,8 @@ TEST(ShellTest, TheCsvImportSummaryShowsWholeInsideItsDialog) {
         QCoreApplication::processEvents();
         auto *text = dialog->findChild<QLabel *>("CsvImportSummaryText");
         if (text) {
-            inside = dialog->rect().contains(QRect(text->mapTo(dialog, QPoint(0, 0)), text->size()));
+            inside =
+                dialog->rect().contains(QRect(text->mapTo(dialog, QPoint(0, 0)), text->size()));
             whole = text->text() == QString::fromStdString(summary) &&
                     text->height() >= text->heightForWidth(text->width());
         }

@@ -85,8 +85,9 @@ TEST(ChannelCardTest, SeparatorAndModelAndUnsavedImage) {
     // An image opened from a backup names the backup.
     ChannelCard fromBackup = card;
     fromBackup.Origin = "from backup 2026-12-15 10:00:00 (A)";
-    EXPECT_NE(ChannelCardHtml(fromBackup).find("File: (not saved) from backup 2026-12-15 10:00:00 (A)"),
-              std::string::npos);
+    EXPECT_NE(
+        ChannelCardHtml(fromBackup).find("File: (not saved) from backup 2026-12-15 10:00:00 (A)"),
+        std::string::npos);
 
     RadioImage empty;
     empty.ResetToDefaults();
