@@ -1,5 +1,7 @@
 #include "FileCommands.h"
 
+#include "RadioModel.h"
+
 #include "AtomicFile.h"
 #include "BackupFiles.h"
 #include "InputFile.h"
@@ -173,9 +175,11 @@ bool FileCommands::OpenHandedFile(const std::string &path, bool busy) {
 
 void FileCommands::ImageReadFromRadio() {
     SetCurrent({}, {});
+    readAs_.assign(1, ModelLetter(image_.RadioModel));
 }
 
 void FileCommands::SetCurrent(std::string path, std::string description) {
+    readAs_.clear();
     currentFile_ = std::move(path);
     unnamedDescription_ = std::move(description);
     if (CurrentFileChanged)
@@ -186,11 +190,19 @@ std::string FileCommands::CaptionName() const {
     return currentFile_.empty() ? unnamedDescription_ : BaseName(currentFile_);
 }
 
+std::string FileCommands::ImageOrigin() const {
+    if (!currentFile_.empty())
+        return {};
+    if (!readAs_.empty())
+        return "from the radio (" + readAs_ + ")";
+    return unnamedDescription_;
+}
+
 std::string FileCommands::SaveQuestionName() const {
     if (!currentFile_.empty())
         return currentFile_;
-    return unnamedDescription_.empty() ? "(not saved yet)"
-                                       : "(not saved yet) " + unnamedDescription_;
+    const std::string origin = ImageOrigin();
+    return origin.empty() ? "(not saved yet)" : "(not saved yet) " + origin;
 }
 
 std::string FileCommands::ReplaceFileQuestion(const std::string &path) {

@@ -120,8 +120,12 @@ public:
     // What the caption names: the current file's name without its folder, else the unnamed
     // image's description; empty for neither.
     std::string CaptionName() const;
+    // Where an image without a current file came from: the unnamed image's description, or
+    // "from the radio (A)" after a read (the caption names no file then); empty when there is
+    // nothing to say or a file holds the image.
+    std::string ImageOrigin() const;
     // What the "Save File?" question names: the current file's full path, else "(not saved
-    // yet)" followed by the unnamed image's description.
+    // yet)" followed by where the image came from.
     std::string SaveQuestionName() const;
     // The question before a file is replaced: "The file PATH already exists. Replace it?".
     static std::string ReplaceFileQuestion(const std::string &path);
@@ -163,6 +167,8 @@ private:
     // One of the two is empty: the current file, or where an unnamed image came from.
     std::string currentFile_;
     std::string unnamedDescription_;
+    // After a read from the radio: the model it was read as ("A"); empty otherwise.
+    std::string readAs_;
     SinkFactory sinkFactory_;
 };
 

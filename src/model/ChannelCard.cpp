@@ -97,7 +97,9 @@ ChannelCard BuildChannelCard(const RadioImage &image, std::string_view filePath,
 
 std::string ChannelCardHtml(const ChannelCard &card) {
     const std::string model = HtmlEscape(card.Model);
-    const std::string file = card.FileName.empty() ? "(not saved)" : HtmlEscape(card.FileName);
+    const std::string file = !card.FileName.empty() ? HtmlEscape(card.FileName)
+                             : card.Origin.empty()  ? std::string("(not saved)")
+                                                    : "(not saved) " + HtmlEscape(card.Origin);
     std::string html;
     html.reserve(4096 + card.Rows.size() * 256);
     html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";

@@ -26,6 +26,9 @@ struct ChannelCardRow {
 struct ChannelCard {
     std::string Model;    // "TH-D7A" or "TH-D7E"
     std::string FileName; // the file's name (UTF-8) without its folder; empty when not saved
+    // Where an image without a file came from ("from backup 2026-12-15 17:02:33 (A)"); may be
+    // empty.
+    std::string Origin;
     std::string Date;     // the day it was made, as the caller gives it ("2026-12-16")
     std::vector<ChannelCardRow> Rows;
 };

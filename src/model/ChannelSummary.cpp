@@ -114,7 +114,7 @@ ChannelSummary SummarizeChannel(std::string_view rxRecord, std::string_view txRe
             // about assigning a chosen literal.
             summary.Shift.assign(1, shift == "1" ? '+' : '-');
             if (const auto offset = ParseInteger(RecordField(rxRecord, 31, 9)); offset)
-                summary.Offset = FormatFrequencyMHz(*offset, separator);
+                summary.Offset = FormatOffsetMHz(*offset, separator);
         }
     }
     if (RecordField(rxRecord, 17) == "1")

@@ -26,7 +26,7 @@ std::string Mhz(std::string_view digits) {
 
 std::string Offset(std::string_view digits) {
     auto hertz = ParseInteger(digits);
-    return hertz ? FormatFixedMHz(*hertz, 2, '.') : Shown(digits);
+    return hertz ? FormatOffsetMHz(*hertz, '.') : Shown(digits);
 }
 
 std::string OnOff(std::string_view flag) {

@@ -90,6 +90,13 @@ std::string FormatFixedMHz(Hertz hertz, int decimals, char separator) {
     return text;
 }
 
+std::string FormatOffsetMHz(Hertz hertz, char separator) {
+    std::string text = FormatFixedMHz(hertz, 6, separator);
+    for (int i = 0; i < 4 && text.back() == '0'; ++i)
+        text.pop_back();
+    return text;
+}
+
 std::string FormatFrequencyMHz(Hertz hertz, char separator) {
     std::string text = FormatFixedMHz(hertz, 5, separator);
     for (int i = 0; i < 2 && !text.empty() && text.back() == '0'; ++i)

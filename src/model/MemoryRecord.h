@@ -121,6 +121,12 @@ std::string FormatFrequencyMHz(Hertz hertz, char separator);
 // A value in hertz as MHz with exactly `decimals` decimals (rounded half up).
 std::string FormatFixedMHz(Hertz hertz, int decimals, char separator);
 
+// An offset in hertz as MHz the way the editor's offset field shows it, two decimals
+// ("0.60"), wherever else the offset shows (the channel list, the channel card, the compare);
+// an offset the field cannot hold whole keeps the decimals it needs ("0.125"), so that nothing
+// shows a value other than the one the radio gets.
+std::string FormatOffsetMHz(Hertz hertz, char separator);
+
 // Reads an edit's text as MHz in the user's locale (blanks around it ignored) and gives whole
 // hertz, rounded to the nearest; nullopt when the text is not a number.
 std::optional<Hertz> ParseMHz(std::string_view text, char separator);

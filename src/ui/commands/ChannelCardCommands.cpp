@@ -73,8 +73,10 @@ int ChannelCardCommands::ChannelCount() const {
 
 QString ChannelCardCommands::CardHtml() const {
     const std::string date = QDate::currentDate().toString(Qt::ISODate).toStdString();
-    const ChannelCard card =
+    ChannelCard card =
         BuildChannelCard(image_, currentFile_ ? currentFile_() : "", date, LocaleSeparator());
+    if (card.FileName.empty() && ImageOrigin)
+        card.Origin = ImageOrigin();
     return QString::fromStdString(ChannelCardHtml(card));
 }
 

@@ -46,6 +46,9 @@ public:
     // Lets tests answer the file dialog: given the offered path, the chosen one or none. Unset,
     // the window's file dialog asks.
     std::function<std::optional<std::string>(const std::string &offered)> AskPdfFileName;
+    // Where an image without a file came from, which the card names instead (a backup, the
+    // radio); unset, the card only says it is not saved.
+    std::function<std::string()> ImageOrigin;
 
 private:
     std::optional<std::string> RunPdfDialog(const std::string &offered);

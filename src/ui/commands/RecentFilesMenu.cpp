@@ -6,8 +6,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
+#include <QScreen>
 #include <QSettings>
+#include <QStyle>
+#include <QTreeView>
 
 namespace quarn {
 
@@ -51,9 +55,49 @@ void RecentFilesMenu::UpdateState() {
     menu_->menuAction()->setEnabled(!(Busy && Busy()) && !list_.Paths().empty());
 }
 
+namespace {
+
+// Qt's own file dialog (where the platform has none) opens small and sizes its Size column for
+// "128.88 GB" without the header's margins, so sizes show cut ("11....KiB"): the columns get
+// room for what they show, and the dialog room for the columns, within the screen. A
+// platform's dialog has none of these widgets and is left as it is.
+void WidenOwnFileDialog(QFileDialog &dialog) {
+    auto *details = dialog.findChild<QTreeView *>("treeView");
+    if (!details)
+        return;
+    QHeaderView *header = details->header();
+    const QFontMetrics metrics = details->fontMetrics();
+    const int margins =
+        2 * details->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+        details->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
+        metrics.averageCharWidth() * 2;
+    const std::pair<int, const char *> samples[] = {{0, "a channel list of a long name.d7s"},
+                                                    {1, "1023.9 KiB"},
+                                                    {2, "d7s File"},
+                                                    {3, "2026-12-31 23:59"}};
+    int columns = 0;
+    for (const auto &[section, sample] : samples) {
+        if (section >= header->count())
+            continue;
+        const int width =
+            std::max(header->sectionSize(section), metrics.horizontalAdvance(sample) + margins);
+        header->resizeSection(section, width);
+        columns += width;
+    }
+    QSize size = dialog.sizeHint()
+                     .expandedTo(dialog.size())
+                     .expandedTo(QSize(columns + columns / 2, columns * 3 / 4));
+    if (const QScreen *screen = dialog.screen())
+        size = size.boundedTo(screen->availableSize());
+    dialog.resize(size);
+}
+
+} // namespace
+
 std::optional<std::string> RecentFilesMenu::RunDialog(QFileDialog &dialog) {
     if (!list_.Folder().empty())
         dialog.setDirectory(Decoded(list_.Folder()));
+    WidenOwnFileDialog(dialog);
     const int result = Exec ? Exec(dialog) : dialog.exec();
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace quarn {
@@ -40,10 +41,23 @@ TChangedDialog::TChangedDialog(QWidget *parent) : QDialog(parent) {
     buttons->addWidget(no_);
     buttons->addWidget(cancel_);
     buttons->addStretch();
+    // A question, and shown as one: the platform's question icon beside the three lines.
+    auto *icon = new QLabel(this);
+    icon->setObjectName("QuestionIcon");
+    const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()
+                        ->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this)
+                        .pixmap(QSize(side, side), devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignTop);
+    auto *lines = new QVBoxLayout;
+    lines->addWidget(top);
+    lines->addWidget(label1_);
+    lines->addWidget(bottom);
+    auto *question = new QHBoxLayout;
+    question->addWidget(icon, 0, Qt::AlignTop);
+    question->addLayout(lines, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(top);
-    layout->addWidget(label1_);
-    layout->addWidget(bottom);
+    layout->addLayout(question);
     layout->addLayout(buttons);
 
     connect(yes_, &QPushButton::clicked, this, [this] {

@@ -1,5 +1,7 @@
 #include "PortDialog.h"
 
+#include "ReadableHint.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -34,6 +36,7 @@ TPortDialog::TPortDialog(DevicePathResolver setting, QWidget *parent)
     path_ = new QLineEdit(this);
     path_->setObjectName("DevicePathEdit");
     path_->setPlaceholderText(tr("default: /dev/ttyUSB<n-1> when present, else /dev/ttyS<n-1>"));
+    ShowAsReadableHint(path_, QPalette::PlaceholderText, QPalette::Base);
 
     mapping_ = new QLabel(this);
     mapping_->setObjectName("MappingLabel");

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -182,15 +183,22 @@ void MemoryChannelsPage::BuildGrids() {
                                              tr("Lockout"), tr("Shift"), tr("Offset"), tr("Tone"),
                                              tr("Step")});
     const QFontMetrics metrics = channelGrid_->fontMetrics();
-    const int pad = 3 * metrics.averageCharWidth() / 2;
-    // The channel text may elide a long name at the default window size: the Name column beside
-    // it shows the name whole, and every column fits without scrolling sideways.
-    const std::pair<Column, const char *> widths[] = {
-        {TextColumn, "1299.99375-MMM"}, {NameColumn, "CLUBNAME"}, {LockoutColumn, "Lockout"},
-        {ShiftColumn, "Split R"},           {OffsetColumn, "479.99375"},
-        {ToneColumn, "CT 250.3"},           {StepColumn, "6.25 kHz"}};
+    const int pad = metrics.averageCharWidth() + 4;
+    // The channel text shows a frequency and an eight-character name whole, the Name column
+    // beside it a name as the radio keeps it; what the grid has beyond these widths goes to the
+    // two of them (FitColumns).
+    const std::pair<Column, const char *> widths[] = {{TextColumn, "479.99375-HOSPITAL"},
+                                                      {NameColumn, "CLUBNAME"},
+                                                      {LockoutColumn, "Lockout"},
+                                                      {ShiftColumn, "Split R"},
+                                                      {OffsetColumn, "479.99375"},
+                                                      {ToneColumn, "CT 250.3"},
+                                                      {StepColumn, "6.25 kHz"}};
     for (const auto &[column, sample] : widths)
         channelGrid_->setColumnWidth(column, metrics.horizontalAdvance(sample) + pad);
+    for (int c = 0; c < ColumnCount; ++c)
+        naturalWidths_[static_cast<std::size_t>(c)] = channelGrid_->columnWidth(c);
+    channelGrid_->horizontalHeader()->setStretchLastSection(false);
     // A click on a heading orders the view by that column, a second reverses it and a third
     // returns to slot order; the rows stay the slots (see SlotAtViewPosition).
     QHeaderView *heading = channelGrid_->horizontalHeader();
@@ -324,15 +332,28 @@ QWidget *MemoryChannelsPage::BuildEditor() {
         offsetLabel->setBuddy(offsetFreqEdit_);
         txControls_ = {transmitLabel, txFreqEdit_, txUnitSpin, txSpin, txStepComboBox_};
         offsetControls_ = {offsetLabel, offsetFreqEdit_, offsetUnitSpin, offsetSpin};
-        for (int i = 0; i < txControls_.size(); ++i) {
-            KeepPlaceWhenHidden(txControls_[i]);
-            shiftRow->addWidget(txControls_[i], 0, i);
-        }
-        for (int i = 0; i < offsetControls_.size(); ++i) {
-            KeepPlaceWhenHidden(offsetControls_[i]);
-            shiftRow->addWidget(offsetControls_[i], 0, i);
-        }
-        shiftRow->setHorizontalSpacing(1);
+        // The label stands apart from its field as every label of the editor does; the field
+        // and its spin buttons stand close together, and the step list keeps its width.
+        for (QWidget *w : txControls_ + offsetControls_)
+            KeepPlaceWhenHidden(w);
+        shiftRow->addWidget(transmitLabel, 0, 0);
+        shiftRow->addWidget(offsetLabel, 0, 0);
+        auto *txRow = new QHBoxLayout;
+        txRow->setSpacing(1);
+        for (QWidget *w : std::initializer_list<QWidget *>{txFreqEdit_, txUnitSpin, txSpin})
+            txRow->addWidget(w);
+        txRow->addSpacing(editor->style()->layoutSpacing(QSizePolicy::ComboBox,
+                                                         QSizePolicy::ComboBox, Qt::Horizontal));
+        txRow->addWidget(txStepComboBox_);
+        shiftRow->addLayout(txRow, 0, 1);
+        auto *offsetRow = new QHBoxLayout;
+        offsetRow->setSpacing(1);
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{offsetFreqEdit_, offsetUnitSpin, offsetSpin})
+            offsetRow->addWidget(w);
+        offsetRow->addStretch();
+        shiftRow->addLayout(offsetRow, 0, 1);
+        shiftRow->setColumnStretch(1, 1);
     }
 
     // Tone and CTCSS.
@@ -458,26 +479,38 @@ void MemoryChannelsPage::ConnectUserEdits() {
             mirrored([this](const QString &t) { page_.DTMFEditChange(Bytes(t)); }));
     connect(dtmfNameEdit_, &QLineEdit::textEdited, this,
             mirrored([this](const QString &t) { page_.DTMFNameEditChange(Bytes(t)); }));
-    connect(rxStepComboBox_, &QComboBox::activated, this,
+    // The editor follows a change of value, however it was made: a click, a key, the wheel or
+    // a screen reader's action (which toggles a button without clicking it). What the page
+    // itself sets is set with the signals blocked.
+    connect(rxStepComboBox_, &QComboBox::currentIndexChanged, this,
             mirrored([this](int i) { Controls().RxStepComboBox = i; }));
-    connect(txStepComboBox_, &QComboBox::activated, this,
+    connect(txStepComboBox_, &QComboBox::currentIndexChanged, this,
             mirrored([this](int i) { Controls().TxStepComboBox = i; }));
-    connect(toneComboBox_, &QComboBox::activated, this,
+    connect(toneComboBox_, &QComboBox::currentIndexChanged, this,
             mirrored([this](int i) { Controls().ToneComboBox = i; }));
-    connect(ctssComboBox_, &QComboBox::activated, this,
+    connect(ctssComboBox_, &QComboBox::currentIndexChanged, this,
             mirrored([this](int i) { Controls().CTSSComboBox = i; }));
-    connect(toneCheckBox_, &QCheckBox::clicked, this,
+    connect(toneCheckBox_, &QCheckBox::toggled, this,
             mirrored([this](bool on) { Controls().SetToneChecked(on); }));
-    connect(ctssCheckBox_, &QCheckBox::clicked, this,
+    connect(ctssCheckBox_, &QCheckBox::toggled, this,
             mirrored([this](bool on) { Controls().SetCtssChecked(on); }));
-    connect(reverseCheckBox_, &QCheckBox::clicked, this,
+    connect(reverseCheckBox_, &QCheckBox::toggled, this,
             mirrored([this](bool on) { Controls().ReverseCheckBox = on; }));
-    connect(lockoutCheckBox_, &QCheckBox::clicked, this,
+    connect(lockoutCheckBox_, &QCheckBox::toggled, this,
             mirrored([this](bool on) { Controls().LockoutCheckBox = on; }));
-    connect(offsetButtons_, &QButtonGroup::idClicked, this,
-            mirrored([this](int id) { Controls().SetOffsetChoice(id); }));
-    connect(amfmButtons_, &QButtonGroup::idClicked, this,
-            mirrored([this](int id) { Controls().AMFMRadioGroup = id; }));
+    // Each button's own signal: the group's would also report what the page sets.
+    for (QAbstractButton *button : offsetButtons_->buttons())
+        connect(button, &QAbstractButton::toggled, this,
+                [this, mirrored, id = offsetButtons_->id(button)](bool on) {
+                    if (on)
+                        mirrored([this, id] { Controls().SetOffsetChoice(id); })();
+                });
+    for (QAbstractButton *button : amfmButtons_->buttons())
+        connect(button, &QAbstractButton::toggled, this,
+                [this, mirrored, id = amfmButtons_->id(button)](bool on) {
+                    if (on)
+                        mirrored([this, id] { Controls().AMFMRadioGroup = id; })();
+                });
 
     connect(clearButton_, &QPushButton::clicked, this, [this] { page_.ClearButtonClick(); });
     connect(tabSet1_, &QTabBar::currentChanged, this, [this](int tab) {
@@ -603,6 +636,8 @@ void MemoryChannelsPage::ShowChannelPopup(const QPoint &pos) {
 // a left click would. The grid itself would move the current row to the clicked one.
 bool MemoryChannelsPage::eventFilter(QObject *watched, QEvent *event) {
     const auto type = event->type();
+    if (watched == channelGrid_->viewport() && type == QEvent::Resize)
+        FitColumns();
     if (watched == channelGrid_->viewport() &&
         (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
          type == QEvent::MouseButtonRelease || type == QEvent::MouseMove)) {
@@ -617,6 +652,17 @@ bool MemoryChannelsPage::eventFilter(QObject *watched, QEvent *event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MemoryChannelsPage::FitColumns() {
+    int natural = 0;
+    for (const int width : naturalWidths_)
+        natural += width;
+    // Two thirds of the room beyond the columns' own widths to the channel text, a third to the
+    // name; none to the short columns.
+    const int extra = std::max(0, channelGrid_->viewport()->width() - natural);
+    channelGrid_->setColumnWidth(TextColumn, naturalWidths_[TextColumn] + extra - extra / 3);
+    channelGrid_->setColumnWidth(NameColumn, naturalWidths_[NameColumn] + extra / 3);
 }
 
 void MemoryChannelsPage::ShowRxFreqPopup(const QPoint &pos) {

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -95,6 +96,8 @@ private:
     void ApplyViewOrder(int column, Qt::SortOrder order);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void ShowRxFreqPopup(const QPoint &pos);
+    // Gives the channel grid's width beyond its columns' own to the channel text and the name.
+    void FitColumns();
     EditorControls &Controls() { return image_.Editor.Controls; }
 
     RadioImage &image_;
@@ -153,6 +156,7 @@ private:
     // to each other there are not slots next to each other.
     QAbstractItemView::SelectionMode slotOrderSelection_ = QAbstractItemView::ContiguousSelection;
     MemoryListPanels *lists_ = nullptr;
+    std::array<int, ColumnCount> naturalWidths_{};
 };
 
 } // namespace quarn

@@ -63,7 +63,9 @@ QWidget *SettingsBinder::Make(const char *control, QWidget *parent) {
     switch (f.Kind) {
     case ControlKind::CheckBox: {
         auto *box = new QCheckBox(QString::fromUtf8(f.Caption), parent);
-        connect(box, &QCheckBox::clicked, this,
+        // Toggled, not clicked: a screen reader's action toggles the box without a click. What
+        // Mirror sets is set with the signals blocked.
+        connect(box, &QCheckBox::toggled, this,
                 [this, field](bool on) { block_.Edit(field, on ? 1 : 0); });
         binding.Widget = box;
         break;
@@ -77,10 +79,13 @@ QWidget *SettingsBinder::Make(const char *control, QWidget *parent) {
             auto *button = new QRadioButton(QString::fromUtf8(f.Items[i]), group);
             button->setObjectName(QString::fromUtf8(f.Control) + QString::number(i));
             buttons->addButton(button, static_cast<int>(i));
+            // The button's own signal, which Mirror blocks (the group's it would not).
+            connect(button, &QAbstractButton::toggled, this, [this, field, i](bool on) {
+                if (on)
+                    block_.Edit(field, static_cast<int>(i));
+            });
             grid->addWidget(button, static_cast<int>(i) / columns, static_cast<int>(i) % columns);
         }
-        connect(buttons, &QButtonGroup::idClicked, this,
-                [this, field](int id) { block_.Edit(field, id); });
         binding.Widget = group;
         binding.Group = buttons;
         break;

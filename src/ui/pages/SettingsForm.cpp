@@ -1,5 +1,6 @@
 #include "SettingsForm.h"
 
+#include "ReadableHint.h"
 #include "SettingsBinder.h"
 
 #include <QComboBox>
@@ -124,7 +125,8 @@ QLabel *SettingsForm::Note(const QString &text, const char *control) {
     QFont small = note->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     note->setFont(small);
-    note->setForegroundRole(QPalette::PlaceholderText);
+    // Grey, but readable in light and dark palettes.
+    ShowAsReadableHint(note);
     QSizePolicy fixed(QSizePolicy::Fixed, QSizePolicy::Fixed);
     fixed.setHeightForWidth(false);
     note->setSizePolicy(fixed);

@@ -161,6 +161,14 @@ void WrappingTabBar::ShowCurrent(int index) {
 
 bool WrappingTabBar::eventFilter(QObject *watched, QEvent *event) {
     const int tab = IndexOf(watched);
+    if (tab >= 0 && event->type() == QEvent::ShortcutOverride) {
+        // Ctrl+Tab is the window's key for its main pages everywhere but here, on the row.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() & Qt::ControlModifier) &&
+            (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
+            key->accept();
+        return QWidget::eventFilter(watched, event);
+    }
     if (tab < 0 || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);

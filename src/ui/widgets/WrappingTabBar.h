@@ -12,9 +12,9 @@ namespace quarn {
 // page control's own tab bar (which it hides and keeps out of the focus chain) and follows and
 // sets its current page, so code keeps choosing pages through the page control.
 // For the keyboard it is one tab list: Tab stops at the current tab only, the arrow keys, Home
-// and End choose another, and Ctrl+Tab / Ctrl+Shift+Tab go round the pages (as they do from a
-// field inside the page control). A screen reader sees a page tab list of page tabs
-// (AccessibleControls). Owned by the page that holds the page control.
+// and End choose another, and, while the row has the focus, Ctrl+Tab / Ctrl+Shift+Tab go round
+// its pages (everywhere else they go round the main window's pages). A screen reader sees a page
+// tab list of page tabs (AccessibleControls). Owned by the page that holds the page control.
 class WrappingTabBar : public QWidget {
     Q_OBJECT
 public:

@@ -29,6 +29,7 @@
 #include "TraceCommands.h"
 #include "WriteSafetyCommands.h"
 #include "TransferSummary.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,11 +44,13 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace quarn {
 
@@ -167,12 +170,51 @@ void TMainForm::showEvent(QShowEvent *event) {
     layout()->activate();
     // The size and place kept from the last run win over what the layout asks for; only now
     // that the layout knows the hidden controls can the window be as small as it was.
-    if (!keptGeometry_.isEmpty() && restoreGeometry(keptGeometry_))
+    if (keptGeometry_.isEmpty() || !restoreGeometry(keptGeometry_)) {
+        QSize size = sizeHint().expandedTo(kDefaultSize);
+        if (const QScreen *screen = this->screen())
+            size = size.boundedTo(screen->availableSize());
+        resize(size);
+    }
+    // Kept at another scale or on a screen that is gone, or simply too large: whole on the
+    // screen it opens on, and again on every screen it is moved to.
+    KeepOnScreen(QGuiApplication::screenAt(frameGeometry().center()));
+    // Once more when the window system has put its frame around it.
+    QTimer::singleShot(0, this, [this] { KeepOnScreen(nullptr); });
+    if (QWindow *window = windowHandle())
+        connect(window, &QWindow::screenChanged, this, [this](QScreen *screen) {
+            // Its area changes with the screen's panels and resolution, too.
+            if (shownOn_)
+                disconnect(shownOn_, &QScreen::availableGeometryChanged, this, nullptr);
+            shownOn_ = screen;
+            if (screen)
+                connect(screen, &QScreen::availableGeometryChanged, this,
+                        [this] { KeepOnScreen(shownOn_); });
+            KeepOnScreen(screen);
+        });
+    shownOn_ = screen();
+    if (shownOn_)
+        connect(shownOn_, &QScreen::availableGeometryChanged, this,
+                [this] { KeepOnScreen(shownOn_); });
+}
+
+void TMainForm::KeepOnScreen(QScreen *screen) {
+    if (!screen)
+        screen = this->screen();
+    if (!screen || isMaximized() || isFullScreen())
         return;
-    QSize size = sizeHint().expandedTo(kDefaultSize);
-    if (const QScreen *screen = this->screen())
-        size = size.boundedTo(screen->availableSize());
-    resize(size);
+    const QRect frame = frameGeometry();
+    const QSize border = frame.size() - size();
+    fittedBorder_ = border;
+    const QSize least = minimumSize().expandedTo(minimumSizeHint()) + border;
+    const QRect area = screen->availableGeometry();
+    const ScreenRect placed = FitOntoScreen({frame.x(), frame.y(), frame.width(), frame.height()},
+                                            {least.width(), least.height()},
+                                            {area.x(), area.y(), area.width(), area.height()});
+    if (placed.Width != frame.width() || placed.Height != frame.height())
+        resize(placed.Width - border.width(), placed.Height - border.height());
+    if (placed.X != frame.x() || placed.Y != frame.y())
+        move(placed.X, placed.Y);
 }
 
 TMainForm::~TMainForm() {
@@ -220,6 +262,26 @@ void TMainForm::BuildPages() {
     terminalTab_->Built = [this](QWidget *contents) { SettingsPageBuilt(contents); };
     pageControl1_->addTab(terminalTab_, tr("Packet Terminal"));
     setCentralWidget(pageControl1_);
+
+    // The main pages from anywhere in the window, also from inside the Radio and APRS pages,
+    // whose own page controls would take Ctrl+Tab; their tab rows keep it while they have the
+    // focus (WrappingTabBar).
+    const std::pair<QKeySequence, int> pageKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+    for (const auto &[keys, step] : pageKeys) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] {
+            const int count = pageControl1_->count();
+            pageControl1_->setCurrentIndex((pageControl1_->currentIndex() + step + count) % count);
+            // From the page tabs Tab goes into the page shown.
+            pageControl1_->tabBar()->setFocus(Qt::ShortcutFocusReason);
+        });
+    }
 }
 
 void TMainForm::BuildMenus() {
@@ -239,9 +301,10 @@ void TMainForm::BuildMenus() {
                                                 : saveAsKeys);
     exportCsv1_ = AddAction(files, tr("Export channels (CSV)\u2026"), "ExportCsv1");
     importCsv1_ = AddAction(files, tr("Import channels (CSV)\u2026"), "ImportCsv1");
-    new ChannelCardCommands(
+    auto *cards = new ChannelCardCommands(
         image_, statusLine_, [this] { return files_->CurrentFile(); },
         [this] { return TransferRunning(); }, files, this);
+    cards->ImageOrigin = [this] { return files_->ImageOrigin(); };
     recent_ = new RecentFilesMenu(AddMenu(files, tr("&Recent files"), "RecentFiles1"));
     recent_->Busy = [this] { return TransferRunning(); };
     recent_->Report = [this](const std::string &text) { statusLine_.SetText(text); };
@@ -587,10 +650,18 @@ void TMainForm::ShowImportSummary(const std::string &summary,
     text->setMinimumSize(640, 280);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    // The summary wraps at the width of the rows below it, so no part of it is cut at the
+    // dialog's edge, and the dialog stays within the screen.
+    auto *said = new QLabel(QString::fromStdString(summary), &dialog);
+    said->setObjectName("CsvImportSummaryText");
+    said->setWordWrap(true);
+    said->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QString::fromStdString(summary), &dialog));
+    layout->addWidget(said);
     layout->addWidget(text);
     layout->addWidget(buttons);
+    if (const QScreen *screen = this->screen())
+        dialog.setMaximumSize(screen->availableSize());
     dialog.exec();
 }
 
@@ -845,6 +916,17 @@ bool TMainForm::event(QEvent *event) {
     // command replaces it.
     if (event->type() == QEvent::StatusTip)
         return true;
+    // The window manager puts its frame (title bar and borders) around the window after it
+    // shows: fitted without it, the window is fitted again, once, with it, when the window
+    // system has told where the frame went (its first reports can be of the frame on its way).
+    if (sized_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        isVisible() && frameGeometry().size() - size() != fittedBorder_ && !refitPending_) {
+        refitPending_ = true;
+        QTimer::singleShot(250, this, [this] {
+            refitPending_ = false;
+            KeepOnScreen(nullptr);
+        });
+    }
     return QMainWindow::event(event);
 }
 

@@ -24,6 +24,7 @@ class QAction;
 class QMenu;
 class QTabWidget;
 class QFileDialog;
+class QScreen;
 
 namespace quarn {
 
@@ -61,7 +62,7 @@ class TMainForm : public QMainWindow,
     Q_OBJECT
 public:
     // The size a new window opens with: every page whole, the channel list 20 rows tall.
-    static constexpr QSize kDefaultSize{900, 640};
+    static constexpr QSize kDefaultSize{960, 640};
 
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
@@ -197,6 +198,8 @@ private:
     void WireStatusReports();
     void WireAprsMonitor();
     void FileUsed(const std::string &path);
+    // Puts the window whole onto the screen's available area (this window's screen for null).
+    void KeepOnScreen(QScreen *screen);
 
     RadioImage image_;
     MemoryEditorPage page_{image_};
@@ -269,6 +272,9 @@ private:
     int transferDepth_ = 0;
     bool closeRequested_ = false;
     bool sized_ = false;
+    QScreen *shownOn_ = nullptr; // whose area changes fit the window again
+    QSize fittedBorder_;         // the frame's size beyond the window's when last fitted
+    bool refitPending_ = false;
     std::string shownReason_;
     QObject *handOffContext_ = nullptr;
 };

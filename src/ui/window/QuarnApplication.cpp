@@ -2,6 +2,7 @@
 
 #include "AccessibleControls.h"
 #include "ErrorDisplay.h"
+#include "KeyboardRules.h"
 
 #include <QFileInfo>
 #include <QFileOpenEvent>
@@ -106,6 +107,7 @@ QuarnApplication::QuarnApplication(int &argc, char **argv) : QApplication(argc, 
     setWindowIcon(QIcon(new ProgramIconEngine));
     // Before any control exists: Qt keeps the first interface a control is given.
     InstallAccessibleControls();
+    InstallKeyboardRules(this);
 }
 
 bool QuarnApplication::notify(QObject *receiver, QEvent *event) {

@@ -3,6 +3,7 @@
 #include "BackupCommands.h"
 #include "BackupDialog.h"
 #include "BackupSettings.h"
+#include "ChannelCardCommands.h"
 #include "CompareWindow.h"
 #include "ImageBackup.h"
 #include "RadioSimProcess.h"
@@ -271,6 +272,11 @@ TEST(BackupWindowsTest, SaveAfterOpenBackupAsksForANameAndLeavesTheBackup) {
     EXPECT_EQ(form->windowTitle(),
               "from backup 2026-12-15 10:00:00 (A)[*] - Quarn Control Program");
     EXPECT_TRUE(form->Recent().Paths().empty());
+    // The channel card names the backup too.
+    auto *cards = form->findChild<ChannelCardCommands *>("ChannelCardCommands");
+    ASSERT_NE(cards, nullptr);
+    EXPECT_TRUE(cards->CardHtml().contains("File: (not saved) from backup 2026-12-15 10:00:00 (A)"))
+        << cards->CardHtml().toStdString();
 
     form->Image().Channels.RestoreUndoEntry(5, {{kUsed, "", "EDIT"}, true});
     form->Image().UnsavedChanges = true;

@@ -432,3 +432,25 @@ TEST_F(EditCommandsTest, CsvPlacementQuestionOffersLocationsOrFreeChannels) {
         EXPECT_EQ(AskCsvPlacementQuestion(form.get()), c.answer) << (c.button ? c.button : "Esc");
     }
 }
+
+// Return on a drop-down list whose list is closed presses the dialog's default button, OK, on
+// every desktop (GTK's theme would open the list again instead).
+TEST_F(EditCommandsTest, ReturnOnAClosedListOfSetOnSelectedChannelsPressesOk) {
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);
+    bool accepted = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto *field = dialog->findChild<QComboBox *>("FieldComboBox");
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->setCurrentIndex(3); // "Shift and offset"
+        QObject::connect(dialog, &QDialog::accepted, [&] { accepted = true; });
+        QTest::keyClick(field, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    Action("SetOnSelected1")->trigger();
+    EXPECT_TRUE(accepted);
+}

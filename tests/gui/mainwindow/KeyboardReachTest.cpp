@@ -140,18 +140,20 @@ TEST_F(KeyboardReachTest, TabFromTheMainTabBarReachesAFieldOfEveryPage) {
         inner->setCurrentIndex(0);
     }
 
-    // Inside the APRS page: Ctrl+Tab from a field and from the tab row go round the pages.
+    // Inside the APRS page: Ctrl+Tab from a field goes round the main pages, from the tab row
+    // round the APRS pages.
     top->setCurrentIndex(2);
     auto *aprs = Find<QTabWidget>(*form, "PageControl3");
     auto *row = Find<WrappingTabBar>(*form, "PageControl3Tabs");
     Find<QLineEdit>(*form, "MyCallEdit")->setFocus();
     ASSERT_TRUE(WaitFor([&] { return Focused() && Focused()->objectName() == "MyCallEdit"; }));
     Press(Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(aprs->currentIndex(), 1);
-    EXPECT_EQ(top->currentIndex(), 2) << "the main page stays";
+    EXPECT_EQ(top->currentIndex(), 3) << "the next main page";
+    EXPECT_EQ(aprs->currentIndex(), 0) << "the APRS page stays";
     Press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(aprs->currentIndex(), 0);
     EXPECT_EQ(top->currentIndex(), 2);
+    Find<QLineEdit>(*form, "MyCallEdit")->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return Focused() && Focused()->objectName() == "MyCallEdit"; }));
 
     // Tab from the page's last field reaches the row at its current tab, once.
     EXPECT_TRUE(TabWalk(1).contains(row->Tab(0)->objectName()));
@@ -210,4 +212,117 @@ TEST_F(KeyboardReachTest, TheWindowOpensWithTheFocusInTheChannelList) {
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(Focused(), grid) << NameOf(Focused()).toStdString();
     EXPECT_EQ(grid->currentIndex().row(), 0);
+}
+
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp go round the main pages from a field of
+// every page and from the list tabs; Tab from the main tabs then enters the page shown.
+TEST_F(KeyboardReachTest, CtrlTabAndCtrlPageKeysGoRoundTheMainPagesFromEveryPage) {
+    auto form = StartForm(NoDevice(), dialogs);
+    auto *top = Find<QTabWidget>(*form, "PageControl1");
+    const int count = top->count();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int step;
+    } keys[] = {{Qt::Key_Tab, Qt::ControlModifier, 1},
+                {Qt::Key_PageDown, Qt::ControlModifier, 1},
+                {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+                {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+                {Qt::Key_PageUp, Qt::ControlModifier, -1}};
+    for (int page = 0; page < count; ++page) {
+        for (const auto &k : keys) {
+            top->setCurrentIndex(page);
+            QWidget *inner = top->currentWidget();
+            if (auto *pages = inner->findChild<QTabWidget *>())
+                inner = pages->currentWidget();
+            // A field of the page, and on the first page the list tabs too.
+            QWidget *field = nullptr;
+            for (QWidget *w : inner->findChildren<QWidget *>())
+                if (IsField(w) && w->isVisible() && w->isEnabled()) {
+                    field = w;
+                    break;
+                }
+            ASSERT_NE(field, nullptr) << page;
+            for (QWidget *from :
+                 {field,
+                  page == 0 ? static_cast<QWidget *>(Find<QTabBar>(*form, "TabSet1")) : field}) {
+                top->setCurrentIndex(page);
+                from->setFocus(Qt::OtherFocusReason);
+                ASSERT_TRUE(WaitFor([&] { return Focused() == from; }));
+                Press(k.key, k.modifiers);
+                EXPECT_EQ(top->currentIndex(), (page + k.step + count) % count)
+                    << "from " << NameOf(from).toStdString() << " on page " << page << ", key "
+                    << k.key << " " << k.modifiers.toInt();
+            }
+        }
+    }
+    Press(Qt::Key_Tab);
+    EXPECT_TRUE(top->currentWidget()->isAncestorOf(Focused())) << NameOf(Focused()).toStdString();
+}
+
+// Tab into a group of radio buttons lands on its checked button, and the next Tab leaves it;
+// Shift+Tab does the same from the other side.
+TEST_F(KeyboardReachTest, TabIntoARadioGroupLandsOnItsCheckedButton) {
+    auto form = StartForm(NoDevice(), dialogs);
+    auto *plus = Find<QAbstractButton>(*form, "PlusShiftRadioButton");
+    plus->click();
+    ASSERT_TRUE(plus->isChecked());
+    Find<QComboBox>(*form, "RxStepComboBox")->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return NameOf(Focused()) == "RxStepComboBox"; }));
+    Press(Qt::Key_Tab);
+    EXPECT_TRUE(WaitFor([&] { return NameOf(Focused()) == "PlusShiftRadioButton"; }, 2000))
+        << NameOf(Focused()).toStdString();
+    Press(Qt::Key_Space);
+    EXPECT_TRUE(plus->isChecked()) << "Space keeps the choice";
+    Press(Qt::Key_Tab);
+    EXPECT_TRUE(WaitFor([&] { return NameOf(Focused()) == "ReverseCheckBox"; }, 2000))
+        << NameOf(Focused()).toStdString() << "one stop for the group";
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(WaitFor([&] { return NameOf(Focused()) == "PlusShiftRadioButton"; }, 2000))
+        << NameOf(Focused()).toStdString();
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(WaitFor([&] { return NameOf(Focused()) == "RxStepComboBox"; }, 2000))
+        << NameOf(Focused()).toStdString();
+    // The arrow keys choose within the group.
+    plus->setFocus(Qt::OtherFocusReason);
+    Press(Qt::Key_Right);
+    EXPECT_TRUE(Find<QAbstractButton>(*form, "MinusShiftRadioButton")->isChecked());
+}
+
+// A screen reader's Toggle action on a button does what a click does: the memory editor shows
+// the transmit row for "Split Channel" and the offset row for "+Shift", as Space does.
+TEST_F(KeyboardReachTest, AScreenReadersToggleActionMovesTheEditorAsAClickDoes) {
+    auto form = StartForm(NoDevice(), dialogs);
+    auto act = [&](const char *name) {
+        QAccessibleInterface *button =
+            QAccessible::queryAccessibleInterface(Find<QWidget>(*form, name));
+        ASSERT_NE(button, nullptr);
+        QAccessibleActionInterface *actions = button->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        const QString action =
+            actions->actionNames().contains(QAccessibleActionInterface::toggleAction())
+                ? QAccessibleActionInterface::toggleAction()
+                : QAccessibleActionInterface::pressAction();
+        actions->doAction(action);
+        QCoreApplication::processEvents();
+    };
+    act("SplitRadioButton");
+    EXPECT_TRUE(Find<QWidget>(*form, "TxFreqEdit")->isVisible());
+    EXPECT_TRUE(form->Image().Editor.Controls.TxControlsVisible);
+    act("PlusShiftRadioButton");
+    EXPECT_TRUE(Find<QWidget>(*form, "OffsetFreqEdit")->isVisible());
+    EXPECT_FALSE(Find<QWidget>(*form, "TxFreqEdit")->isVisible());
+    act("CTSSCheckBox");
+    EXPECT_TRUE(form->Image().Editor.Controls.CTSSCheckBox);
+    act("ToneCheckBox");
+    EXPECT_TRUE(form->Image().Editor.Controls.ToneCheckBox);
+    EXPECT_FALSE(Find<QAbstractButton>(*form, "CTSSCheckBox")->isChecked()) << "they exclude";
+    // A settings page's box, too.
+    Find<QTabWidget>(*form, "PageControl1")->setCurrentIndex(1);
+    auto *beep = Find<QAbstractButton>(*form, "AutoOffsetCheckBox");
+    ASSERT_NE(beep, nullptr);
+    const int field = form->Image().RadioSettings.FieldIndex("AutoOffsetCheckBox");
+    const int before = form->Image().RadioSettings.At(field).Number;
+    act("AutoOffsetCheckBox");
+    EXPECT_NE(form->Image().RadioSettings.At(field).Number, before);
 }

@@ -279,7 +279,7 @@ TEST(PageLayoutTest, ChannelGridHasAHeadingAndReadOnlyColumnsOfTheRecord) {
     QStringList extra;
     for (int c = 3; c < 9; ++c)
         extra << grid->item(5, c)->text();
-    EXPECT_EQ(extra, (QStringList{"HOME", "", "-", "0.600", "T 88.5", "5 kHz"}));
+    EXPECT_EQ(extra, (QStringList{"HOME", "", "-", "0.60", "T 88.5", "5 kHz"}));
 }
 
 } // namespace

@@ -7,11 +7,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -273,4 +276,37 @@ TEST_F(SaveCommandsTest, AHandedFileOpensAfterTheQuestionOrIsRefusedWhileADialog
     form->OpenHandedFile(QString::fromStdString(dir.Path()));
     EXPECT_EQ(StatusText(*form).toStdString(),
               "Could not open " + dir.Path() + ". Is a directory.");
+}
+
+// Qt's own file dialog opens wide enough for its columns: a size such as "1023.9 KiB" shows
+// whole, and the dialog is no larger than the screen.
+TEST_F(SaveCommandsTest, QtsOwnFileDialogOpensWideEnoughForItsColumns) {
+    auto form = StartForm(NoDevice(), dialogs);
+    form->SetDialogs(nullptr);
+    bool checked = false;
+    form->SetFileDialogRunner([&](QFileDialog &dialog) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        auto *details = dialog.findChild<QTreeView *>("treeView");
+        EXPECT_NE(details, nullptr) << "Qt's own dialog";
+        if (details) {
+            const int size = details->header()->sectionSize(1);
+            EXPECT_GE(size, details->fontMetrics().horizontalAdvance("1023.9 KiB") +
+                                2 * details->fontMetrics().averageCharWidth())
+                << "the Size column cuts its sizes";
+            int columns = 0;
+            for (int i = 0; i < details->header()->count(); ++i)
+                columns += details->header()->sectionSize(i);
+            EXPECT_GE(details->viewport()->width(), std::min(columns, 600));
+        }
+        const QSize room = dialog.screen()->availableSize();
+        EXPECT_LE(dialog.width(), room.width());
+        EXPECT_LE(dialog.height(), room.height());
+        checked = true;
+        dialog.hide();
+        return int(QDialog::Rejected);
+    });
+    Find<QAction>(*form, "ReadFile1")->trigger();
+    EXPECT_TRUE(checked);
+    form->SetFileDialogRunner(nullptr);
 }

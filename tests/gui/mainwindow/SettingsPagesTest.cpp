@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "ReadableColour.h"
+
 #include "RadioSimProcess.h"
 #include "SettingsBinder.h"
 
@@ -276,4 +278,42 @@ TEST(SettingsPagesTest, TypedTextsShowWhatTheRadioKeepsWithAHint) {
     EXPECT_EQ(call->cursorPosition(), 3);
     AprsSettingsBlock &aprs = form->Image().AprsSettings;
     EXPECT_EQ(aprs.Text(Field(aprs, "MyCallEdit")), "DLX1QR-9");
+}
+
+// The grey explanations under the settings are readable, at least 4.5:1 against the page, in
+// the default palette and in a dark one (which the desktop may give at any time).
+TEST(SettingsPagesTest, ExplanationsAreReadableInLightAndDarkPalettes) {
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+    form->BuildAllPages();
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        dark.setColor(group, QPalette::Window, QColor(53, 53, 53));
+        dark.setColor(group, QPalette::WindowText, QColor(220, 220, 220));
+        dark.setColor(group, QPalette::Base, QColor(35, 35, 35));
+        dark.setColor(group, QPalette::Text, QColor(220, 220, 220));
+        dark.setColor(group, QPalette::PlaceholderText, QColor(127, 127, 127));
+    }
+    auto rgb = [](const QColor &c) { return Rgb{c.red(), c.green(), c.blue()}; };
+    for (const QPalette &palette : {before, dark}) {
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents();
+        int notes = 0;
+        for (QLabel *note : form->findChildren<QLabel *>()) {
+            if (!note->property("explanation").toBool())
+                continue;
+            ++notes;
+            const QColor text = note->palette().color(QPalette::Active, note->foregroundRole());
+            const QColor page = note->palette().color(QPalette::Active, QPalette::Window);
+            EXPECT_GE(ContrastRatio(rgb(text), rgb(page)), kReadableContrast)
+                << note->objectName().toStdString() << " " << text.name().toStdString() << " on "
+                << page.name().toStdString();
+            EXPECT_NE(text,
+                      note->parentWidget()->palette().color(QPalette::Active, QPalette::WindowText))
+                << "still a hint, not text";
+        }
+        EXPECT_GT(notes, 10);
+    }
+    QApplication::setPalette(before);
 }

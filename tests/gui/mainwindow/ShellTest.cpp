@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "ChangedDialog.h"
 #include "PortDialog.h"
 #include "QuarnApplication.h"
 #include "RadioSimProcess.h"
@@ -11,15 +12,17 @@
 #include <QIcon>
 #include <QImage>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
-#include <QTimer>
-#include <QTableWidget>
-#include <QTreeWidget>
 #include <QLocale>
+#include <QMenu>
+#include <QScreen>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -209,4 +212,59 @@ TEST(ShellTest, CsvImportStoresChannelsAsAnEditAndExportWritesThem) {
     text << in.rdbuf();
     EXPECT_NE(text.str().find("0,HOME,145.125000,-,0.600000,Tone,88.5"), std::string::npos)
         << text.str();
+}
+
+// The "Save File?" question after a read names where the image came from, keeps its three
+// lines, and shows the platform's question icon.
+TEST(ShellTest, TheSaveQuestionNamesWhereTheImageCameFromWithAQuestionIcon) {
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+    form->Files().ImageReadFromRadio();
+    const std::string name = form->Files().SaveQuestionName();
+    EXPECT_EQ(name, "(not saved yet) from the radio (A)");
+    TChangedDialog dialog(form.get());
+    QStringList shown;
+    bool icon = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        for (const char *label : {"FileLabel", "Label1", "ChangedLabel"})
+            shown << dialog.findChild<QLabel *>(label)->text();
+        auto *question = dialog.findChild<QLabel *>("QuestionIcon");
+        icon = question && question->isVisible() && !question->pixmap().isNull();
+        dialog.findChild<QWidget *>("NoButton")->setFocus();
+        QTest::keyClick(dialog.findChild<QWidget *>("NoButton"), Qt::Key_Space);
+    });
+    EXPECT_EQ(dialog.Ask(QString::fromStdString(name), true), TChangedDialog::No);
+    EXPECT_EQ(shown, (QStringList{"The file:", "(not saved yet) from the radio (A)",
+                                  "has changed.  Save it?"}));
+    EXPECT_TRUE(icon);
+}
+
+// The CSV import's summary shows whole inside its dialog, which lies on the screen, however
+// long the summary is.
+TEST(ShellTest, TheCsvImportSummaryShowsWholeInsideItsDialog) {
+    ScriptedDialogs dialogs;
+    auto form = StartForm(NoDevice(), dialogs);
+    std::string summary = "Imported 150 channels from channels.csv into their own locations.";
+    for (int i = 0; i < 6; ++i)
+        summary += " 12 rows were skipped because their frequency is outside the radio's bands.";
+    bool inside = false, whole = false, onScreen = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        QCoreApplication::processEvents();
+        auto *text = dialog->findChild<QLabel *>("CsvImportSummaryText");
+        if (text) {
+            inside =
+                dialog->rect().contains(QRect(text->mapTo(dialog, QPoint(0, 0)), text->size()));
+            whole = text->text() == QString::fromStdString(summary) &&
+                    text->height() >= text->heightForWidth(text->width());
+        }
+        onScreen = dialog->screen()->availableGeometry().contains(dialog->frameGeometry());
+        dialog->accept();
+    });
+    form->ShowImportSummary(summary, {"row 2: skipped"});
+    EXPECT_TRUE(inside) << "the summary is cut at the dialog's edge";
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(onScreen);
 }

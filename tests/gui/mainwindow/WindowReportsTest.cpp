@@ -167,7 +167,8 @@ TEST_F(WindowReportsTest, RecentFilesReopenAndSurviveARestartWithTheWindowSize) 
     EXPECT_EQ(form->windowTitle(), "a.d7s[*] - Quarn Control Program");
     EXPECT_EQ(form->Recent().Paths(), (std::vector<std::string>{a, b}));
 
-    form->resize(form->size() + QSize(41, 23));
+    // Smaller than it opened: a window larger than the screen is fitted onto it at the start.
+    form->resize(form->size() - QSize(41, 23));
     const QSize kept = form->size();
     form->close();
     form.reset();

@@ -926,7 +926,7 @@ TEST(QuarnCtlTest, ExportHtmlWritesThePrintableChannelCard) {
     EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(html.find("TH-D7A memory channels"), std::string::npos);
     EXPECT_NE(html.find("File: club.d7s"), std::string::npos);
-    EXPECT_NE(html.find("<td>&lt;R&amp;D&gt;</td><td>-</td><td class=\"num\">0.600</td>"
+    EXPECT_NE(html.find("<td>&lt;R&amp;D&gt;</td><td>-</td><td class=\"num\">0.60</td>"
                         "<td>T 88.5</td><td>12.5 kHz</td><td>Yes</td>"),
               std::string::npos)
         << html;

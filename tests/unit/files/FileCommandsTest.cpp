@@ -809,7 +809,8 @@ TEST_F(FileCommandsTest, EveryQuestionNamesTheFileTheCaptionNames) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(files.CurrentFile(), "");
     EXPECT_EQ(files.CaptionName(), "");
-    EXPECT_EQ(question(), "(not saved yet)");
+    EXPECT_EQ(files.ImageOrigin(), "from the radio (A)");
+    EXPECT_EQ(question(), "(not saved yet) from the radio (A)") << "where the image came from";
     host.saveAnswers = {std::nullopt};
     EXPECT_FALSE(files.Writefile1Click());
     EXPECT_EQ(host.savePresets.back(), "");

@@ -27,17 +27,17 @@ const std::vector<CardCase> &Cases() {
          "00145125000,0,2,0,1,0,,09,,09,000600000,0,0",
          "",
          "RPT-",
-         {"003", "145.125", "RPT-", "-", "0.600", "T 88.5", "5 kHz", false}},
+         {"003", "145.125", "RPT-", "-", "0.60", "T 88.5", "5 kHz", false}},
         {7,
          "00438900000,4,1,0,0,1,,09,,01,007600000,0,0",
          "",
          "RPT+",
-         {"007", "438.900", "RPT+", "+", "7.600", "CT 67.0", "15 kHz", false}},
+         {"007", "438.900", "RPT+", "+", "7.60", "CT 67.0", "15 kHz", false}},
         {8,
          "00145600000,3,2,1,0,0,,09,,09,000600000,0,1",
          "",
          "REV",
-         {"008", "145.600", "REV", "- R", "0.600", "", "12.5 kHz", true}},
+         {"008", "145.600", "REV", "- R", "0.60", "", "12.5 kHz", true}},
         {120,
          "00144800000,3,0,0,0,1,,09,,09,,0,1",
          "00430500000,3,",
@@ -79,9 +79,15 @@ TEST(ChannelCardTest, SeparatorAndModelAndUnsavedImage) {
     EXPECT_EQ(card.FileName, "");
     ASSERT_FALSE(card.Rows.empty());
     EXPECT_EQ(card.Rows[1].Frequency, "145,125");
-    EXPECT_EQ(card.Rows[1].Offset, "0,600");
+    EXPECT_EQ(card.Rows[1].Offset, "0,60");
     EXPECT_EQ(card.Rows[1].Tone, "T 88,5");
     EXPECT_NE(ChannelCardHtml(card).find("(not saved)"), std::string::npos);
+    // An image opened from a backup names the backup.
+    ChannelCard fromBackup = card;
+    fromBackup.Origin = "from backup 2026-12-15 10:00:00 (A)";
+    EXPECT_NE(
+        ChannelCardHtml(fromBackup).find("File: (not saved) from backup 2026-12-15 10:00:00 (A)"),
+        std::string::npos);
 
     RadioImage empty;
     empty.ResetToDefaults();

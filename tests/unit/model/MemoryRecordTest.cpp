@@ -30,6 +30,22 @@ TEST(MemoryRecordTest, FormatFixed)
     EXPECT_EQ(FormatFixedMHz(0, 2, '.'), "0.00");
 }
 
+// The offset shows as the editor's field shows it, with more decimals only where it has them.
+TEST(MemoryRecordTest, FormatOffsetMHzShowsTwoDecimalsUnlessTheOffsetHasMore)
+{
+    const struct {
+        Hertz hertz;
+        char sep;
+        const char *text;
+    } cases[] = {
+        {600000, '.', "0.60"},  {5000000, '.', "5.00"},   {0, '.', "0.00"},
+        {7600000, ',', "7,60"}, {125000, '.', "0.125"},   {12500, '.', "0.0125"},
+        {1, '.', "0.000001"},   {29950000, '.', "29.95"}, {10000, '.', "0.01"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatOffsetMHz(c.hertz, c.sep), c.text) << c.hertz;
+}
+
 TEST(MemoryRecordTest, ParseMHz)
 {
     struct Case {
