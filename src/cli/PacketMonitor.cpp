@@ -101,8 +101,13 @@ std::string MonitorJson(std::string_view line, const std::optional<aprs::Packet>
     std::string json = "{\"from\":" + JsonString(p.source) + ",\"to\":" + JsonString(p.destination) +
                        ",\"path\":[";
     const auto words = PathWords(p);
-    for (std::size_t i = 0; i < words.size(); ++i)
-        json += (i ? "," : "") + JsonString(words[i]);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        // Appended piece by piece: "literal" + string draws false -Wrestrict warnings from
+        // GCC 12 at -O3.
+        if (i)
+            json += ',';
+        json += JsonString(words[i]);
+    }
     json += "],\"type\":" + JsonString(aprs::PacketTypeName(p.type));
     auto number = [](const std::optional<double> &value, int decimals) {
         return value && std::isfinite(*value) ? Number(*value, decimals) : std::string("null");

@@ -200,9 +200,12 @@ TEST_F(WindowGeometryTest, AtItsMinimumSizeEveryControlShows) {
             if (inner)
                 inner->setCurrentIndex(i);
             Settle();
+            // Built by appending: GCC 12 at -O3 warns falsely about "literal" + string.
+            std::string where = top->tabText(p).toStdString();
+            if (inner)
+                where.append(" ").append(inner->tabText(i).toStdString());
             ExpectEveryControlShows(*form, inner ? inner->currentWidget() : top->currentWidget(),
-                                    top->tabText(p).toStdString() +
-                                        (inner ? " " + inner->tabText(i).toStdString() : ""));
+                                    where);
         }
     }
     EXPECT_LE(form->minimumHeight(), form->screen()->availableSize().height());

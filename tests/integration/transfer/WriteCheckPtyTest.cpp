@@ -106,10 +106,13 @@ TEST(WriteCheckPtyTest, WriteOfEverythingWithoutAReadKeepsTheWholeRadio) {
     const std::string original = c.RadioBytes();
     // An image from elsewhere (a file): nothing of this radio was read before.
     RadioImage &image = c.Radio.Image;
-    for (int i = 0; i < ChannelTable::kSlotCount; i += 7)
-        image.Channels.AssignIfChanged(
-            i, "00" + std::to_string(145000 + i * 25) + "000,0,0,0,0,0,,08,,08,000600000,0,0",
-            "F" + std::to_string(i), "");
+    for (int i = 0; i < ChannelTable::kSlotCount; i += 7) {
+        // Built by appending: GCC 12 at -O3 warns falsely about "literal" + string.
+        std::string record = "00", name = "F";
+        record.append(std::to_string(145000 + i * 25)).append("000,0,0,0,0,0,,08,,08,000600000,0,0");
+        name.append(std::to_string(i));
+        image.Channels.AssignIfChanged(i, record, name, "");
+    }
     c.Radio.Transfer.UploadToRadio(true);
     const TransferOutcome &outcome = c.Radio.Transfer.LastOutcome();
     ASSERT_EQ(outcome.Ending, TransferOutcome::End::Finished)
@@ -166,9 +169,12 @@ TEST(WriteCheckPtyTest, CancelInEachPhase) {
         c.Radio.Transfer.DownloadFromRadio();
         c.LastReadBytes = ImageBytes(c.Radio.Image);
         RadioImage &image = c.Radio.Image;
-        for (int i = 0; i < 3; ++i)
-            image.Channels.AssignIfChanged(i, image.Channels.At(i).RxRecord,
-                                           "C" + std::to_string(i), image.Channels.At(i).TxRecord);
+        for (int i = 0; i < 3; ++i) {
+            std::string name = "C";
+            name.append(std::to_string(i));
+            image.Channels.AssignIfChanged(i, image.Channels.At(i).RxRecord, name,
+                                           image.Channels.At(i).TxRecord);
+        }
         const std::size_t before = c.Radio.Sim.LogLines().size();
         bool clicked = false;
         c.Radio.Progress.OnSection = [&](const std::string &section) {

@@ -256,8 +256,12 @@ TEST(HeardStationsTest, ARowIsOneSentence) {
 
 TEST(HeardStationsTest, TheStationHeardLongestAgoGivesWay) {
     HeardStations heard;
-    for (std::size_t i = 0; i < HeardStations::kMaxStations; ++i)
-        heard.Add(Status("S" + std::to_string(i), ""), kStart + std::chrono::seconds(i));
+    for (std::size_t i = 0; i < HeardStations::kMaxStations; ++i) {
+        // Built by appending: GCC 12 at -O3 warns falsely about "literal" + string.
+        std::string call = "S";
+        call += std::to_string(i);
+        heard.Add(Status(call, ""), kStart + std::chrono::seconds(i));
+    }
     heard.Add(Status("S0", "heard again"), kStart + 1h);
     const HeardStations::Update update = heard.Add(Status("NEW", ""), kStart + 2h);
     EXPECT_TRUE(update.removed);
