@@ -8,16 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace quarn::test {
@@ -192,6 +194,42 @@ std::string KindOf(const std::string &description) {
     return "other";
 }
 
+// The text without the ANSI escape sequences ("\x1b[1;32m") that colour its lines.
+std::string WithoutColours(const std::string &text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+            i += 2;
+            while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) ||
+                                       text[i] == ';'))
+                ++i;
+            continue; // the final letter goes too
+        }
+        plain += text[i];
+    }
+    return plain;
+}
+
+// The first position decode_aprs prints in a line, "N 47 40.0200, W 122 23.5800", in decimal
+// degrees.
+std::optional<std::pair<double, double>> PositionIn(const std::string &line) {
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] != 'N' && line[at] != 'S')
+            continue;
+        char ns = 0, ew = 0;
+        int latDegrees = 0, lonDegrees = 0, used = 0;
+        double latMinutes = 0, lonMinutes = 0;
+        if (std::sscanf(line.c_str() + at, "%c %d %lf, %c %d %lf%n", &ns, &latDegrees, &latMinutes,
+                        &ew, &lonDegrees, &lonMinutes, &used) == 6 &&
+            (ew == 'E' || ew == 'W') && used > 0) {
+            const double lat = latDegrees + latMinutes / 60.0;
+            const double lon = lonDegrees + lonMinutes / 60.0;
+            return std::pair{ns == 'S' ? -lat : lat, ew == 'W' ? -lon : lon};
+        }
+    }
+    return std::nullopt;
+}
+
 // Runs decode_aprs on the lines and reads what it says of each, in the order given.
 std::vector<Reading> RunDecodeAprs(const std::string &program, const std::vector<std::string> &lines) {
     TempDir dir;
@@ -204,14 +242,12 @@ std::vector<Reading> RunDecodeAprs(const std::string &program, const std::vector
                                 dir.File("out") + "' 2>&1 < /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     // Colours off: it writes ANSI escape sequences around its lines.
-    const std::string out =
-        std::regex_replace(Slurp(dir.File("out")), std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
+    const std::string out = WithoutColours(Slurp(dir.File("out")));
     std::vector<std::string> outLines;
     std::stringstream stream(out);
     for (std::string l; std::getline(stream, l);)
         outLines.push_back(l);
 
-    const std::regex position("([NS]) (\\d+) (\\d+\\.\\d+), ([EW]) (\\d+) (\\d+\\.\\d+)");
     std::vector<Reading> readings(lines.size());
     std::size_t at = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -236,15 +272,13 @@ std::vector<Reading> RunDecodeAprs(const std::string &program, const std::vector
             if (outLines[k].find(", ") != std::string::npos)
                 r.description = outLines[k];
         for (std::size_t k = at; k < end; ++k) {
-            std::smatch m;
             if (outLines[k].find("ERROR - Could not parse") != std::string::npos)
                 r.error = true;
-            if (!r.latitude && std::regex_search(outLines[k], m, position)) {
-                const double lat = std::stod(m[2]) + std::stod(m[3]) / 60.0;
-                const double lon = std::stod(m[5]) + std::stod(m[6]) / 60.0;
-                r.latitude = m[1] == "S" ? -lat : lat;
-                r.longitude = m[4] == "W" ? -lon : lon;
-            }
+            if (!r.latitude)
+                if (const auto found = PositionIn(outLines[k])) {
+                    r.latitude = found->first;
+                    r.longitude = found->second;
+                }
         }
         at = end;
     }

@@ -150,6 +150,34 @@ TEST(WriteCheckPtyTest, ARadioThatIgnoresANameIsNamedAndTheImageTakesItsValue) {
     EXPECT_FALSE(image.Channels.ChangeMark(4));
 }
 
+// A backup that cannot be kept (a read-only folder, a full disk) stops the write before its
+// first write command: the radio's old values are never lost unseen.
+TEST(WriteCheckPtyTest, ABackupThatCannotBeKeptWritesNothing) {
+    CheckedRadio c(kSim);
+    c.Radio.Transfer.DownloadFromRadio();
+    c.LastReadBytes = ImageBytes(c.Radio.Image);
+    c.Radio.Transfer.KeepBeforeWrite = [](RadioImage &) {
+        BackupResult failed;
+        failed.Error = "cannot create /backups/x.d7s (Read-only file system)";
+        return failed;
+    };
+    RadioImage &image = c.Radio.Image;
+    image.Channels.AssignIfChanged(3, image.Channels.At(3).RxRecord, "NEWNAME",
+                                   image.Channels.At(3).TxRecord);
+    const std::size_t before = c.Radio.Sim.LogLines().size();
+    c.Radio.Transfer.UploadToRadio(false);
+    const TransferOutcome &outcome = c.Radio.Transfer.LastOutcome();
+    EXPECT_EQ(outcome.Ending, TransferOutcome::End::Failed);
+    EXPECT_EQ(TransferSummary(outcome, c.Radio.Status.Text()),
+              "No backup of the radio before writing was kept: cannot create /backups/x.d7s "
+              "(Read-only file system). Nothing was written to the radio.");
+    const std::vector<std::string> log = c.Radio.Sim.LogLines();
+    for (std::size_t i = before; i < log.size(); ++i)
+        EXPECT_NE(log[i].rfind("MNA 0,003,", 0), 0u) << log[i];
+    EXPECT_EQ(log.back(), "DL 0");
+    EXPECT_TRUE(image.Channels.ChangeMark(3)) << "still to be written";
+}
+
 // Cancel in each phase: before any write nothing is written; during the writes and the check
 // the radio's DL setting is put back and the summary says how far the write got.
 TEST(WriteCheckPtyTest, CancelInEachPhase) {
