@@ -41,7 +41,7 @@ std::string NameFromParts(const BackupName &name) {
     local.tm_hour = std::stoi(name.Time.substr(0, 2));
     local.tm_min = std::stoi(name.Time.substr(3, 2));
     local.tm_sec = std::stoi(name.Time.substr(6, 2));
-    return BackupFileName(local, name.Model, name.Sequence);
+    return BackupFileName(local, name.Model, name.Sequence, name.Kind);
 }
 
 } // namespace
