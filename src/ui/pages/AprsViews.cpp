@@ -79,7 +79,9 @@ AprsViews::AprsViews(QWidget *parent) : QWidget(parent) {
     logState_ = new QLabel(this);
     logState_->setObjectName("LogStateLabel");
     logState_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // A long path is cut at the views' edge rather than widening them; the tooltip holds it.
+    // The sentence wraps within the views, whatever the font; a long path is cut at the views'
+    // edge rather than widening them, and the tooltip holds it whole.
+    logState_->setWordWrap(true);
     logState_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     SetLogState(false, {});
 
