@@ -199,6 +199,8 @@ TEST_F(MainWindowTest, EditorWorksWithoutAPortAndAReadReportsTheLostRadio) {
 }
 
 TEST_F(MainWindowTest, ReadRadioFillsTheGridAndChangedOnlyWritesTheEditedChannel) {
+    // The backup before the write is a new one, not one an earlier run left.
+    std::filesystem::remove_all(TMainForm::BackupFolder());
     RadioSimProcess sim({"--unpaced", "--fill", "150"});
     auto form = StartForm(sim.PtyPath(), dialogs);
     DrawEveryStep(*form);
