@@ -2,10 +2,10 @@
 
 #include "AprsMonitor.h"
 #include "AtomicFile.h"
+#include "CsvTable.h"
 #include "Files.h"
 #include "InputFile.h"
-
-#include <csv.h>
+#include "TextBytes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,28 +17,6 @@ namespace {
 std::string Degrees(double value) {
     char text[40];
     std::snprintf(text, sizeof text, "%.6f", value);
-    return text;
-}
-
-// The rows as CSV with CR LF line ends, a field quoted (by libcsv) only when it must be.
-std::string CsvText(const std::vector<std::vector<std::string>> &rows) {
-    std::string text;
-    for (const auto &row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            if (i > 0)
-                text += ',';
-            const std::string &field = row[i];
-            if (field.find_first_of(",\"\r\n") == std::string::npos &&
-                (field.empty() || (field.front() != ' ' && field.back() != ' '))) {
-                text += field;
-                continue;
-            }
-            std::string quoted(field.size() * 2 + 2, '\0');
-            quoted.resize(csv_write(quoted.data(), quoted.size(), field.data(), field.size()));
-            text += quoted;
-        }
-        text += "\r\n";
-    }
     return text;
 }
 
@@ -85,30 +63,7 @@ const char *FormatExtension(ExportFormat format) {
 }
 
 std::string XmlEscaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return MarkupEscaped(text, "&apos;");
 }
 
 std::string HeardGpx(const std::vector<HeardStation> &stations) {
@@ -181,7 +136,7 @@ std::string HeardCsv(const std::vector<HeardStation> &stations,
         row.push_back(ShownText(station.CommentOrStatus()));
         rows.push_back(std::move(row));
     }
-    return CsvText(rows);
+    return CsvTable::Write(rows);
 }
 
 std::size_t ExportedCount(const std::vector<HeardStation> &stations, ExportFormat format) {

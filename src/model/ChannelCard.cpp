@@ -39,34 +39,7 @@ tr { page-break-inside: avoid; }
 } // namespace
 
 std::string HtmlEscape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : ValidUtf8(text)) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            // A control character would be taken raw by the browser or the printer.
-            if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f')
-                out += EscapeControlCharacters(std::string_view(&c, 1));
-            else
-                out += c;
-        }
-    }
-    return out;
+    return MarkupEscaped(text, "&#39;");
 }
 
 ChannelCard BuildChannelCard(const RadioImage &image, std::string_view filePath, std::string date,

@@ -189,4 +189,34 @@ std::string ShownBytes(std::string_view bytes) {
     return out;
 }
 
+std::string MarkupEscaped(std::string_view text, const char *apostrophe) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : ValidUtf8(text)) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += apostrophe;
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f')
+                out += EscapeControlCharacters(std::string_view(&c, 1));
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace quarn

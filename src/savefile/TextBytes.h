@@ -53,6 +53,12 @@ std::string Utf8Of(char32_t code);
 // that must be UTF-8 stays valid whatever the text came from (a file name in another code).
 std::string ValidUtf8(std::string_view text);
 
+// Text for HTML or XML: valid UTF-8 (ValidUtf8), the five markup characters as entities (the
+// apostrophe as the format's own entity: "&#39;" for HTML, "&apos;" for XML), control
+// characters as EscapeControlCharacters shows them, since a browser, printer or map program
+// would take them raw.
+std::string MarkupEscaped(std::string_view text, const char *apostrophe);
+
 // Bytes as UTF-8 text for a message or a report: control characters (below 32, 127 and the
 // Latin-1 controls 128-159) as escapes (\n, \r, \t, \xNN), so nothing reaches a terminal as a
 // command; every other byte as its Latin-1 character.

@@ -1,35 +1,23 @@
 // quarnctl monitor end to end: the virtual radio prints APRS monitor lines on its
 // pseudo-terminal as the radio's TNC does, and quarnctl prints them decoded.
 #include "JsonCheck.h"
+#include "QuarnCtlProcess.h"
 #include "RadioSimProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
-#include <spawn.h>
 #include <sstream>
 #include <sys/inotify.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace quarn::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string Slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> Lines(const std::string &text) {
     std::vector<std::string> lines;
@@ -66,51 +54,23 @@ bool WaitForFile(const std::string &path, const std::function<bool(const std::st
     return met;
 }
 
-// quarnctl with its output streams in files of a scratch folder.
+// quarnctl monitor with its output streams in files of a scratch folder.
 class Monitor {
 public:
-    explicit Monitor(const std::vector<std::string> &args) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        std::vector<std::string> all{QUARNCTL_PATH, "monitor"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        for (std::string &arg : all)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, QUARNCTL_PATH, &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Monitor() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            Wait();
-        }
-    }
-    void Signal(int signal) { ::kill(pid_, signal); }
+    explicit Monitor(std::vector<std::string> args) : process_(WithCommand(std::move(args))) {}
+    void Signal(int signal) { process_.Signal(signal); }
     // The exit code; 128 + the signal when one ended it.
-    int Wait() {
-        int status = 0;
-        int code = -1;
-        if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_)
-            code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        pid_ = -1;
-        return code;
-    }
-    const std::string &OutPath() const { return out_; }
-    std::string Out() const { return Slurp(out_); }
-    std::string Err() const { return Slurp(err_); }
+    int Wait() { return process_.Wait().Code; }
+    const std::string &OutPath() const { return process_.OutPath(); }
+    std::string Out() const { return Slurp(process_.OutPath()); }
+    std::string Err() const { return Slurp(process_.ErrPath()); }
 
 private:
-    TempDir scratch_;
-    std::string out_ = scratch_.File("out"), err_ = scratch_.File("err");
-    pid_t pid_ = -1;
+    static std::vector<std::string> WithCommand(std::vector<std::string> args) {
+        args.insert(args.begin(), "monitor");
+        return args;
+    }
+    QuarnCtlProcess process_;
 };
 
 // What the radio hears, and what each line must come out as in the JSON form (a part of the

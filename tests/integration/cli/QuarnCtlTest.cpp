@@ -6,90 +6,25 @@
 #include "RadioImage.h"
 #include "RadioSimProcess.h"
 #include "PrivateHome.h"
+#include "QuarnCtlProcess.h"
 #include "TempDir.h"
 #include "TerminalProgressBar.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace quarn::test {
 namespace {
 
 namespace fs = std::filesystem;
 using Slot = ChannelTable::Slot;
-
-struct Result {
-    int Code = -1;
-    std::string Out, Err;
-};
-
-std::string Slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A running quarnctl whose output streams go to files in a scratch folder.
-class QuarnCtlProcess {
-public:
-    // stdoutPath, when given, takes the standard output instead of the scratch file.
-    explicit QuarnCtlProcess(const std::vector<std::string> &args,
-                             const std::string &stdoutPath = "") {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1,
-                                         stdoutPath.empty() ? out_.c_str() : stdoutPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        std::vector<std::string> all{QUARNCTL_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        for (std::string &arg : all)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, QUARNCTL_PATH, &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~QuarnCtlProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            Wait();
-        }
-    }
-    void Signal(int signal) { ::kill(pid_, signal); }
-    Result Wait() {
-        Result result;
-        int status = 0;
-        if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_)
-            result.Code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        pid_ = -1;
-        result.Out = Slurp(out_);
-        result.Err = Slurp(err_);
-        return result;
-    }
-
-private:
-    TempDir scratch_;
-    std::string out_ = scratch_.File("out"), err_ = scratch_.File("err");
-    pid_t pid_ = -1;
-};
 
 Result RunQuarnCtl(const std::vector<std::string> &args, const std::string &stdoutPath = "") {
     return QuarnCtlProcess(args, stdoutPath).Wait();
